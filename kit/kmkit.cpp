@@ -1,0 +1,114 @@
+// kmkit: the data kit's command. Builds the files that the game reads.
+//
+//   kmkit bar OUT.bar DIR             archive of every file below DIR
+//   kmkit constants OUT.bin TEXTFILE  constant strings, one a line
+//   kmkit help
+//
+// Exit codes: 0 done, 1 the input could not be turned into the file (the
+// message says why), 2 the command line is wrong.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/Archive.h"
+#include "kit/Bytes.h"
+#include "kit/Constants.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  kmkit bar OUT.bar DIR\n"
+    "      Writes the resource archive OUT.bar holding every file below DIR. An entry is\n"
+    "      named by its path relative to DIR with '/' separators (the game opens it as\n"
+    "      \"/\" + that path, in any case); entries are sorted by name, so the same\n"
+    "      folder always gives the same archive.\n"
+    "  kmkit constants OUT.bin TEXTFILE\n"
+    "      Writes the constant-string file OUT.bin from TEXTFILE: UTF-8, one string a\n"
+    "      line, the first line is constant 0; \\n stands for a line feed, \\\\ for a\n"
+    "      backslash.\n"
+    "  kmkit help\n"
+    "      Shows this text.\n"
+    "exit codes: 0 done, 1 the file could not be made, 2 wrong command line\n";
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "kmkit: %s\n%s", message.c_str(), kUsage);
+  return kExitUsage;
+}
+
+// A file of `files` that is `out` itself (an earlier archive written into the
+// folder it is made from) would make every run differ: leave it out.
+void dropOutput(std::vector<kit::ArchiveFile>& files, const std::string& folder,
+                const std::string& out) {
+  namespace fs = std::filesystem;
+  std::error_code outError, folderError;
+  fs::path outPath = fs::weakly_canonical(out, outError);
+  fs::path folderPath = fs::weakly_canonical(folder, folderError);
+  if (outError || folderError) return;
+  fs::path rel = outPath.lexically_relative(folderPath);
+  if (rel.empty() || *rel.begin() == "..") return;
+  std::string name = rel.generic_string();
+  std::erase_if(files, [&](const kit::ArchiveFile& f) {
+    if (f.name != name) return false;
+    std::fprintf(stderr, "kmkit: leaving out %s (the output file)\n", name.c_str());
+    return true;
+  });
+}
+
+int makeArchive(const std::string& out, const std::string& folder) {
+  std::vector<kit::ArchiveFile> files = kit::readFolder(folder);
+  dropOutput(files, folder, out);
+  std::vector<uint8_t> bytes = kit::buildArchive(files);
+  kit::writeFile(out, bytes);
+  std::printf("kmkit: wrote %s: %zu entries, %zu bytes\n", out.c_str(), files.size(), bytes.size());
+  return 0;
+}
+
+int makeConstants(const std::string& out, const std::string& textFile) {
+  std::vector<uint8_t> text = kit::readFile(textFile);
+  std::vector<std::string> strings;
+  try {
+    strings = kit::parseConstantsText(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  } catch (const kit::Error& e) {
+    throw kit::Error(textFile + ": " + e.what());
+  }
+  std::vector<uint8_t> bytes = kit::buildConstants(strings);
+  kit::writeFile(out, bytes);
+  std::printf("kmkit: wrote %s: %zu strings, %zu bytes\n", out.c_str(), strings.size(),
+              bytes.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usageError("no command given");
+  const std::string& command = args[0];
+  try {
+    if (command == "help" || command == "--help" || command == "-h") {
+      if (args.size() != 1) return usageError("help takes no arguments");
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (command == "bar") {
+      if (args.size() != 3) return usageError("bar needs OUT.bar and DIR");
+      return makeArchive(args[1], args[2]);
+    }
+    if (command == "constants") {
+      if (args.size() != 3) return usageError("constants needs OUT.bin and TEXTFILE");
+      return makeConstants(args[1], args[2]);
+    }
+    return usageError("unknown command \"" + command + "\"");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());
+    return kExitFailed;
+  }
+}

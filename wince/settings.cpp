@@ -1,0 +1,131 @@
+// The settings: the only place that reads the environment.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "wince/host.h"
+#include "wince/internal.h"
+
+namespace wince {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+bool envSwitch(const char* name) {
+  std::string v = env(name);
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return v == "1" || v == "true" || v == "yes" || v == "on";
+}
+
+std::string homeFolder() {
+  std::string home = env("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/tmp";
+}
+
+// A private folder under /tmp, made once per process and removed with its
+// contents at exit. It is exported as KM_TEMP_ROOT so that a reload and the
+// programs we start (the media server) use the same folder.
+std::string privateTempFolder() {
+  static char folder[] = "/tmp/kestrelmoor-XXXXXX";  // plain storage: still there at exit
+  static const bool made = [] {
+    if (!mkdtemp(folder)) {
+      detail::log("settings: cannot create a private temp folder under /tmp: %s",
+                  std::strerror(errno));
+      return false;
+    }
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    });
+    return true;
+  }();
+  return made ? folder : "/tmp/kestrelmoor-temp";
+}
+
+Settings load() {
+  Settings s;
+
+  s.dataRoot = env("KM_DATA_ROOT");
+  if (s.dataRoot.empty()) {
+    std::string xdg = env("XDG_DATA_HOME");
+    if (xdg.empty()) xdg = homeFolder() + "/.local/share";
+    s.dataRoot = xdg + "/kestrelmoor";
+  }
+
+  s.tempRoot = env("KM_TEMP_ROOT");
+  if (s.tempRoot.empty()) {
+    std::string runtimeDir = env("XDG_RUNTIME_DIR");
+    if (!runtimeDir.empty()) {
+      s.tempRoot = runtimeDir + "/kestrelmoor/temp";
+    } else {
+      s.tempRoot = privateTempFolder();
+      setenv("KM_TEMP_ROOT", s.tempRoot.c_str(), 1);
+    }
+  }
+  while (s.dataRoot.size() > 1 && s.dataRoot.back() == '/') s.dataRoot.pop_back();
+  while (s.tempRoot.size() > 1 && s.tempRoot.back() == '/') s.tempRoot.pop_back();
+
+  s.hasDisplay = !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
+  s.backend = env("KM_BACKEND");
+  if (s.backend != "sdl" && s.backend != "headless") {
+    if (!s.backend.empty())
+      detail::log("settings: KM_BACKEND=%s is neither sdl nor headless; ignored",
+                  s.backend.c_str());
+    s.backend = s.hasDisplay ? "sdl" : "headless";
+  }
+
+  s.language = env("KM_LANGUAGE");
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    s.locale = env(name);
+    if (!s.locale.empty()) break;
+  }
+
+  std::string scale = env("KM_WINDOW_SCALE");
+  if (!scale.empty()) {
+    char* end = nullptr;
+    long v = std::strtol(scale.c_str(), &end, 10);
+    if (*end == '\0' && v >= 1 && v <= 16) {
+      s.windowScale = static_cast<int>(v);
+    } else {
+      detail::log("settings: KM_WINDOW_SCALE=%s is not a whole number from 1 to 16; 1 is used",
+                  scale.c_str());
+    }
+  }
+
+  s.gcEveryAlloc = envSwitch("KM_GC_EVERY_ALLOC");
+  s.heapMoveEveryAlloc = envSwitch("KM_HEAP_MOVE_EVERY_ALLOC");
+  s.heapCheck = envSwitch("KM_HEAP_CHECK");
+  return s;
+}
+
+Settings& store() {
+  static Settings s = load();
+  return s;
+}
+
+}  // namespace
+
+const Settings& settings() { return store(); }
+
+void reloadSettings() {
+  store() = load();
+  detail::settingsChanged();
+}
+
+Backend backend() { return settings().backend == "sdl" ? Backend::Sdl : Backend::Headless; }
+
+bool isHeadless() { return backend() == Backend::Headless; }
+
+}  // namespace wince
