@@ -9,20 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/Log.h"
 #include "wince/host.h"
 
 namespace {
-
-// TODO(lead): switch to Log::print once the runtime's log is in.
-void logLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void logLine(const char* fmt, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(text, sizeof text, fmt, args);
-  va_end(args);
-  std::printf("<%X> %s\n", static_cast<unsigned>(GetCurrentThreadId()), text);
-}
 
 constexpr uint32_t kNil = 0xFFFFFFFFu;       // "no block" in a free-list link
 constexpr uint32_t kMaxArena = 0x7FFFFFF8u;  // sizes are signed 32-bit words
@@ -533,7 +523,7 @@ MemoryManager::MemoryManager(size_t heapSize, bool movable, HeapGeometry geometr
         static_cast<uint8_t*>(std::aligned_alloc(kAlign, (size + kAlign - 1) / kAlign * kAlign));
   }
   if (!base_) {
-    if (heapSize) logLine("MemoryManager: no arena of %zu bytes", heapSize);
+    if (heapSize) Log::print("MemoryManager: no arena of %zu bytes", heapSize);
     impl_->starts.reset(0);
     impl_->freeStarts.reset(0);
     return;
@@ -593,7 +583,7 @@ void* MemoryManager::alloc(size_t length) {
     }
   }
   if (off == kNil) {
-    logLine("totalFragmentSizeNeeded=%d m_heapUsed=%d m_heapSize=%d",
+    Log::print("totalFragmentSizeNeeded=%d m_heapUsed=%d m_heapSize=%d",
             static_cast<int>(need < INT32_MAX ? need : INT32_MAX), static_cast<int>(used_),
             static_cast<int>(heapSize_));
     return nullptr;
@@ -608,7 +598,7 @@ int MemoryManager::free(void* p) {
   Locked locked(&lock_);
   uint32_t off = impl_->usedBlockAt(p);
   if (off == kNil) {
-    logLine("MemoryManager::free: %p is not the memory of a used block", p);
+    Log::print("MemoryManager::free: %p is not the memory of a used block", p);
     return 1;
   }
   impl_->freeBlock(off);
@@ -621,7 +611,7 @@ void MemoryManager::setOwner(void* p, void** owner) {
   Locked locked(&lock_);
   uint32_t off = impl_->usedBlockAt(p);
   if (off == kNil) {
-    logLine("MemoryManager::setOwner: %p is not the memory of a used block", p);
+    Log::print("MemoryManager::setOwner: %p is not the memory of a used block", p);
     return;
   }
   impl_->setOwnerOf(off, owner);

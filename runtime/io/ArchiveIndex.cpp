@@ -6,14 +6,12 @@
 #include <cinttypes>
 #include <cstdarg>
 
-#include "wince/win32.h"
+#include "runtime/core/Log.h"
 
 namespace {
 
 // One log line in the program's form, "<thread id> text".
-void logLine(const char* text) {
-  std::printf("<%X> %s\n", static_cast<unsigned>(GetCurrentThreadId()), text);
-}
+void logLine(const char* text) { Log::print("%s", text); }
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {

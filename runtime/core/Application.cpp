@@ -1,0 +1,92 @@
+#include "runtime/core/Application.h"
+
+#include <cstring>
+
+#include "runtime/core/Log.h"
+#include "runtime/core/MemoryManager.h"
+#include "runtime/core/ObjectManager.h"
+#include "runtime/lang/StringHook.h"
+
+namespace {
+Application* gRunning = nullptr;
+}
+
+Application::~Application() {
+  if (gRunning == this) close();
+}
+
+bool Application::init(size_t objectHeapSize, size_t dataHeapSize) {
+  if (gRunning) {
+    Log::print("Application::init: a runtime context is already running");
+    return false;
+  }
+  Log::print("new MemoryManagers");
+  objectHeap = new MemoryManager(objectHeapSize, false);
+  dataHeap = new MemoryManager(dataHeapSize, true);
+  Log::print("new ObjectManager");
+  objectManager = new ObjectManager(this);
+  m_midlet = m_currentDisplayable = m_screenImage = m_screenGraphics = m_decodeBuffer = nullptr;
+  gRunning = this;
+  Log::print("Application::init");
+  return true;
+}
+
+void Application::close() {
+  if (!objectManager && !objectHeap && !dataHeap) return;
+  Log::print("Application::close");
+  m_midlet = m_screenImage = m_screenGraphics = m_decodeBuffer = nullptr;
+  delete objectManager;
+  objectManager = nullptr;
+  delete objectHeap;
+  objectHeap = nullptr;
+  delete dataHeap;
+  dataHeap = nullptr;
+  if (gRunning == this) gRunning = nullptr;
+}
+
+Application* Application::getInstance() { return gRunning; }
+
+void Application::pushCallTrace(const char* text) {
+  ThreadState& t = kmThreadState;
+  if (t.callTraceDepth >= 0 && t.callTraceDepth < ThreadState::kCallTraceEntries)
+    t.callTrace[t.callTraceDepth] = text;
+  ++t.callTraceDepth;
+}
+
+void Application::popCallTrace() {
+  ThreadState& t = kmThreadState;
+  if (t.callTraceDepth > 0) --t.callTraceDepth;
+}
+
+size_t Application::formatCallTrace(char* buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  size_t used = 0;
+  auto append = [&](const char* s) {
+    size_t n = std::strlen(s);
+    if (n > size - 1 - used) n = size - 1 - used;
+    std::memcpy(buffer + used, s, n);
+    used += n;
+  };
+  append("stacktrace:\n");
+  const ThreadState& t = kmThreadState;
+  int depth = t.callTraceDepth < ThreadState::kCallTraceEntries ? t.callTraceDepth
+                                                                : ThreadState::kCallTraceEntries;
+  for (int i = depth - 1; i >= 0; --i) {
+    append(t.callTrace[i] ? t.callTrace[i] : "");
+    append("\n");
+  }
+  buffer[used] = '\0';
+  return used;
+}
+
+String* Application::callTraceString() {
+  char text[kCallTraceBufferSize];
+  formatCallTrace(text, sizeof text);
+  return newStringFromUtf8(text);
+}
+
+void Application::logCallTrace() {
+  char text[kCallTraceBufferSize];
+  formatCallTrace(text, sizeof text);
+  Log::print("%s", text);
+}

@@ -1,0 +1,89 @@
+// The runtime context: the two heaps, the ObjectManager and the root fields
+// that every collection marks; and, per thread, the call trace and the
+// pending exception.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class MemoryManager;
+class Object;
+class ObjectManager;
+class String;
+
+// What each runtime thread keeps for itself: its call trace and its pending
+// exception. One per OS thread (thread_local); the thread registry points at
+// it so that the collector can mark every thread's pending exception.
+struct ThreadState {
+  static constexpr int kCallTraceEntries = 256;
+  const char* callTrace[kCallTraceEntries];
+  int32_t callTraceDepth;    // may exceed the entries; deeper pushes are not kept
+  Object* pendingException;  // the thrown java_lang_Throwable, or null
+  int32_t pendingLocation;   // call-site number where it was noticed
+};
+
+inline thread_local ThreadState kmThreadState{};
+
+class Application {
+ public:
+  static constexpr size_t kObjectHeapSize = 0x300000;
+  static constexpr size_t kDataHeapSize = 0xF00000;
+  static constexpr size_t kCallTraceBufferSize = 512;
+
+  // Roots of every collection, in this order.
+  Object* m_midlet = nullptr;
+  Object* m_currentDisplayable = nullptr;
+  Object* m_screenImage = nullptr;
+  Object* m_screenGraphics = nullptr;
+  Object* m_decodeBuffer = nullptr;
+
+  MemoryManager* objectHeap = nullptr;
+  MemoryManager* dataHeap = nullptr;
+  ObjectManager* objectManager = nullptr;
+
+  Application() = default;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+
+  // Creates the object heap, the data heap and the ObjectManager and makes
+  // this the running context. False when another context is running.
+  bool init(size_t objectHeapSize = kObjectHeapSize, size_t dataHeapSize = kDataHeapSize);
+  // Destroys the ObjectManager and the heaps; nothing is finalized.
+  void close();
+  // The running context, or null.
+  static Application* getInstance();
+
+  // ---- call trace (the calling thread's) ------------------------------------
+  static void pushCallTrace(const char* text);
+  static void popCallTrace();
+  // "stacktrace:\n", then one "%s\n" per entry from the newest down; cut to
+  // fit `size` (always NUL-terminated). Answers the length written.
+  static size_t formatCallTrace(char* buffer, size_t size);
+  // A new String of the call-trace text (null until Strings exist).
+  static String* callTraceString();
+  // Writes the call-trace text as one log line.
+  static void logCallTrace();
+
+  // ---- pending exception (the calling thread's) -------------------------------
+  static Object* getPendingException() { return kmThreadState.pendingException; }
+  static void setPendingException(Object* exception) { kmThreadState.pendingException = exception; }
+  // 0 when nothing is pending; else `site` becomes the pending location and
+  // the answer is 1.
+  static int checkPendingException(int32_t site) {
+    if (!kmThreadState.pendingException) [[likely]]
+      return 0;
+    kmThreadState.pendingLocation = site;
+    return 1;
+  }
+  static int32_t getPendingLocation() { return kmThreadState.pendingLocation; }
+};
+
+// Pushes a call-trace entry for one scope; pops it on every way out.
+class CallTraceScope {
+ public:
+  explicit CallTraceScope(const char* text) { Application::pushCallTrace(text); }
+  ~CallTraceScope() { Application::popCallTrace(); }
+  CallTraceScope(const CallTraceScope&) = delete;
+  CallTraceScope& operator=(const CallTraceScope&) = delete;
+};

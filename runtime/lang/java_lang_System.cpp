@@ -1,0 +1,47 @@
+#include "runtime/lang/java_lang_System.h"
+
+#include <cstring>
+
+#include "runtime/core/Application.h"
+#include "runtime/core/Array.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/ObjectManager.h"
+#include "wince/win32.h"
+
+int64_t java_lang_System::currentTimeMillis() {
+  return static_cast<int64_t>(uint64_t{GetTickCount()});
+}
+
+void java_lang_System::gc() {
+  if (ObjectManager* manager = ObjectManager::getInstance()) manager->gc(ObjectManager::kThrottled);
+}
+
+void java_lang_System::arraycopy(Object* src, int32_t srcPos, Object* dst, int32_t dstPos,
+                                 int32_t count) {
+  if (count == 0) return;
+  if (!nullCheck(src) || !nullCheck(dst)) return;
+  const uint16_t id = src->classId();
+  if (id != dst->classId() || !Array::isArrayClass(id)) {
+    Log::print("arraycopy class %d to %d", id, dst->classId());
+    Application::logCallTrace();
+    return;
+  }
+  Array* s = static_cast<Array*>(src);
+  Array* d = static_cast<Array*>(dst);
+  // 64-bit sums: positions near 2^31 must not wrap into range.
+  auto fits = [count](const Array* a, int32_t pos) {
+    return pos >= 0 && a->data && int64_t{pos} + count <= int64_t{a->length};
+  };
+  if (count < 0 || !fits(s, srcPos) || !fits(d, dstPos)) {
+    Log::print("arraycopy OOB srcPos %d dstPos %d count %d", srcPos, dstPos, count);
+    Application::logCallTrace();
+    return;
+  }
+  const size_t width = static_cast<size_t>(Array::widthOf(id));
+  char* to = static_cast<char*>(d->data) + static_cast<size_t>(dstPos) * width;
+  const char* from = static_cast<const char*>(s->data) + static_cast<size_t>(srcPos) * width;
+  if (s == d)
+    std::memmove(to, from, static_cast<size_t>(count) * width);
+  else
+    std::memcpy(to, from, static_cast<size_t>(count) * width);
+}
