@@ -1,0 +1,445 @@
+#include "platform/shell/RecordStoreFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kit/Bytes.h"
+#include "kit/RecordStore.h"
+#include "tests/wince/scoped_env.h"
+#include "wince/atomicfile.h"
+
+namespace {
+
+using Status = RecordStoreFiles::Status;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+// Mixed case, so that the lower-casing of file names shows.
+const RecordStoreNaming kNaming{u"\\", u"Store_", u".DAT", u"#"};
+const kit::RecordStoreFileNames kKitNames{"Store_", ".DAT", "#"};
+
+Bytes pattern(size_t n, uint8_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+  return b;
+}
+
+// A data root with the application's folder, as installed.
+class RecordStoreFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    appFolder_ = folder_.path() + "/data/Vantorel/Kestrelmoor";
+    fs::create_directories(appFolder_);
+    env_.set("KM_DATA_ROOT", (folder_.path() + "/data").c_str()).reload();
+  }
+  void TearDown() override { wince::injectAtomicWriteFailure(wince::AtomicWriteStep::None); }
+
+  // A store handle opened with create.
+  RecordStoreFiles openStore(std::u16string_view name = u"Save") {
+    RecordStoreFiles store(name, kNaming);
+    EXPECT_EQ(store.open(true), Status::Ok);
+    return store;
+  }
+  int32_t add(RecordStoreFiles& store, const Bytes& data) {
+    int32_t id = -1;
+    EXPECT_EQ(store.addRecord(data, id), Status::Ok);
+    return id;
+  }
+  Bytes record(const RecordStoreFiles& store, int32_t id) {
+    Bytes out;
+    EXPECT_EQ(store.getRecord(id, out), Status::Ok) << id;
+    return out;
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(appFolder_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempFolder folder_;
+  ScopedEnv env_;
+  std::string appFolder_;
+};
+
+TEST_F(RecordStoreFilesTest, IdentifiersCountUpAndAreNeverUsedAgain) {
+  RecordStoreFiles store = openStore();
+  EXPECT_EQ(add(store, pattern(10, 1)), 1);
+  EXPECT_EQ(add(store, pattern(10, 2)), 2);
+  EXPECT_EQ(store.deleteRecord(1), Status::Ok);
+  EXPECT_EQ(add(store, pattern(10, 3)), 3);
+  EXPECT_EQ(store.deleteAllRecords(), Status::Ok);
+  EXPECT_TRUE(store.ids().empty());
+  EXPECT_EQ(add(store, pattern(10, 4)), 4);
+
+  RecordStoreFiles again(u"Save", kNaming);
+  ASSERT_EQ(again.open(false), Status::Ok);
+  EXPECT_EQ(again.ids(), std::vector<int32_t>{4});
+  EXPECT_EQ(again.lastRecordId(), 4);
+  ASSERT_EQ(again.deleteAllRecords(), Status::Ok);
+  RecordStoreFiles cleared(u"Save", kNaming);
+  ASSERT_EQ(cleared.open(false), Status::Ok);
+  EXPECT_EQ(add(cleared, {}), 5);
+}
+
+TEST_F(RecordStoreFilesTest, OneRecordOf512BytesGivesATwelveByteIndex) {
+  RecordStoreFiles store = openStore();
+  const Bytes save = pattern(512, 9);
+  ASSERT_EQ(add(store, save), 1);
+
+  const Bytes index{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(kit::readFile(appFolder_ + "/store_save.dat"), index);
+  EXPECT_EQ(kit::readFile(appFolder_ + "/store_save.dat#1.dat"), save);
+  EXPECT_EQ(files(), (std::vector<std::string>{"store_save.dat", "store_save.dat#1.dat"}));
+  // The kit names and encodes stores the same way.
+  EXPECT_EQ(kit::buildRecordStoreIndex(1, {1}), index);
+  EXPECT_EQ(kit::recordStoreFileName(kKitNames, "Save"), "store_save.dat");
+  EXPECT_EQ(kit::recordFileName(kKitNames, "Save", 1), "store_save.dat#1.dat");
+  EXPECT_EQ(store.devicePath(), u"\\Program Files\\Vantorel\\Kestrelmoor\\store_save.dat");
+}
+
+TEST_F(RecordStoreFilesTest, ReadsAStoreTheKitWrote) {
+  const Bytes save = pattern(512, 42);
+  kit::writeRecordStore(appFolder_, kKitNames, "Save", {save, pattern(3, 0)});
+  RecordStoreFiles store(u"SAVE", kNaming);  // names match ignoring case
+  ASSERT_EQ(store.open(false), Status::Ok);
+  EXPECT_EQ(store.ids(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(record(store, 1), save);
+  int32_t size = 0;
+  EXPECT_EQ(store.getRecordSize(1, size), Status::Ok);
+  EXPECT_EQ(size, 512);
+  EXPECT_EQ(store.size(), 515);
+}
+
+TEST_F(RecordStoreFilesTest, RecordsKeepTheirAddingOrder) {
+  RecordStoreFiles store = openStore();
+  for (uint8_t i = 0; i < 5; ++i) add(store, pattern(4 + i, i));
+  ASSERT_EQ(store.deleteRecord(2), Status::Ok);
+  ASSERT_EQ(store.setRecord(4, pattern(100, 77)), Status::Ok);
+  ASSERT_EQ(store.setRecord(1, pattern(1, 1)), Status::Ok);
+  EXPECT_EQ(store.ids(), (std::vector<int32_t>{1, 3, 4, 5}));
+
+  RecordStoreFiles again(u"Save", kNaming);
+  ASSERT_EQ(again.open(false), Status::Ok);
+  EXPECT_EQ(again.ids(), (std::vector<int32_t>{1, 3, 4, 5}));
+  EXPECT_EQ(record(again, 4), pattern(100, 77));
+  EXPECT_EQ(record(again, 5), pattern(8, 4));
+  // A deleted record leaves its file behind, empty.
+  EXPECT_EQ(fs::file_size(appFolder_ + "/store_save.dat#2.dat"), 0u);
+}
+
+TEST_F(RecordStoreFilesTest, UnknownIdentifiersAreReported) {
+  RecordStoreFiles store = openStore();
+  add(store, pattern(8, 1));
+  ASSERT_EQ(store.deleteRecord(1), Status::Ok);
+  for (int32_t id : {1, 2, 0, -1, INT32_MAX}) {
+    Bytes out{1, 2};
+    int32_t size = 9;
+    EXPECT_EQ(store.getRecord(id, out), Status::InvalidId) << id;
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(store.getRecordSize(id, size), Status::InvalidId) << id;
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(store.setRecord(id, pattern(3, 3)), Status::InvalidId) << id;
+    EXPECT_EQ(store.deleteRecord(id), Status::InvalidId) << id;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"store_save.dat", "store_save.dat#1.dat"}));
+}
+
+TEST_F(RecordStoreFilesTest, AStoreExistsOnceItIsWritten) {
+  RecordStoreFiles missing(u"Save", kNaming);
+  EXPECT_EQ(missing.open(false), Status::NotFound);
+
+  RecordStoreFiles created = openStore();
+  EXPECT_TRUE(files().empty()) << "nothing is written before the first change";
+  EXPECT_EQ(created.lastRecordId(), 0);
+  EXPECT_EQ(created.writeIndex(), Status::Ok);
+  EXPECT_EQ(kit::readFile(appFolder_ + "/store_save.dat"), Bytes(8, 0));
+  EXPECT_EQ(RecordStoreFiles(u"Save", kNaming).open(false), Status::Ok);
+
+  // The original's cleared store: an empty index file.
+  kit::writeFile(appFolder_ + "/store_save.dat", {});
+  RecordStoreFiles empty(u"Save", kNaming);
+  ASSERT_EQ(empty.open(false), Status::Ok);
+  EXPECT_TRUE(empty.ids().empty());
+  EXPECT_EQ(add(empty, pattern(2, 2)), 1);
+}
+
+TEST_F(RecordStoreFilesTest, EmptyAndMissingRecordFiles) {
+  RecordStoreFiles store = openStore();
+  ASSERT_EQ(add(store, {}), 1);
+  EXPECT_TRUE(record(store, 1).empty());
+  ASSERT_EQ(add(store, pattern(5, 5)), 2);
+  fs::remove(appFolder_ + "/store_save.dat#2.dat");
+  Bytes out;
+  int32_t size = -1;
+  EXPECT_EQ(store.getRecord(2, out), Status::NoFile);
+  EXPECT_EQ(store.getRecordSize(2, size), Status::NoFile);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(store.size(), 0);
+}
+
+struct DecodeCase {
+  const char* what;
+  Bytes bytes;
+  int32_t lastRecordId;
+  std::vector<int32_t> ids;
+  bool damaged;
+};
+
+TEST(RecordStoreIndex, DecodesWhatItCanTrustAndReportsTheRest) {
+  const DecodeCase cases[] = {
+      {"empty: a store without records", {}, 0, {}, false},
+      {"header only", {0, 0, 0, 7, 0, 0, 0, 0}, 7, {}, false},
+      {"two ids", {0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, 3}, 9, {9, 3}, false},
+      {"cut in the first word", {0, 0, 1}, 0, {}, true},
+      {"cut in the count", {0, 0, 0, 5, 0, 0}, 5, {}, true},
+      {"count beyond the bytes", {0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0}, 4, {4}, true},
+      {"huge count", {0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}, 1, {1}, true},
+      {"negative count", {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}, 1, {}, true},
+      {"bytes after the ids", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0xAB}, 1, {1}, true},
+      {"ids below 1 dropped", {0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 2},
+       2, {2}, true},
+      {"a repeated id dropped", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2}, 2, {2}, true},
+      {"an id above the last raises it", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 6}, 6, {6}, true},
+      {"negative last identifier", {0x80, 0, 0, 0, 0, 0, 0, 0}, 0, {}, true},
+  };
+  for (const DecodeCase& c : cases) {
+    RecordStoreIndex index;
+    std::string problem = RecordStoreIndex::decode(c.bytes, index);
+    EXPECT_EQ(index.lastRecordId, c.lastRecordId) << c.what;
+    EXPECT_EQ(index.ids, c.ids) << c.what;
+    EXPECT_EQ(!problem.empty(), c.damaged) << c.what << ": " << problem;
+  }
+}
+
+TEST(RecordStoreIndex, EncodesBigEndian) {
+  RecordStoreIndex index{0x01020304, {0x7FFFFFFF, 0x0A0B0C0D}};
+  EXPECT_EQ(index.encode(), (Bytes{1, 2, 3, 4, 0, 0, 0, 2, 0x7F, 0xFF, 0xFF, 0xFF, 10, 11, 12, 13}));
+  EXPECT_EQ(RecordStoreIndex().encode(), Bytes(8, 0));
+}
+
+TEST_F(RecordStoreFilesTest, ADamagedIndexIsLoggedAndOnlyItsTrustedPartUsed) {
+  kit::writeFile(appFolder_ + "/store_save.dat", Bytes{0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0});
+  kit::writeFile(appFolder_ + "/store_save.dat#2.dat", pattern(4, 4));
+  RecordStoreFiles store(u"Save", kNaming);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(store.open(false), Status::Ok);
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("damaged index"), std::string::npos) << log;
+  EXPECT_EQ(store.ids(), std::vector<int32_t>{2});
+  EXPECT_EQ(record(store, 2), pattern(4, 4));
+  EXPECT_EQ(add(store, {}), 4);
+}
+
+TEST_F(RecordStoreFilesTest, StoreNamesStayInsideTheDataFolder) {
+  struct Case {
+    std::u16string name;
+    const char* file;
+  };
+  const Case cases[] = {
+      {u"a/b", "store_a_b.dat"},
+      {u"c:d", "store_c_d.dat"},
+      {u"e\\f", "store_e_f.dat"},
+      {u"..", "store_...dat"},
+      {u"..\\..\\..\\etc", "store_.._.._.._etc.dat"},
+      {u"/../x", "store__.._x.dat"},
+      {u"*?<>|", "store______.dat"},
+      {std::u16string(u"n\0l", 3), "store_n_l.dat"},
+      {u"\xD800x", "store__x.dat"},         // an unpaired surrogate
+      {u"\xC9T\xC9", "store_\xC3\xA9t\xC3\xA9.dat"},  // lower-cased, UTF-8 on the host
+  };
+  for (const Case& c : cases) {
+    RecordStoreFiles store = openStore(c.name);
+    ASSERT_EQ(add(store, pattern(3, 1)), 1);
+    std::optional<std::string> host = store.indexHostPath();
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(*host, appFolder_ + "/" + c.file);
+    EXPECT_TRUE(fs::exists(*host)) << c.file;
+    EXPECT_EQ(*store.recordHostPath(1), appFolder_ + "/" + c.file + "#1.dat");
+  }
+  // Every file landed in the application folder and nowhere else.
+  size_t total = 0;
+  for (const auto& e : fs::recursive_directory_iterator(folder_.path())) {
+    if (!e.is_regular_file()) continue;
+    EXPECT_EQ(e.path().parent_path(), appFolder_) << e.path();
+    ++total;
+  }
+  EXPECT_EQ(total, 2 * std::size(cases));
+
+  // Without prefix and extension a name of dots still makes a plain file.
+  RecordStoreFiles dots(u"..", RecordStoreNaming{u"\\", u"", u"", u"-"});
+  EXPECT_EQ(*dots.indexHostPath(), appFolder_ + "/__");
+}
+
+TEST_F(RecordStoreFilesTest, NamingStringsThatWouldLeaveTheFolderAreRefused) {
+  const RecordStoreNaming bad[] = {
+      {u"\\..\\", u"s_", u".dat", u"#"},
+      {u"", u"s_", u".dat", u"#"},
+      {u"\\", u"..\\s_", u".dat", u"#"},
+      {u"\\", u"s_", u".dat/", u"#"},
+      {u"\\", u"s_", u".dat", u"\\..\\"},
+      {u"\\", u"", u"", u"#"},  // with an empty name: no file name at all
+  };
+  for (const RecordStoreNaming& naming : bad) {
+    testing::internal::CaptureStdout();
+    RecordStoreFiles store(naming.prefix.empty() ? u"" : u"Save", naming);
+    EXPECT_EQ(store.open(true), Status::Failed);
+    int32_t id = 0;
+    EXPECT_EQ(store.addRecord(pattern(1, 1), id), Status::Failed);
+    EXPECT_EQ(store.writeIndex(), Status::Failed);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
+  }
+  EXPECT_TRUE(files().empty());
+  std::size_t all = 0;
+  for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(folder_.path())) ++all;
+  EXPECT_EQ(all, 3u) << "only data/Vantorel/Kestrelmoor";
+}
+
+TEST_F(RecordStoreFilesTest, AFailedWriteIsReportedAndChangesNothing) {
+  using Step = wince::AtomicWriteStep;
+  RecordStoreFiles store = openStore();
+  const Bytes oldSave = pattern(512, 1), newSave = pattern(512, 2);
+  ASSERT_EQ(add(store, oldSave), 1);
+  const Bytes indexBefore = kit::readFile(appFolder_ + "/store_save.dat");
+
+  testing::internal::CaptureStdout();
+  for (Step step : {Step::CreateTemp, Step::Write, Step::SyncFile, Step::Close, Step::Rename}) {
+    // The save record cannot be rewritten: the old bytes stay.
+    wince::injectAtomicWriteFailure(step);
+    EXPECT_EQ(store.setRecord(1, newSave), Status::Failed) << static_cast<int>(step);
+    // A new record cannot be written: no identifier is used up.
+    int32_t id = -1;
+    EXPECT_EQ(store.addRecord(newSave, id), Status::Failed);
+    EXPECT_EQ(id, 0);
+    // The record file is written but the index is not: the store stays as it was.
+    wince::injectAtomicWriteFailure(step, 1);
+    EXPECT_EQ(store.addRecord(newSave, id), Status::Failed);
+    wince::injectAtomicWriteFailure(step);
+    EXPECT_EQ(store.deleteRecord(1), Status::Failed);
+    EXPECT_EQ(store.deleteAllRecords(), Status::Failed);
+    wince::injectAtomicWriteFailure(Step::None);
+
+    EXPECT_EQ(store.ids(), std::vector<int32_t>{1});
+    EXPECT_EQ(store.lastRecordId(), 1);
+    EXPECT_EQ(record(store, 1), oldSave);
+    EXPECT_EQ(kit::readFile(appFolder_ + "/store_save.dat"), indexBefore);
+  }
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("record 1 was not written"), std::string::npos);
+  EXPECT_NE(log.find("record 2 was not written"), std::string::npos);
+  EXPECT_NE(log.find("the index was not written"), std::string::npos);
+
+  RecordStoreFiles reopened(u"Save", kNaming);
+  ASSERT_EQ(reopened.open(false), Status::Ok);
+  EXPECT_EQ(reopened.ids(), std::vector<int32_t>{1});
+  EXPECT_EQ(record(reopened, 1), oldSave);
+  EXPECT_EQ(add(reopened, newSave), 2);
+}
+
+// ---- crashes ----------------------------------------------------------------------
+
+// The child of the crash test: saves record 1 over and over, alternating two
+// payloads, and writes one byte to `progress` after each save. With
+// `failSome`, every third save fails at an injected step and must say so.
+// Never returns: it is killed, or it ends with _exit (a code above 0 tells the
+// parent what went wrong).
+[[noreturn]] void saveForever(int progress, const Bytes& a, const Bytes& b, bool failSome,
+                              uint32_t seed) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  fcntl(progress, F_SETFL, O_NONBLOCK);
+  std::mt19937 rng(seed);
+  for (uint32_t i = 0; i < 1000000; ++i) {
+    RecordStoreFiles store(u"Save", kNaming);
+    if (store.open(false) != Status::Ok || store.ids() != std::vector<int32_t>{1}) _exit(2);
+    bool fail = failSome && i % 3 == 2;
+    if (fail) {
+      auto step = static_cast<wince::AtomicWriteStep>(
+          std::uniform_int_distribution<int>(1, 5)(rng));  // CreateTemp .. Rename
+      wince::injectAtomicWriteFailure(step);
+    }
+    Status s = store.setRecord(1, i % 2 ? a : b);
+    wince::injectAtomicWriteFailure(wince::AtomicWriteStep::None);
+    if (s != (fail ? Status::Failed : Status::Ok)) _exit(3);
+    if (store.writeIndex() != Status::Ok) _exit(4);
+    [[maybe_unused]] ssize_t n = write(progress, "s", 1);
+  }
+  _exit(5);
+}
+
+// Kills a saving child at random moments; after each kill the store opens
+// and record 1 holds one payload whole.
+void killWhileSaving(const std::string& appFolder, bool failSome) {
+  const Bytes a = pattern(700, 11), b = pattern(24000, 200);
+  {
+    RecordStoreFiles store(u"Save", kNaming);
+    ASSERT_EQ(store.open(true), Status::Ok);
+    int32_t id = 0;
+    ASSERT_EQ(store.addRecord(a, id), Status::Ok);
+  }
+  std::mt19937 rng(failSome ? 1234 : 5678);
+  constexpr int kKills = 50;
+  for (int round = 0; round < kKills; ++round) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    std::fflush(stdout);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      int quiet = open("/dev/null", O_WRONLY);  // the injected failures' log lines
+      dup2(quiet, STDOUT_FILENO);
+      saveForever(pipeFds[1], a, b, failSome, static_cast<uint32_t>(rng()));
+    }
+    close(pipeFds[1]);
+    // Let it finish 0-3 saves, then kill it somewhere in the next ones.
+    int saves = std::uniform_int_distribution<int>(0, 3)(rng);
+    char c;
+    for (int i = 0; i < saves; ++i) ASSERT_EQ(read(pipeFds[0], &c, 1), 1) << "child ended early";
+    usleep(std::uniform_int_distribution<useconds_t>(0, 1500)(rng));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child stopped by itself with code " << WEXITSTATUS(status);
+
+    RecordStoreFiles store(u"Save", kNaming);
+    ASSERT_EQ(store.open(false), Status::Ok);
+    ASSERT_EQ(store.ids(), std::vector<int32_t>{1}) << "round " << round;
+    RecordStoreIndex index;
+    EXPECT_EQ(RecordStoreIndex::decode(kit::readFile(appFolder + "/store_save.dat"), index), "");
+    Bytes got;
+    ASSERT_EQ(store.getRecord(1, got), Status::Ok);
+    ASSERT_TRUE(got == a || got == b) << "round " << round << ": " << got.size() << " bytes";
+  }
+  // A kill can leave at most the temporary file of the write it cut short.
+  int leftovers = 0;
+  for (const auto& e : fs::directory_iterator(appFolder)) {
+    std::string name = e.path().filename();
+    if (name == "store_save.dat" || name == "store_save.dat#1.dat") continue;
+    EXPECT_EQ(name[0], '.') << name;
+    ++leftovers;
+  }
+  EXPECT_LE(leftovers, kKills);
+}
+
+TEST_F(RecordStoreFilesTest, AKilledSaveLeavesTheOldOrTheNewRecord) {
+  killWhileSaving(appFolder_, false);
+}
+
+TEST_F(RecordStoreFilesTest, AKilledSaveWithFailingWritesLeavesTheOldOrTheNewRecord) {
+  killWhileSaving(appFolder_, true);
+}
+
+}  // namespace

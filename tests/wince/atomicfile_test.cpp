@@ -1,0 +1,112 @@
+#include "wince/atomicfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/Bytes.h"
+#include "scoped_env.h"
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string contentOf(const std::string& path) {
+  std::vector<uint8_t> b = kit::readFile(path);
+  return {b.begin(), b.end()};
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  return names;
+}
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { wince::injectAtomicWriteFailure(wince::AtomicWriteStep::None); }
+  std::string path(const char* name) const { return folder_.path() + "/" + name; }
+
+  TempFolder folder_;
+};
+
+TEST_F(AtomicFileTest, CreatesAndReplacesWholeFilesLeavingNothingElse) {
+  const std::string target = path("save.rms");
+  ASSERT_TRUE(wince::writeFileAtomically(target, bytesOf("first version, longer")));
+  EXPECT_EQ(contentOf(target), "first version, longer");
+  ASSERT_TRUE(wince::writeFileAtomically(target, bytesOf("second")));
+  EXPECT_EQ(contentOf(target), "second");
+  ASSERT_TRUE(wince::writeFileAtomically(target, {}));
+  EXPECT_EQ(std::filesystem::file_size(target), 0u);
+  EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"save.rms"});
+}
+
+TEST_F(AtomicFileTest, AFailedStepKeepsTheOldFileAndTellsTheCaller) {
+  using Step = wince::AtomicWriteStep;
+  struct Case {
+    Step step;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {Step::CreateTemp, "cannot create a temporary file"},
+      {Step::Write, "write failed: No space left on device"},
+      {Step::SyncFile, "sync failed"},
+      {Step::Close, "close failed"},
+      {Step::Rename, "rename failed"},
+  };
+  const std::string target = path("save.rms");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(wince::writeFileAtomically(target, bytesOf("old bytes")));
+    wince::injectAtomicWriteFailure(c.step);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(wince::writeFileAtomically(target, bytesOf("new bytes, never seen")));
+    std::string log = testing::internal::GetCapturedStdout();
+    wince::injectAtomicWriteFailure(Step::None);
+
+    EXPECT_EQ(contentOf(target), "old bytes") << static_cast<int>(c.step);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_NE(log.find(target), std::string::npos) << log;
+    EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"save.rms"})
+        << "temporary file left behind at step " << static_cast<int>(c.step);
+  }
+}
+
+TEST_F(AtomicFileTest, AFolderSyncFailureIsReportedAfterTheNewBytesAreInPlace) {
+  const std::string target = path("save.rms");
+  ASSERT_TRUE(wince::writeFileAtomically(target, bytesOf("old")));
+  wince::injectAtomicWriteFailure(wince::AtomicWriteStep::SyncFolder);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(wince::writeFileAtomically(target, bytesOf("new")));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot sync its folder"),
+            std::string::npos);
+  EXPECT_EQ(contentOf(target), "new");
+}
+
+TEST_F(AtomicFileTest, TheSeamLetsTheGivenNumberOfWritesPassFirst) {
+  wince::injectAtomicWriteFailure(wince::AtomicWriteStep::Write, 2);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(wince::writeFileAtomically(path("a"), bytesOf("1")));
+  EXPECT_TRUE(wince::writeFileAtomically(path("b"), bytesOf("2")));
+  EXPECT_FALSE(wince::writeFileAtomically(path("c"), bytesOf("3")));
+  EXPECT_FALSE(wince::writeFileAtomically(path("c"), bytesOf("3")));
+  wince::injectAtomicWriteFailure(wince::AtomicWriteStep::None);
+  EXPECT_TRUE(wince::writeFileAtomically(path("c"), bytesOf("3")));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(contentOf(path("c")), "3");
+}
+
+TEST_F(AtomicFileTest, RefusesPathsItCannotWriteInto) {
+  const std::string paths[] = {path("missing/folder/x"), path("sub/"), folder_.path()};
+  std::filesystem::create_directory(path("sub"));
+  for (const std::string& p : paths) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(wince::writeFileAtomically(p, bytesOf("x"))) << p;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot write"), std::string::npos) << p;
+  }
+  EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"sub"});
+}
+
+}  // namespace
