@@ -18,12 +18,20 @@ struct Settings {
   std::string backend;    // KM_BACKEND: "sdl" or "headless"
   std::string language;   // KM_LANGUAGE: overrides the UI language (e.g. "de")
   int windowScale = 1;    // KM_WINDOW_SCALE: integer window scale for sdl
+  std::string msgboxAnswer = "no";  // KM_MSGBOX_ANSWER: the headless message boxes'
+                                    //   answer: "yes", "no" or "fail"
+  std::string browser = "xdg-open";  // KM_BROWSER: the program that opens a URL
+  std::string audioSink;  // KM_AUDIO_SINK: "sdl", "null" or "wav:PATH" (empty: by back end)
   // The runtime's debug switches; a switch is on for "1", "true", "yes", "on".
   bool gcEveryAlloc = false;        // KM_GC_EVERY_ALLOC: collect at every allocation
   bool heapMoveEveryAlloc = false;  // KM_HEAP_MOVE_EVERY_ALLOC: move every movable
                                     //   block at every data allocation
   bool heapCheck = false;           // KM_HEAP_CHECK: check the heap invariants after
                                     //   every heap operation
+  // The inter-process channel (window.h).
+  std::string ipcRoot;          // KM_IPC_ROOT: the private folder of the window endpoints
+  uint32_t ipcTimeoutMs = 2000;  // KM_IPC_TIMEOUT: how long a SendMessageW to another
+                                 //   program waits for its reply, in milliseconds
   // What the stand-in reads from the host environment besides the KM_ names.
   std::string locale;     // the first set of LC_ALL, LC_MESSAGES, LANG ("" if none)
   bool hasDisplay = false;  // DISPLAY or WAYLAND_DISPLAY is set

@@ -104,6 +104,39 @@ Settings load() {
     }
   }
 
+  // The channel folder must be the same for every program of the user, so it
+  // does not follow a temp root that may be private to one process.
+  s.ipcRoot = env("KM_IPC_ROOT");
+  if (s.ipcRoot.empty()) {
+    std::string runtimeDir = env("XDG_RUNTIME_DIR");
+    s.ipcRoot = !runtimeDir.empty()
+                    ? runtimeDir + "/kestrelmoor/ipc"
+                    : "/tmp/kestrelmoor-ipc-" + std::to_string(static_cast<unsigned>(geteuid()));
+  }
+  while (s.ipcRoot.size() > 1 && s.ipcRoot.back() == '/') s.ipcRoot.pop_back();
+
+  std::string timeout = env("KM_IPC_TIMEOUT");
+  if (!timeout.empty()) {
+    char* end = nullptr;
+    long v = std::strtol(timeout.c_str(), &end, 10);
+    if (*end == '\0' && v >= 1 && v <= 60000) {
+      s.ipcTimeoutMs = static_cast<uint32_t>(v);
+    } else {
+      detail::log("settings: KM_IPC_TIMEOUT=%s is not a whole number from 1 to 60000; 2000 is used",
+                  timeout.c_str());
+    }
+  }
+
+  std::string answer = env("KM_MSGBOX_ANSWER");
+  if (answer == "yes" || answer == "no" || answer == "fail") {
+    s.msgboxAnswer = answer;
+  } else if (!answer.empty()) {
+    detail::log("settings: KM_MSGBOX_ANSWER=%s is not yes, no or fail; no is used",
+                answer.c_str());
+  }
+  if (std::string browser = env("KM_BROWSER"); !browser.empty()) s.browser = browser;
+  s.audioSink = env("KM_AUDIO_SINK");
+
   s.gcEveryAlloc = envSwitch("KM_GC_EVERY_ALLOC");
   s.heapMoveEveryAlloc = envSwitch("KM_HEAP_MOVE_EVERY_ALLOC");
   s.heapCheck = envSwitch("KM_HEAP_CHECK");

@@ -1,0 +1,261 @@
+// Sound files made by the tests, a graph with all its interfaces, and the
+// fixture that runs each test on the virtual clock with its own folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <opencore-amrnb/interf_enc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "wince/dshow/audio.h"
+#include "wince/dshow/dshow.h"
+#include "wince/host.h"
+#include "wince/win32.h"
+
+namespace mediatest {
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- Standard MIDI Files ---------------------------------------------------------
+// One track's events, written with explicit delta times.
+class Track {
+ public:
+  Track& delta(uint32_t ticks) {
+    uint8_t groups[4];
+    int n = 0;
+    do {
+      groups[n++] = ticks & 0x7F;
+      ticks >>= 7;
+    } while (ticks && n < 4);
+    for (int i = n - 1; i >= 0; i--)
+      bytes_.push_back(static_cast<uint8_t>(groups[i] | (i ? 0x80 : 0)));
+    return *this;
+  }
+  Track& raw(std::initializer_list<uint8_t> b) {
+    bytes_.insert(bytes_.end(), b);
+    return *this;
+  }
+  Track& tempo(uint32_t dt, uint32_t usPerQuarter) {
+    delta(dt);
+    return raw({0xFF, 0x51, 0x03, uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8),
+                uint8_t(usPerQuarter)});
+  }
+  Track& program(uint32_t dt, uint8_t channel, uint8_t program) {
+    delta(dt);
+    return raw({uint8_t(0xC0 | channel), program});
+  }
+  Track& noteOn(uint32_t dt, uint8_t key, uint8_t velocity = 100) {
+    delta(dt);
+    return raw({0x90, key, velocity});
+  }
+  Track& noteOff(uint32_t dt, uint8_t key) {
+    delta(dt);
+    return raw({0x80, key, 0x40});
+  }
+  Track& end(uint32_t dt) {
+    delta(dt);
+    return raw({0xFF, 0x2F, 0x00});
+  }
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+
+inline void put32(Bytes& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+inline Bytes smf(uint16_t format, uint16_t division, const std::vector<Track>& tracks) {
+  Bytes out = {'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               uint8_t(format),
+               0,
+               uint8_t(tracks.size()),
+               uint8_t(division >> 8),
+               uint8_t(division)};
+  for (const Track& t : tracks) {
+    out.insert(out.end(), {'M', 'T', 'r', 'k'});
+    put32(out, static_cast<uint32_t>(t.bytes().size()));
+    out.insert(out.end(), t.bytes().begin(), t.bytes().end());
+  }
+  return out;
+}
+
+// The test song: 480 ticks a quarter. A short note at 0 at 120 bpm, the tempo
+// halved to 60 bpm at tick 960 (1.0 s), a second note from tick 1200 (1.5 s)
+// to the end at tick 1440 (2.0 s). Without the tempo change the second note
+// would start at 1.25 s and the song would end at 1.5 s.
+constexpr REFERENCE_TIME kSongDuration = 20000000;
+constexpr REFERENCE_TIME kSecondNote = 15000000;
+inline Bytes testSong() {
+  Track t;
+  t.tempo(0, 500000).program(0, 0, 0).noteOn(0, 60).noteOff(120, 60);
+  t.tempo(840, 1000000).noteOn(240, 67).noteOff(240, 67).end(0);
+  return smf(0, 480, {t});
+}
+
+// ---- AMR-NB ----------------------------------------------------------------------
+// `frames` 20 ms frames of a sine tone, encoded at 12.2 kbit/s.
+inline Bytes amrTone(int frames, double hz = 440.0, double amplitude = 8000.0) {
+  Bytes out = {'#', '!', 'A', 'M', 'R', '\n'};
+  void* enc = Encoder_Interface_init(0);
+  short pcm[160];
+  unsigned char frame[64];
+  for (int f = 0; f < frames; f++) {
+    for (int i = 0; i < 160; i++) {
+      double t = (f * 160 + i) / 8000.0;
+      pcm[i] = static_cast<short>(std::lround(amplitude * std::sin(2 * M_PI * hz * t)));
+    }
+    int n = Encoder_Interface_Encode(enc, MR122, pcm, frame, 0);
+    out.insert(out.end(), frame, frame + n);
+  }
+  Encoder_Interface_exit(enc);
+  return out;
+}
+
+// ---- WAV files -------------------------------------------------------------------
+// The samples of a 16-bit stereo WAV file at the output rate (empty when the
+// header is not the one the WAV sink writes).
+inline std::vector<int16_t> readWav(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto le32 = [&](size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+  };
+  if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+      std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " || le32(24) != 44100 || b[22] != 2 ||
+      b[34] != 16 || le32(40) != b.size() - 44 || le32(4) != b.size() - 8)
+    return {};
+  std::vector<int16_t> s((b.size() - 44) / 2);
+  for (size_t i = 0; i < s.size(); i++)
+    s[i] = static_cast<int16_t>(b[44 + 2 * i] | b[45 + 2 * i] << 8);
+  return s;
+}
+
+// Root mean square of the left channel over frames [from, to).
+inline double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+  double sum = 0;
+  to = std::min(to, s.size() / 2);
+  if (to <= from) return 0;
+  for (size_t i = from; i < to; i++) sum += double(s[2 * i]) * s[2 * i];
+  return std::sqrt(sum / double(to - from));
+}
+
+inline size_t framesOf(REFERENCE_TIME t) {
+  return static_cast<size_t>((t * wince::dshow::kOutputRate + 9999999) / 10000000);
+}
+
+// ---- graphs ----------------------------------------------------------------------
+inline std::u16string utf16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// A filter graph and the interfaces the media server takes from it.
+struct Graph {
+  IGraphBuilder* builder = nullptr;
+  IMediaControl* control = nullptr;
+  IMediaEvent* events = nullptr;
+  IMediaSeeking* seeking = nullptr;
+  IBasicAudio* audio = nullptr;
+
+  Graph() {
+    EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&builder)),
+              S_OK);
+    if (!builder) return;
+    builder->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&audio));
+    builder->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
+    builder->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
+    builder->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking));
+  }
+  ~Graph() {
+    for (IUnknown* i : std::initializer_list<IUnknown*>{audio, control, events, seeking, builder})
+      if (i) i->Release();
+  }
+  Graph(const Graph&) = delete;
+  Graph& operator=(const Graph&) = delete;
+
+  HRESULT render(const std::string& path) {
+    return builder->RenderFile(utf16(path).c_str(), nullptr);
+  }
+  REFERENCE_TIME position() {
+    LONGLONG t = -1;
+    EXPECT_EQ(seeking->GetCurrentPosition(&t), S_OK);
+    return t;
+  }
+  REFERENCE_TIME duration() {
+    LONGLONG t = -1;
+    EXPECT_EQ(seeking->GetDuration(&t), S_OK);
+    return t;
+  }
+  OAFilterState state() {
+    OAFilterState s = -1;
+    EXPECT_EQ(control->GetState(0, &s), S_OK);
+    return s;
+  }
+  HRESULT seek(REFERENCE_TIME to) {
+    return seeking->SetPositions(&to, AM_SEEKING_AbsolutePositioning, nullptr,
+                                 AM_SEEKING_NoPositioning);
+  }
+  // The next event within `ms` virtual milliseconds: its code, or 0.
+  LONG nextEvent(DWORD ms) {
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    if (events->GetEvent(&code, &p1, &p2, static_cast<LONG>(ms)) != S_OK) return 0;
+    events->FreeEventParams(code, p1, p2);
+    return code;
+  }
+};
+
+// On the virtual clock: this thread counts for the clock (so time stands still
+// while it works), COM is started, the sink is the null sink, and a private
+// folder holds the test's files.
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(wince::clock::isVirtual());
+    Sleep(0);
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    char pattern[] = "/tmp/km-media-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    useSink("null");
+  }
+  void TearDown() override {
+    useSink("null");
+    CoUninitialize();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  void useSink(const std::string& setting) {
+    wince::dshow::audio::configure(wince::dshow::parseSinkSetting(setting));
+  }
+  std::string path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream(path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path(name);
+  }
+
+  std::string folder_;
+};
+
+}  // namespace mediatest
