@@ -2,6 +2,7 @@
 //
 //   kmkit bar OUT.bar DIR             archive of every file below DIR
 //   kmkit constants OUT.bin TEXTFILE  constant strings, one a line
+//   kmkit install DATAROOT DIR        archive of DIR as DATAROOT's data.bar
 //   kmkit help
 //
 // Exit codes: 0 done, 1 the input could not be turned into the file (the
@@ -16,6 +17,7 @@
 #include "kit/Archive.h"
 #include "kit/Bytes.h"
 #include "kit/Constants.h"
+#include "kit/DataRoot.h"
 
 namespace {
 
@@ -61,12 +63,28 @@ void dropOutput(std::vector<kit::ArchiveFile>& files, const std::string& folder,
   });
 }
 
-int makeArchive(const std::string& out, const std::string& folder) {
+// The archive of every file below `folder`, for writing to `out`.
+std::vector<uint8_t> archiveOfFolder(const std::string& folder, const std::string& out,
+                                     size_t& entries) {
   std::vector<kit::ArchiveFile> files = kit::readFolder(folder);
   dropOutput(files, folder, out);
-  std::vector<uint8_t> bytes = kit::buildArchive(files);
+  entries = files.size();
+  return kit::buildArchive(files);
+}
+
+int makeArchive(const std::string& out, const std::string& folder) {
+  size_t entries = 0;
+  std::vector<uint8_t> bytes = archiveOfFolder(folder, out, entries);
   kit::writeFile(out, bytes);
-  std::printf("kmkit: wrote %s: %zu entries, %zu bytes\n", out.c_str(), files.size(), bytes.size());
+  std::printf("kmkit: wrote %s: %zu entries, %zu bytes\n", out.c_str(), entries, bytes.size());
+  return 0;
+}
+
+int installArchive(const std::string& dataRoot, const std::string& folder) {
+  size_t entries = 0;
+  std::vector<uint8_t> bytes = archiveOfFolder(folder, kit::archivePathIn(dataRoot), entries);
+  std::string path = kit::installArchive(dataRoot, bytes);
+  std::printf("kmkit: wrote %s: %zu entries, %zu bytes\n", path.c_str(), entries, bytes.size());
   return 0;
 }
 
@@ -105,6 +123,10 @@ int main(int argc, char** argv) {
     if (command == "constants") {
       if (args.size() != 3) return usageError("constants needs OUT.bin and TEXTFILE");
       return makeConstants(args[1], args[2]);
+    }
+    if (command == "install") {
+      if (args.size() != 3) return usageError("install needs DATAROOT and DIR");
+      return installArchive(args[1], args[2]);
     }
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {

@@ -5,17 +5,21 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/MemoryManager.h"
 #include "runtime/core/ObjectManager.h"
-#include "runtime/lang/StringHook.h"
+#include "runtime/core/StaticClass.h"
+#include "runtime/lang/String.h"
 
 namespace {
 Application* gRunning = nullptr;
-}
+Application::MidletHook gDestroyApp = nullptr;
+}  // namespace
+
+void Application::setDestroyAppHook(MidletHook hook) { gDestroyApp = hook; }
 
 Application::~Application() {
   if (gRunning == this) close();
 }
 
-bool Application::init(size_t objectHeapSize, size_t dataHeapSize) {
+bool Application::init(size_t objectHeapSize, size_t dataHeapSize, Startup startup) {
   if (gRunning) {
     Log::print("Application::init: a runtime context is already running");
     return false;
@@ -25,16 +29,39 @@ bool Application::init(size_t objectHeapSize, size_t dataHeapSize) {
   dataHeap = new MemoryManager(dataHeapSize, true);
   Log::print("new ObjectManager");
   objectManager = new ObjectManager(this);
+  Log::print("new StaticClass");
+  staticClass = new StaticClass();
   m_midlet = m_currentDisplayable = m_screenImage = m_screenGraphics = m_decodeBuffer = nullptr;
+  setPendingException(nullptr);
   gRunning = this;
   Log::print("Application::init");
+  if (startup == Startup::kContextOnly) {
+    staticClass->initEmpty();
+  } else if (!staticClass->init()) {
+    Log::print("Application::init: the start-up failed");
+    close();
+    return false;
+  }
   return true;
 }
 
 void Application::close() {
-  if (!objectManager && !objectHeap && !dataHeap) return;
+  if (!objectManager && !objectHeap && !dataHeap && !staticClass) return;
   Log::print("Application::close");
+  Log::print("Application::destoryMIDlet");
+  if (!m_midlet)
+    Log::print("m_midlet is already NULL.");
+  else if (gDestroyApp)
+    gDestroyApp(m_midlet);
+  else
+    Log::print("Application::close: no MIDlet layer to call destroyApp");
   m_midlet = m_screenImage = m_screenGraphics = m_decodeBuffer = nullptr;
+  if (staticClass) {
+    staticClass->release();
+    staticClass->freeReferenceFieldTables();
+    delete staticClass;
+    staticClass = nullptr;
+  }
   delete objectManager;
   objectManager = nullptr;
   delete objectHeap;
@@ -82,7 +109,7 @@ size_t Application::formatCallTrace(char* buffer, size_t size) {
 String* Application::callTraceString() {
   char text[kCallTraceBufferSize];
   formatCallTrace(text, sizeof text);
-  return newStringFromUtf8(text);
+  return String::fromCString(text);
 }
 
 void Application::logCallTrace() {

@@ -9,7 +9,10 @@
 class MemoryManager;
 class Object;
 class ObjectManager;
+class StaticClass;
 class String;
+class java_lang_Throwable;
+struct ExceptionTableEntry;
 
 // What each runtime thread keeps for itself: its call trace and its pending
 // exception. One per OS thread (thread_local); the thread registry points at
@@ -40,16 +43,32 @@ class Application {
   MemoryManager* objectHeap = nullptr;
   MemoryManager* dataHeap = nullptr;
   ObjectManager* objectManager = nullptr;
+  StaticClass* staticClass = nullptr;
+
+  // How far init goes: the context alone (heaps, ObjectManager, an empty
+  // static store), or the whole start-up of the game program with the static
+  // store's start-up (constant strings, reference table, static initialisers).
+  enum class Startup { kContextOnly, kStaticStore };
+
+  // Called by close with the MIDlet: its destroyApp(true). Installed by the
+  // MIDlet layer.
+  using MidletHook = void (*)(Object* midlet);
+  static void setDestroyAppHook(MidletHook hook);
 
   Application() = default;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
   ~Application();
 
-  // Creates the object heap, the data heap and the ObjectManager and makes
-  // this the running context. False when another context is running.
-  bool init(size_t objectHeapSize = kObjectHeapSize, size_t dataHeapSize = kDataHeapSize);
-  // Destroys the ObjectManager and the heaps; nothing is finalized.
+  // Creates the object heap, the data heap, the ObjectManager and the static
+  // store and makes this the running context; with Startup::kStaticStore it
+  // then runs the static store's start-up. False when another context is
+  // running, or when the start-up failed (logged; the context is closed
+  // again).
+  bool init(size_t objectHeapSize = kObjectHeapSize, size_t dataHeapSize = kDataHeapSize,
+            Startup startup = Startup::kContextOnly);
+  // Calls the MIDlet's destroyApp(true), then frees the static store, the
+  // ObjectManager and the heaps; nothing is finalized.
   void close();
   // The running context, or null.
   static Application* getInstance();
@@ -60,7 +79,7 @@ class Application {
   // "stacktrace:\n", then one "%s\n" per entry from the newest down; cut to
   // fit `size` (always NUL-terminated). Answers the length written.
   static size_t formatCallTrace(char* buffer, size_t size);
-  // A new String of the call-trace text (null until Strings exist).
+  // A new String of the call-trace text.
   static String* callTraceString();
   // Writes the call-trace text as one log line.
   static void logCallTrace();
@@ -77,6 +96,15 @@ class Application {
     return 1;
   }
   static int32_t getPendingLocation() { return kmThreadState.pendingLocation; }
+  // Stores the call-trace text in the exception's stack-trace field and makes
+  // it the pending exception (replacing any other); answers the text. Null
+  // is logged ("NullPointer") and throws nothing. (Exceptions.cpp)
+  static String* throwException(java_lang_Throwable* exception);
+  // The index of the first row of `table` that covers the pending location
+  // and whose class the pending exception is an instance of; that row takes
+  // the exception (no longer pending). -1 when none does (it stays pending)
+  // or nothing is pending. (Exceptions.cpp)
+  static int32_t findExceptionHandler(const ExceptionTableEntry* table);
 };
 
 // Pushes a call-trace entry for one scope; pops it on every way out.

@@ -95,6 +95,9 @@ class ByteArray : public ArrayOf<ByteArray, int8_t> {
 
 class CharArray : public ArrayOf<CharArray, uint16_t> {
   KM_CLASS(CharArray, cid::CharArray, ArrayOf)
+  // A new String of the units up to the first zero unit or the length
+  // (defined with String).
+  String* toString() override;
 };
 
 class ShortArray : public ArrayOf<ShortArray, int16_t> {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "runtime/core/Log.h"
-#include "runtime/lang/StringHook.h"
+#include "runtime/lang/String.h"
 
 // The records are made once per process from the name and superclass tables;
 // their reference-field tables are filled as classes register.
@@ -95,7 +95,7 @@ bool Class::instanceOf(Object* object, int32_t classId) {
   return isSubclassOf(forObject(object), forId(classId));
 }
 
-String* Class::getName() const { return newStringFromUtf8(name); }
+String* Class::getName() const { return String::fromCString(name); }
 
 // ---- reference-field tables ------------------------------------------------------
 

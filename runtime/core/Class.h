@@ -33,7 +33,7 @@ class Class : public Object {
   // `classId` or a descendant. False for null.
   static bool instanceOf(Object* object, int32_t classId);
   bool isInstance(Object* object) const { return instanceOf(object, classId); }
-  // A new String of the name (null until Strings exist).
+  // A new String of the name (with underscores).
   String* getName() const;
 
   // The 140 records in identifier order.

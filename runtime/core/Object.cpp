@@ -6,7 +6,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
-#include "runtime/lang/StringHook.h"
+#include "runtime/lang/String.h"
 
 void Object::finalize() {}
 
@@ -22,7 +22,7 @@ String* Object::toString() {
   char text[64];
   std::snprintf(text, sizeof text, "Object_id=%d @0x%" PRIxPTR, classId(),
                 reinterpret_cast<uintptr_t>(this));
-  return newStringFromUtf8(text);
+  return String::fromCString(text);
 }
 
 int32_t Object::hashCode() {

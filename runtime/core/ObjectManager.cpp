@@ -10,6 +10,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/MemoryManager.h"
 #include "runtime/core/ThreadRegistry.h"
+#include "runtime/thread/RunToken.h"
 #include "wince/host.h"
 
 namespace {
@@ -63,6 +64,9 @@ ObjectManager::ObjectManager(Application* application)
 }
 
 ObjectManager::~ObjectManager() {
+  // The objects go with the heaps: their monitor slots are free again.
+  if (gMonitorRelease)
+    for (Object* o : objects_) gMonitorRelease(o);
   objectHeap_->setCollectHook(nullptr, nullptr);
   dataHeap_->setCollectHook(nullptr, nullptr);
   DeleteCriticalSection(&collectionLock_);
@@ -180,6 +184,9 @@ void ObjectManager::gc(int flags) {
   uint32_t now = GetTickCount();
   if (flags == kThrottled && now - lastCollectionTick_.load() < kThrottleMs) return;
   lastCollectionTick_ = now;
+  // A collection runs holding the run token (a thread outside the runtime
+  // waits for it here, before the collection lock).
+  RunTokenScope token;
 
   // Spill the callee-saved registers into this frame: from here on, every
   // reference the caller holds is in memory above `stackPointer`. The scan of

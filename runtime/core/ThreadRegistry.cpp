@@ -5,10 +5,14 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
+#include "runtime/thread/RunToken.h"
 
 namespace {
 ThreadRegistry::WorldHook gStopHook = nullptr;
 ThreadRegistry::WorldHook gResumeHook = nullptr;
+// stopTheWorld had to take the run token for its caller (per thread: only
+// the collecting thread reads it).
+thread_local bool tlsStopTookToken = false;
 
 class RegistryLock {
  public:
@@ -67,6 +71,13 @@ void ThreadRegistry::release(int slot) {
   slots_[slot] = ThreadSlot{};
 }
 
+void ThreadRegistry::setThreadHandle(int slot, HANDLE handle, DWORD threadId) {
+  if (slot < 0 || slot >= kSlots) return;
+  RegistryLock locked(*this);
+  slots_[slot].handle = handle;
+  slots_[slot].threadId = threadId;
+}
+
 int ThreadRegistry::findThread(const Object* thread) {
   RegistryLock locked(*this);
   for (int i = 0; i < kSlots; ++i)
@@ -100,11 +111,48 @@ void ThreadRegistry::setWorldHooks(WorldHook stop, WorldHook resume) {
 }
 
 void ThreadRegistry::stopTheWorld() {
-  if (gStopHook) gStopHook();
+  if (gStopHook) {
+    gStopHook();
+    return;
+  }
+  // Holding the token is the whole stop: every other thread that runs
+  // converted code is now in a safe region (parked, its stack pointer
+  // recorded) or waits for the token, and a thread that has ended has freed
+  // its slot before giving the token up.
+  if (!RunToken::held()) {
+    RunToken::acquire();
+    tlsStopTookToken = true;
+  }
+  stopRequest_ = true;
 }
 
 void ThreadRegistry::resumeAll() {
-  if (gResumeHook) gResumeHook();
+  if (gResumeHook) {
+    gResumeHook();
+    return;
+  }
+  if (RunToken::isShutDown()) return;  // the other threads stay stopped
+  stopRequest_ = false;
+  if (tlsStopTookToken) {
+    tlsStopTookToken = false;
+    RunToken::release();
+  }
+}
+
+bool ThreadRegistry::stopRequested() { return stopRequest_.load(std::memory_order_relaxed); }
+
+void ThreadRegistry::shutdown() {
+  RunToken::enterShutdown();
+  tlsStopTookToken = false;  // the token stays with this thread
+  stopRequest_ = true;
+}
+
+bool ThreadRegistry::isShutDown() { return RunToken::isShutDown(); }
+
+void ThreadRegistry::liftShutdown() {
+  if (!RunToken::isShutDown()) return;
+  stopRequest_ = false;
+  RunToken::leaveShutdown();
 }
 
 int ThreadRegistry::parkForCollection(void* stackPointer) {

@@ -1,9 +1,15 @@
 // The thread registry: the runtime threads the collector knows. It maps OS
 // threads to their thread objects, tells the collector whose stacks to scan,
-// and (through hooks the thread layer fills) stops the other threads for the
-// length of a collection.
+// and stops the other threads for the length of a collection.
+//
+// Stopping is cooperative and rests on the run token (runtime/thread/
+// RunToken.h): a collection runs holding the token, and a registered thread
+// gives the token up only inside a safe region, where it has recorded its
+// stack pointer and counts as parked. So while the collector holds the token
+// every other registered thread is parked or gone, whatever it is blocked in.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "wince/win32.h"
@@ -41,6 +47,8 @@ class ThreadRegistry {
   int registerCurrentThread(Object* thread, void* stackTop = nullptr);
   // Frees the slot.
   void release(int slot);
+  // The OS thread of a slot taken for a thread that is starting.
+  void setThreadHandle(int slot, HANDLE handle, DWORD threadId);
 
   int findThread(const Object* thread);
   int findThreadId(DWORD threadId);
@@ -51,14 +59,29 @@ class ThreadRegistry {
   void lock() { EnterCriticalSection(&lock_); }
   void unlock() { LeaveCriticalSection(&lock_); }
 
-  // Stopping the world: the thread layer installs how (suspend or park); with
-  // no hooks nothing is stopped.
+  // Stopping the world for a collection. The caller holds the run token (a
+  // caller that does not is given it first, and gives it up in resumeAll):
+  // every other registered thread is then parked. stopTheWorld raises the
+  // stop request, resumeAll clears it; once the runtime is shut down,
+  // resumeAll does nothing. A test may install hooks that replace both.
   static void setWorldHooks(WorldHook stop, WorldHook resume);
   static void stopTheWorld();
   static void resumeAll();
+  // A collection is stopping the world (read without a lock, for the log).
+  static bool stopRequested();
 
-  // The collecting thread records where its stack is to be scanned from while
-  // it waits for the collection lock. Answers its slot or -1.
+  // Stops every other thread for good: the calling thread keeps the run
+  // token for itself from now on (it may still give it up in safe regions
+  // and collect; no other thread runs again), and the stop request stays
+  // raised. Safe to call twice.
+  static void shutdown();
+  static bool isShutDown();
+  // Tests only: ends the shut-down state (called by the thread that shut down).
+  static void liftShutdown();
+
+  // Parks the calling thread: its stack is scanned from `stackPointer` to its
+  // top while it is parked (it waits for the collection lock, or it is in a
+  // safe region). Answers its slot or -1.
   int parkForCollection(void* stackPointer);
   void unpark(int slot);
 
@@ -83,4 +106,5 @@ class ThreadRegistry {
   ThreadRegistry();
   ThreadSlot slots_[kSlots] = {};
   CRITICAL_SECTION lock_;
+  static inline std::atomic<bool> stopRequest_{false};
 };

@@ -6,7 +6,55 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
+#include "runtime/core/StaticClass.h"
+#include "runtime/io/OutputStreams.h"
+#include "runtime/lang/String.h"
+#include "runtime/util/Hashtable.h"
 #include "wince/win32.h"
+
+namespace {
+// The one property of the table.
+constexpr int32_t kConstantPropertyKey = 281;
+constexpr int32_t kConstantPropertyValue = 282;
+}  // namespace
+
+void java_lang_System::staticInit() {
+  StaticClass* s = StaticClass::getInstance();
+  if (!s) return;
+  java_io_ConsoleOutputStream* console = newObject<java_io_ConsoleOutputStream>();
+  java_io_PrintStream* print = newObject<java_io_PrintStream>(console);
+  s->setRef(StaticClass::kSystemOutWord, print);
+  s->setRef(StaticClass::kSystemErrWord, print);
+  java_util_Hashtable* table = newObject<java_util_Hashtable>();
+  s->setRef(StaticClass::kSystemPropertiesWord, table);
+  if (table)
+    table->put(StaticClass::constant(kConstantPropertyKey),
+               StaticClass::constant(kConstantPropertyValue));
+}
+
+java_io_PrintStream* java_lang_System::out() {
+  StaticClass* s = StaticClass::getInstance();
+  return s ? s->getObject<java_io_PrintStream>(StaticClass::kSystemOutWord) : nullptr;
+}
+
+java_io_PrintStream* java_lang_System::err() {
+  StaticClass* s = StaticClass::getInstance();
+  return s ? s->getObject<java_io_PrintStream>(StaticClass::kSystemErrWord) : nullptr;
+}
+
+java_util_Hashtable* java_lang_System::properties() {
+  StaticClass* s = StaticClass::getInstance();
+  return s ? s->getObject<java_util_Hashtable>(StaticClass::kSystemPropertiesWord) : nullptr;
+}
+
+String* java_lang_System::getProperty(String* key) {
+  if (!nullCheck(key)) return nullptr;
+  if (key->isPrefixOfCString("microedition.media.version")) return String::fromCString("1.0");
+  java_util_Hashtable* table = properties();
+  Object* value = table ? table->get(key) : nullptr;
+  if (!value) return String::fromCString("PROPERTY VALUE EMPTY");
+  return static_cast<String*>(value);
+}
 
 int64_t java_lang_System::currentTimeMillis() {
   return static_cast<int64_t>(uint64_t{GetTickCount()});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/core/MemoryManager.h"
+#include "tests/wince/scoped_env.h"
 #include "wince/host.h"
 
 namespace {
@@ -303,6 +304,12 @@ TEST(MemoryManager, LookupReachesFarBlockStarts) {
 // used block and each block filled with its own byte.
 class MemoryManagerCompaction : public ::testing::Test {
  protected:
+  // These cases check exact layouts: the debug switch that moves every block
+  // at every allocation would change them, so it is off here.
+  MemoryManagerCompaction() {
+    env_.set("KM_HEAP_MOVE_EVERY_ALLOC", nullptr);
+    env_.reload();
+  }
   void cut(const std::string& layout) {
     b_ = build(layout, true);
     owners_.assign(b_.memory.size(), nullptr);
@@ -333,6 +340,7 @@ class MemoryManagerCompaction : public ::testing::Test {
   }
   size_t offsetOf(size_t i) { return static_cast<uint8_t*>(owners_[i]) - heap().base(); }
 
+  ScopedEnv env_;
   Built b_;
   std::vector<void*> owners_;
   std::vector<size_t> lengths_;

@@ -12,9 +12,11 @@ namespace {
 
 using ObjectModel = RuntimeTest;
 
-// A class that newInstance can make (identifier 66).
+// A class that newInstance can make. It stands in for a game class (CTouch,
+// identifier 131), which the runtime tests never link, so no real class
+// competes for the identifier.
 class Instantiable : public Object {
-  KM_CLASS(Instantiable, cid::java_util_Random, Object)
+  KM_CLASS(Instantiable, cid::CTouch, Object)
   KM_REFS(Instantiable, seedHolder)
  public:
   Object* seedHolder;
@@ -211,11 +213,11 @@ TEST_F(ObjectModel, ReferenceTablesIncludeInheritedFields) {
 
 TEST_F(ObjectModel, NewInstanceServesOnlyBuiltInstantiableClasses) {
   Instantiable::inits = 0;
-  Object* o = ObjectManager::newInstance(cid::java_util_Random);
+  Object* o = ObjectManager::newInstance(cid::CTouch);
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->header.word, 0x01010042u);
+  EXPECT_EQ(o->header.word, 0x01010000u | cid::CTouch);
   EXPECT_EQ(Instantiable::inits, 0);  // header step only
-  EXPECT_EQ(Class::forId(cid::java_util_Random)->referenceCount, 1u);
+  EXPECT_EQ(Class::forId(cid::CTouch)->referenceCount, 1u);
 
   Object* plain = ObjectManager::newInstance(cid::Object);
   ASSERT_NE(plain, nullptr);
