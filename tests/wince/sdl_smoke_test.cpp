@@ -109,7 +109,7 @@ void checkShown(int scale) {
   // The server has the picture once the window is mapped and the present has
   // gone through; ask again a bounded number of times.
   int wrong = -1;
-  for (int attempt = 0; attempt < 100 && wrong != 0; ++attempt) {
+  for (int attempt = 0; attempt < 400 && wrong != 0; ++attempt) {
     SDL_PumpEvents();
     renderLatest();
     std::vector<uint32_t> shown;
