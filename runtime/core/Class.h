@@ -7,6 +7,8 @@
 
 #include "runtime/core/Object.h"
 
+class java_io_InputStream;
+
 class Class : public Object {
  public:
   static constexpr uint16_t kClassId = cid::Class;
@@ -35,6 +37,9 @@ class Class : public Object {
   bool isInstance(Object* object) const { return instanceOf(object, classId); }
   // A new String of the name (with underscores).
   String* getName() const;
+  // The named resource of the archive (or a pack file of its own beside it)
+  // as an input stream, or null. Defined with the resource archive.
+  static java_io_InputStream* getResourceAsStream(String* name);
 
   // The 140 records in identifier order.
   static Class* records();

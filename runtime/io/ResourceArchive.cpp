@@ -1,5 +1,7 @@
 #include "runtime/io/ResourceArchive.h"
 
+#include "runtime/core/Class.h"
+
 #include <string_view>
 
 #include "runtime/core/Application.h"
@@ -125,6 +127,10 @@ std::string ResourceArchive::subPackDevicePath(const std::u16string& name) {
     }
   }
   return endPart() ? path : std::string();
+}
+
+java_io_InputStream* Class::getResourceAsStream(String* name) {
+  return ResourceArchive::getResourceAsStream(name);
 }
 
 java_io_InputStream* ResourceArchive::getResourceAsStream(String* name) {
