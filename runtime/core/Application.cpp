@@ -7,6 +7,7 @@
 #include "runtime/core/ObjectManager.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
+#include "runtime/util/UtilStatics.h"
 
 namespace {
 Application* gRunning = nullptr;
@@ -62,6 +63,7 @@ void Application::close() {
     delete staticClass;
     staticClass = nullptr;
   }
+  resetUtilStatics();
   delete objectManager;
   objectManager = nullptr;
   delete objectHeap;

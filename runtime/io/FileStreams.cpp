@@ -1,5 +1,7 @@
 #include "runtime/io/FileStreams.h"
 
+#include "runtime/util/Vector.h"
+
 #include <sys/types.h>
 
 #include <cerrno>
@@ -159,6 +161,8 @@ int32_t javax_microedition_io_File::exists() {
   std::fclose(f);
   return 1;
 }
+
+java_util_Vector* javax_microedition_io_File::list() { return newObject<java_util_Vector>(); }
 
 int32_t javax_microedition_io_File::fileSize() {
   std::FILE* f = openDeviceFile(devicePath(), "rb");

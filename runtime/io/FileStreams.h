@@ -78,6 +78,8 @@ class FileOutputStreamImpl : public java_io_OutputStream {
   void write(ByteArray* b) override;
 };
 
+class java_util_Vector;
+
 class javax_microedition_io_File : public Object {
   KM_CLASS(javax_microedition_io_File, cid::javax_microedition_io_File, Object)
   KM_REFS(javax_microedition_io_File, path)
@@ -97,6 +99,8 @@ class javax_microedition_io_File : public Object {
   FileOutputStreamImpl* openOutputStream();  // "wb+", or null
   int32_t availableSize() { return 0x7FFFFFFF; }
   ByteArray* readAll();  // the whole file, or null
+  // Folder listings are not offered: always a new empty Vector.
+  java_util_Vector* list();
 
   static String* getAppFolder();           // "\Program Files\Vantorel\Kestrelmoor"
   static String* getProgramFilesFolder();  // "\Program Files"

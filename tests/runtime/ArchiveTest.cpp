@@ -17,6 +17,7 @@
 #include "runtime/io/FileStreams.h"
 #include "runtime/io/InputStreams.h"
 #include "runtime/io/ResourceArchive.h"
+#include "runtime/util/Vector.h"
 #include "runtime/lang/String.h"
 
 namespace rt {
@@ -238,6 +239,9 @@ TEST_F(Files, NativesWorkOnDevicePathsOnly) {
   EXPECT_EQ(f->create(), 1);  // truncates
   EXPECT_EQ(f->fileSize(), 0);
   EXPECT_EQ(f->availableSize(), 0x7FFFFFFF);
+  java_util_Vector* listing = f->list();
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->elementCount, 0);
   for (const char* outside : {"/etc/passwd", "\\windows\\x", "\\program files\\..\\x", "relative"}) {
     EXPECT_EQ(fileOf(outside)->exists(), 0) << outside;
     EXPECT_EQ(fileOf(outside)->openInputStream(), nullptr) << outside;
