@@ -178,7 +178,7 @@ TEST_F(Collector, AChainFiveHundredDeepSurvives) {
 }
 
 TEST_F(BigHeapCollector, AChainOneHundredThousandDeepSurvives) {
-  if (collectingAtEveryAllocation()) GTEST_SKIP() << "quadratic under KM_GC_EVERY_ALLOC";
+  if (heapWideDebugSwitchOn()) GTEST_SKIP() << "quadratic under KM_GC_EVERY_ALLOC or KM_HEAP_CHECK";
   RootSlot root(om);
   buildChain(&root.value, 100000);
   collect(om);
@@ -518,7 +518,7 @@ __attribute__((noinline)) size_t fillObjectHeap(ObjectArray** keep) {
 }
 
 TEST_F(Collector, AFullObjectHeapGivesNullAlsoInsideAFinalizer) {
-  if (collectingAtEveryAllocation()) GTEST_SKIP() << "quadratic under KM_GC_EVERY_ALLOC";
+  if (heapWideDebugSwitchOn()) GTEST_SKIP() << "quadratic under KM_GC_EVERY_ALLOC or KM_HEAP_CHECK";
   RootSlot root(om);
   ObjectArray* keep = ObjectArray::newArray(200000);
   root.value = keep;

@@ -40,6 +40,11 @@ class RuntimeTest : public ::testing::Test {
 
 // The collect-at-every-allocation switch makes the big-heap tests quadratic.
 inline bool collectingAtEveryAllocation() { return wince::settings().gcEveryAlloc; }
+// A debug switch that makes every allocation cost the whole heap (a
+// collection, or a check of every block) is on.
+inline bool heapWideDebugSwitchOn() {
+  return wince::settings().gcEveryAlloc || wince::settings().heapCheck;
+}
 
 // ---- hidden addresses -------------------------------------------------------------
 // An address kept as an integer that the conservative scan never takes for a
