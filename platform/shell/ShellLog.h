@@ -1,6 +1,4 @@
-// The shell's log line: "<thread id> text" on standard output, the form of the
-// program's log. One function, so that the shell's lines can move to the
-// program's log in one place.
+// The shell's log line, written through the program's log (Log::print).
 #pragma once
 
 namespace shell {

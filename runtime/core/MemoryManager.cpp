@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/Log.h"
+#include "wince/lock.h"
 #include "wince/host.h"
 
 namespace {
@@ -89,17 +90,7 @@ class GranuleBits {
   std::vector<std::vector<uint64_t>> levels_;
 };
 
-// Holds the heap's lock for one scope.
-class Locked {
- public:
-  explicit Locked(CRITICAL_SECTION* cs) : cs_(cs) { EnterCriticalSection(cs_); }
-  ~Locked() { LeaveCriticalSection(cs_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-
- private:
-  CRITICAL_SECTION* cs_;
-};
+using Locked = wince::CriticalSectionGuard;
 
 }  // namespace
 

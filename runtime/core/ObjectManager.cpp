@@ -8,6 +8,7 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/Class.h"
 #include "runtime/core/Log.h"
+#include "wince/lock.h"
 #include "runtime/core/MemoryManager.h"
 #include "runtime/core/ThreadRegistry.h"
 #include "runtime/thread/RunToken.h"
@@ -25,16 +26,7 @@ ObjectManager::Factory* factories() {
   return table;
 }
 
-class Locked {
- public:
-  explicit Locked(CRITICAL_SECTION* cs) : cs_(cs) { EnterCriticalSection(cs_); }
-  ~Locked() { LeaveCriticalSection(cs_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-
- private:
-  CRITICAL_SECTION* cs_;
-};
+using Locked = wince::CriticalSectionGuard;
 }  // namespace
 
 void* allocateObjectMemory(size_t size) {

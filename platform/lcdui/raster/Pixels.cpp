@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/lcdui/raster/Raster.h"
+#include "runtime/core/Log.h"
 #include "wince/win32.h"
 
 namespace raster {
@@ -23,12 +24,10 @@ int32_t wrapSub(int32_t a, int32_t b) {
 }  // namespace
 
 void log(const char* format, ...) {
-  char text[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  Log::vprint(format, args);
   va_end(args);
-  std::printf("<%X> %s\n", static_cast<unsigned>(GetCurrentThreadId()), text);
 }
 
 // ---- layout --------------------------------------------------------------------------------

@@ -217,7 +217,7 @@ void Blit16To18(uint8_t* target, const uint8_t* source, const BlitParams& p);   
 void BlitPalette8To16(uint8_t* target, const uint8_t* source, const BlitParams& p);
 void BlitPalette4To16(uint8_t* target, const uint8_t* source, const BlitParams& p);
 
-// The log line of the raster core and the PNG decoder: "<thread id> text".
+// The log line of the raster core and the PNG decoder, through Log::print.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace raster

@@ -1,0 +1,19 @@
+// Holds a critical section for one scope.
+#pragma once
+
+#include "wince/win32.h"
+
+namespace wince {
+
+class CriticalSectionGuard {
+ public:
+  explicit CriticalSectionGuard(CRITICAL_SECTION* cs) : cs_(cs) { EnterCriticalSection(cs_); }
+  ~CriticalSectionGuard() { LeaveCriticalSection(cs_); }
+  CriticalSectionGuard(const CriticalSectionGuard&) = delete;
+  CriticalSectionGuard& operator=(const CriticalSectionGuard&) = delete;
+
+ private:
+  CRITICAL_SECTION* cs_;
+};
+
+}  // namespace wince
