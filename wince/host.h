@@ -79,6 +79,8 @@ uint16_t userUiLanguageOf(std::string_view locale);
 void setOutOfMemoryHandler(void (*handler)());
 // Makes standard output line-buffered (the log is one line a call).
 void initStdio();
+// Appends code point `c` (at most 0x10FFFF, no surrogate) to `out` as UTF-8.
+void appendUtf8(std::string& out, uint32_t c);
 
 // ---- the clock ---------------------------------------------------------------------
 // In the headless back end GetTickCount, Sleep and timed waits follow a virtual
