@@ -1,8 +1,18 @@
-// Entry point of the media server. Its window and players come later; for now
-// it starts and ends cleanly so that the game's launch of it can be exercised.
+// Entry point of the media server "Melodrome.bin", started by the game.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "mediaserver/MediaServer.h"
 #include "wince/host.h"
 
 int main() {
   wince::initStdio();
-  return 0;
+  // The game owns the temp folder and has filled it; only make sure it is ours.
+  if (!wince::prepareTempRoot(false)) std::printf("Melodrome: the temp folder is not usable\n");
+  const int code = melodrome::MediaServer::WinMain(nullptr);
+  // The players are closed; the channel and mixer threads may still run, so
+  // static destructors must not: flush and end here.
+  std::fflush(nullptr);
+  _exit(code);
 }
