@@ -30,8 +30,10 @@ void checkSmf(const uint8_t* data, size_t size) {
     REFERENCE_TIME t = info.timeAt(tick);
     if (t < previous) std::abort();
     previous = t;
-    // The tick at a time never lies past that time.
-    if (info.timeAt(info.tickAt(t)) > t || info.tickAt(t) < tick) std::abort();
+    // The tick at a time never lies past that time, and never past the tick
+    // the time came from (several ticks share one time at very fast tempi,
+    // and the first of them is the answer).
+    if (info.timeAt(info.tickAt(t)) > t || info.tickAt(t) > tick) std::abort();
   }
 }
 
