@@ -17,32 +17,18 @@
 #include <vector>
 
 #include "kit/Bytes.h"
+#include "RawArchiveIndex.h"
 #include "wince/host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using rawarchive::Bytes;
 
 // ---- hand-made archives ------------------------------------------------------
-struct RawEntry {
-  std::string name;  // the name's bytes as they are stored
-  int32_t offset;
-  int32_t size;
-};
-
-Bytes rawIndex(int count, const std::vector<RawEntry>& entries) {
-  kit::ByteWriter w;
-  w.be16(static_cast<uint32_t>(count));
-  for (const RawEntry& e : entries) {
-    w.be16(static_cast<uint32_t>(e.name.size()));
-    w.bytes(e.name.data(), e.name.size());
-    w.be32(static_cast<uint32_t>(e.offset));
-    w.be32(static_cast<uint32_t>(e.size));
-  }
-  return w.take();
-}
+using rawarchive::RawEntry;
+using rawarchive::rawIndex;
 
 // An index of `names`, then `dataSize` bytes of data for each entry in turn.
 Bytes archiveOf(const std::vector<std::string>& names, int32_t dataSize = 4) {

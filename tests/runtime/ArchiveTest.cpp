@@ -11,6 +11,7 @@
 
 #include "../wince/scoped_env.h"
 #include "RuntimeTestSupport.h"
+#include "RawArchiveIndex.h"
 #include "kit/Bytes.h"
 #include "kit/DataRoot.h"
 #include "runtime/core/StaticClass.h"
@@ -23,26 +24,10 @@
 namespace rt {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using rawarchive::Bytes;
 
-struct RawEntry {
-  std::string name;  // the stored bytes
-  int32_t offset;
-  int32_t size;
-};
-
-// An index as it stands, without data.
-Bytes rawIndex(int count, const std::vector<RawEntry>& entries) {
-  kit::ByteWriter w;
-  w.be16(static_cast<uint32_t>(count));
-  for (const RawEntry& e : entries) {
-    w.be16(static_cast<uint32_t>(e.name.size()));
-    w.bytes(e.name.data(), e.name.size());
-    w.be32(static_cast<uint32_t>(e.offset));
-    w.be32(static_cast<uint32_t>(e.size));
-  }
-  return w.take();
-}
+using rawarchive::RawEntry;
+using rawarchive::rawIndex;
 
 // A well-formed archive of (name, data) pairs.
 Bytes archiveOf(const std::vector<std::pair<std::string, std::string>>& files) {
