@@ -18,6 +18,7 @@
 #include "kit/Bytes.h"
 #include "kit/Constants.h"
 #include "kit/DataRoot.h"
+#include "kit/tools/Commands.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
       if (args.size() != 3) return usageError("install needs DATAROOT and DIR");
       return installArchive(args[1], args[2]);
     }
+    if (command == "png-preview") return kit::tools::pngPreview({args.begin() + 1, args.end()});
+    if (command == "pack") return kit::tools::pack({args.begin() + 1, args.end()});
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());
