@@ -2,6 +2,7 @@
 #include "wince/gdi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -519,12 +520,23 @@ int GetDeviceCaps(HDC dc, int index) {
   }
 }
 
+namespace {
+std::atomic<int> reportedScreenWidth{0}, reportedScreenHeight{0};
+}  // namespace
+
+void wince::gdi::setReportedScreenSize(int width, int height) {
+  const bool device = width <= 0 || height <= 0;
+  reportedScreenWidth = device ? 0 : width;
+  reportedScreenHeight = device ? 0 : height;
+}
+
 int GetSystemMetrics(int index) {
+  const int width = reportedScreenWidth, height = reportedScreenHeight;
   switch (index) {
     case SM_CXSCREEN:
-      return wince::present::kScreenWidth;
+      return width ? width : wince::present::kScreenWidth;
     case SM_CYSCREEN:
-      return wince::present::kScreenHeight;
+      return height ? height : wince::present::kScreenHeight;
     default:
       return 0;
   }

@@ -134,7 +134,8 @@ int GetDeviceCaps(HDC dc, int index);
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
-// SM_CXSCREEN 480, SM_CYSCREEN 800; 0 for anything else.
+// SM_CXSCREEN 480, SM_CYSCREEN 800 (or what setReportedScreenSize says); 0
+// for anything else.
 int GetSystemMetrics(int index);
 
 // ---- blits ------------------------------------------------------------------------
@@ -258,3 +259,12 @@ constexpr UINT DT_NOPREFIX = 0x0800;
 // right and bottom to the text's extent. Answers the height of the text, 0 on
 // failure. Word breaking and prefixes are not done.
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
+
+namespace wince::gdi {
+
+// Tests: the screen size GetSystemMetrics reports, as a device with another
+// screen would; width or height 0 is 480x800 again. Only the answer changes:
+// the device screen that window DCs draw on stays 480x800.
+void setReportedScreenSize(int width, int height);
+
+}  // namespace wince::gdi
