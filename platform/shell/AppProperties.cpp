@@ -55,20 +55,20 @@ const std::string* AppProperties::find(std::string_view key) const {
   return nullptr;
 }
 
+bool AppProperties::isPlatformKey(std::u16string_view key) {
+  if (key.size() != kPlatformKey.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i)
+    if (static_cast<char>(key[i] & 0xFF) != kPlatformKey[i]) return false;
+  return true;
+}
+
 std::optional<std::string> AppProperties::getAppProperty(std::u16string_view key) const {
-  // The platform key is compared on the units' low bytes, as the byte
-  // strings of the descriptor are.
-  bool platform = key.size() == kPlatformKey.size();
+  if (isPlatformKey(key)) return std::string(kPlatformValue);
   std::string bytes;
-  bool latin1 = true;
-  for (size_t i = 0; i < key.size(); ++i) {
-    char low = static_cast<char>(key[i] & 0xFF);
-    if (platform && low != kPlatformKey[i]) platform = false;
-    if (key[i] > 0xFF) latin1 = false;
-    bytes.push_back(low);
+  for (char16_t u : key) {
+    if (u > 0xFF) return std::nullopt;
+    bytes.push_back(static_cast<char>(u));
   }
-  if (platform) return std::string(kPlatformValue);
-  if (!latin1) return std::nullopt;
   const std::string* value = find(bytes);
   if (!value) return std::nullopt;
   return *value;

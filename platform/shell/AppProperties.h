@@ -38,11 +38,14 @@ class AppProperties {
   // The value of the key (exact match, case included), or null.
   const std::string* find(std::string_view key) const;
 
-  // getAppProperty: "windows mobile" for a key whose units' low bytes spell
-  // "microedition.platform", whatever the descriptor says; otherwise the
-  // stored value, or nullopt. A key with a unit above 0xFF matches no stored
-  // key.
+  // getAppProperty: "windows mobile" for the platform key, whatever the
+  // descriptor says; otherwise the stored value, or nullopt. A key with a
+  // unit above 0xFF matches no stored key.
   std::optional<std::string> getAppProperty(std::u16string_view key) const;
+
+  // True when the units' low bytes spell "microedition.platform" (the
+  // descriptor's keys are byte strings, so the high bytes are not looked at).
+  static bool isPlatformKey(std::u16string_view key);
 
  private:
   void put(std::string key, std::string value);

@@ -64,6 +64,21 @@ std::u16string sanitizeName(std::u16string_view name) {
   return out;
 }
 
+// A name made only of dots would be "." or ".." or a hidden name on the host:
+// its dots become "_" too.
+std::u16string onlyDotsReplaced(std::u16string name) {
+  if (std::all_of(name.begin(), name.end(), [](char16_t u) { return u == u'.'; }))
+    std::replace(name.begin(), name.end(), u'.', u'_');
+  return name;
+}
+
+// A vendor or suite name as one folder of the store's path.
+std::u16string folderName(std::u16string_view name) {
+  return onlyDotsReplaced(lowerCase(sanitizeName(name)));
+}
+
+constexpr std::string_view kProgramFilesFolder = "\\Program Files";
+
 // A naming piece that sits inside a file name may not split or end it.
 bool fitsInFileName(std::u16string_view s) {
   return std::none_of(s.begin(), s.end(), [](char16_t u) { return isSeparator(u) || u == 0; });
@@ -181,17 +196,34 @@ std::string RecordStoreIndex::decode(std::span<const uint8_t> bytes, RecordStore
 
 // ---- the store's files ----------------------------------------------------------
 
-RecordStoreFiles::RecordStoreFiles(std::u16string_view name, const RecordStoreNaming& naming) {
+RecordStoreFiles::RecordStoreFiles(std::u16string_view name, const RecordStoreNaming& naming,
+                                   std::u16string_view vendor, std::u16string_view suite) {
   std::u16string fileName = lowerCase(naming.prefix + sanitizeName(name) + naming.extension);
-  if (std::all_of(fileName.begin(), fileName.end(), [](char16_t u) { return u == u'.'; }))
-    std::replace(fileName.begin(), fileName.end(), u'.', u'_');
-  devicePath_ = utf16(wince::kAppDataFolder) + naming.separator + fileName;
+  std::u16string folder = utf16(wince::kAppDataFolder);
+  if (!vendor.empty() && !suite.empty())
+    folder = utf16(kProgramFilesFolder) + naming.separator + folderName(vendor) + naming.separator +
+             folderName(suite);
+  bool fileNameOk = !fileName.empty();
+  devicePath_ = folder + naming.separator + onlyDotsReplaced(std::move(fileName));
+  setNames(naming, fileNameOk);
+}
+
+RecordStoreFiles RecordStoreFiles::reattach(std::u16string_view devicePath,
+                                            const RecordStoreNaming& naming,
+                                            RecordStoreIndex index) {
+  RecordStoreFiles files;
+  files.devicePath_ = devicePath;
+  files.setNames(naming, !devicePath.empty());
+  files.index_ = std::move(index);
+  return files;
+}
+
+void RecordStoreFiles::setNames(const RecordStoreNaming& naming, bool fileNameOk) {
   recordPrefix_ = devicePath_ + lowerCase(naming.recordSeparator);
   extension_ = lowerCase(naming.extension);
-
   bool separatorOk = !naming.separator.empty() &&
                      std::all_of(naming.separator.begin(), naming.separator.end(), isSeparator);
-  namesOk_ = separatorOk && !fileName.empty() && fitsInFileName(naming.prefix) &&
+  namesOk_ = separatorOk && fileNameOk && fitsInFileName(naming.prefix) &&
              fitsInFileName(naming.extension) && fitsInFileName(naming.recordSeparator);
   if (!namesOk_)
     shell::log("record store %s: refused, its naming does not make plain file names in the data folder",

@@ -6,12 +6,16 @@
 // a store's index file is  prefix + name + extension  and the file of record
 // `id` is  prefix + name + extension + recordSeparator + id + extension,  both
 // lower-cased (units 0x41-0x5A and 0xC0-0xDE + 0x20) and both directly in the
-// application's data folder ("\Program Files\Vantorel\Kestrelmoor", joined
-// with the separator string), resolved through the device-path mapper. In the
-// store name each of  / \ : * ? < > |  , NUL and an unpaired surrogate becomes
-// "_", and a file name of only dots has them replaced too, so no name reaches
-// outside the folder. Naming strings that would (a separator that is not
-// made of '\' and '/', a prefix or extension holding one) are refused.
+// store's folder, joined with the separator string, resolved through the
+// device-path mapper. The folder is the application's data folder
+// ("\Program Files\Vantorel\Kestrelmoor"), or "\Program Files\<vendor>\<suite>"
+// for a store opened with a vendor and a suite that are both non-empty (that
+// folder is not made here: a store there is written only once it exists). In the
+// store name (and in the vendor and the suite) each of  / \ : * ? < > |  , NUL
+// and an unpaired surrogate becomes "_", and a name of only dots has them
+// replaced too, so no name reaches outside the folder. Naming strings that
+// would (a separator that is not made of '\' and '/', a prefix or extension
+// holding one) are refused.
 //
 // The index file, big-endian (RecordStoreIndex): the last identifier handed
 // out (0 for a new store), the count of records, then that many identifiers
@@ -71,8 +75,14 @@ class RecordStoreFiles {
     Failed,     // a file could not be read or written, or the names are refused (logged)
   };
 
-  // A store handle for `name`; nothing is read until open.
-  RecordStoreFiles(std::u16string_view name, const RecordStoreNaming& naming);
+  // A store handle for `name` (in the vendor's and suite's folder when both
+  // are non-empty); nothing is read until open.
+  RecordStoreFiles(std::u16string_view name, const RecordStoreNaming& naming,
+                   std::u16string_view vendor = {}, std::u16string_view suite = {});
+  // A handle on a store opened before, by its index file's device path (as
+  // devicePath() gave it) and the index its owner kept; nothing is read.
+  static RecordStoreFiles reattach(std::u16string_view devicePath, const RecordStoreNaming& naming,
+                                   RecordStoreIndex index);
 
   // Reads the index when the store exists. Without it: NotFound, or with
   // `create` an empty store (nothing is written until the first change or
@@ -88,6 +98,7 @@ class RecordStoreFiles {
   std::optional<std::string> indexHostPath() const;
   std::optional<std::string> recordHostPath(int32_t id) const;
 
+  const RecordStoreIndex& index() const { return index_; }
   const std::vector<int32_t>& ids() const { return index_.ids; }
   int32_t lastRecordId() const { return index_.lastRecordId; }
   bool contains(int32_t id) const;
@@ -118,6 +129,10 @@ class RecordStoreFiles {
   Status writeIndex();
 
  private:
+  RecordStoreFiles() = default;
+  // Sets the record file names and checks the naming for a store whose
+  // index file is devicePath_.
+  void setNames(const RecordStoreNaming& naming, bool fileNameOk);
   Status writeIndexOrRestore(const RecordStoreIndex& before);
   void emptyRecordFile(int32_t id);
 

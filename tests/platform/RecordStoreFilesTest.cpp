@@ -282,6 +282,49 @@ TEST_F(RecordStoreFilesTest, StoreNamesStayInsideTheDataFolder) {
   EXPECT_EQ(*dots.indexHostPath(), appFolder_ + "/__");
 }
 
+TEST_F(RecordStoreFilesTest, AVendorAndASuiteMakeAFolderOfTheirOwnBelowProgramFiles) {
+  const std::string root = folder_.path() + "/data";
+  struct Case {
+    std::u16string vendor, suite;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {u"Acme", u"Games", root + "/acme/games"},
+      {u"..", u"a\\..\\b", root + "/__/a_.._b"},
+      {u"x/y", u".", root + "/x_y/_"},
+      {u"Acme", u"", appFolder_},  // both are needed
+      {u"", u"Games", appFolder_},
+  };
+  for (const Case& c : cases) {
+    RecordStoreFiles store(u"Save", kNaming, c.vendor, c.suite);
+    EXPECT_EQ(store.indexHostPath(), c.folder + "/store_save.dat") << c.folder;
+  }
+  // A store made in its folder opens again there, and only there.
+  fs::create_directories(root + "/acme/games");
+  RecordStoreFiles made(u"Save", kNaming, u"Acme", u"Games");
+  ASSERT_EQ(made.open(true), Status::Ok);
+  add(made, pattern(5, 5));
+  EXPECT_EQ(made.devicePath(), u"\\Program Files\\acme\\games\\store_save.dat");
+  EXPECT_EQ(RecordStoreFiles(u"Save", kNaming, u"ACME", u"games").open(false), Status::Ok);
+  EXPECT_EQ(RecordStoreFiles(u"Save", kNaming).open(false), Status::NotFound);
+}
+
+TEST_F(RecordStoreFilesTest, AReattachedHandleWorksOnTheIndexItIsGiven) {
+  RecordStoreFiles store = openStore();
+  add(store, pattern(4, 1));
+  add(store, pattern(4, 2));
+  RecordStoreFiles again = RecordStoreFiles::reattach(store.devicePath(), kNaming, store.index());
+  EXPECT_EQ(again.ids(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(record(again, 2), pattern(4, 2));
+  EXPECT_EQ(add(again, {}), 3);
+  EXPECT_EQ(again.recordHostPath(3), appFolder_ + "/store_save.dat#3.dat");
+
+  testing::internal::CaptureStdout();
+  RecordStoreFiles nowhere = RecordStoreFiles::reattach(u"", kNaming, {});
+  EXPECT_EQ(nowhere.writeIndex(), Status::Failed);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
+}
+
 TEST_F(RecordStoreFilesTest, NamingStringsThatWouldLeaveTheFolderAreRefused) {
   const RecordStoreNaming bad[] = {
       {u"\\..\\", u"s_", u".dat", u"#"},

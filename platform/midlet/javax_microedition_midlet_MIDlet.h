@@ -1,0 +1,46 @@
+// javax_microedition_midlet_MIDlet: the MIDlet's application properties.
+//
+// The constructor reads the descriptor "app.jad" from the resource archive
+// once into a Hashtable of String keys and values, and the MIDlet becomes
+// the instance the game reads from the static word
+// StaticClass::kMidletInstanceWord. getAppProperty answers from that table,
+// except for "microedition.platform", which the platform answers itself with
+// "windows mobile". The descriptor's format (one "key: value" a line, Latin-1
+// bytes, CR LF or LF) is read by AppProperties (platform/shell): only the
+// first colon of a line splits, blanks and control characters around key
+// and value go, a later line with the same key wins, and a line without a
+// colon is skipped. Without "app.jad" the table stays empty.
+//
+// The table is filled on the main thread at start-up, before the game thread
+// exists; afterwards it is only read (the Hashtable's operations are
+// synchronized).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/Object.h"
+
+class String;
+class java_util_Hashtable;
+
+class javax_microedition_midlet_MIDlet : public Object {
+  KM_CLASS(javax_microedition_midlet_MIDlet, cid::javax_microedition_midlet_MIDlet, Object)
+  KM_REFS(javax_microedition_midlet_MIDlet, properties)
+ public:
+  java_util_Hashtable* properties;  // String to String; 11 buckets, threshold 8
+
+  // The constructor: loads the properties, then stores this MIDlet in the
+  // static word of the game's MIDlet instance.
+  void init();
+
+  // Slot 6, the first MIDlet operation (the lifecycle operations follow it):
+  // the value of `key` (exact match, case included), or null; "windows
+  // mobile" for "microedition.platform".
+  virtual String* getAppProperty(String* key);
+
+  // Fills properties (a new table) from "app.jad".
+  void loadAppProperties();
+  // The text of "app.jad", one unit per byte; null when the resource is
+  // missing.
+  static String* readAppDescriptor();
+};
