@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "wince/dshow/audio.h"
+#include "wince/audio.h"
 #include "wince/dshow/dshow.h"
 #include "wince/host.h"
 #include "wince/win32.h"
@@ -160,7 +160,7 @@ inline double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
 }
 
 inline size_t framesOf(REFERENCE_TIME t) {
-  return static_cast<size_t>((t * wince::dshow::kOutputRate + 9999999) / 10000000);
+  return static_cast<size_t>((t * wince::audio::kOutputRate + 9999999) / 10000000);
 }
 
 // ---- graphs ----------------------------------------------------------------------
@@ -245,7 +245,7 @@ class MediaTest : public ::testing::Test {
   }
 
   void useSink(const std::string& setting) {
-    wince::dshow::audio::configure(wince::dshow::parseSinkSetting(setting));
+    wince::audio::configure(wince::audio::parseSinkSetting(setting));
   }
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
   std::string write(const std::string& name, const Bytes& bytes) const {

@@ -12,7 +12,7 @@ namespace mediatest {
 namespace {
 
 using OutputTest = MediaTest;
-using wince::dshow::audio::framesPlayed;
+using wince::audio::framesPlayed;
 
 // Plays a file to its end into a WAV file of its own and answers the samples.
 class Recorder : public MediaTest {
@@ -105,7 +105,7 @@ TEST_F(OutputTest, TwoGraphsPlayAtOnceIntoOneOutput) {
 }
 
 TEST_F(OutputTest, TheSinkSettingNamesOneOfThreeSinks) {
-  using wince::dshow::SinkChoice;
+  using wince::audio::SinkChoice;
   struct Case {
     const char* text;
     SinkChoice::Kind kind;
@@ -118,16 +118,16 @@ TEST_F(OutputTest, TheSinkSettingNamesOneOfThreeSinks) {
       {"speakers", SinkChoice::Default, ""},
   };
   for (const Case& c : cases) {
-    SinkChoice got = wince::dshow::parseSinkSetting(c.text);
+    SinkChoice got = wince::audio::parseSinkSetting(c.text);
     EXPECT_EQ(got.kind, c.kind) << c.text;
     EXPECT_EQ(got.path, c.path) << c.text;
   }
   useSink("");  // headless: the null sink
-  EXPECT_EQ(wince::dshow::audio::sinkName(), "null");
+  EXPECT_EQ(wince::audio::sinkName(), "null");
   useSink("wav:" + path("no/such/folder/x.wav"));  // cannot be created: null instead
-  EXPECT_EQ(wince::dshow::audio::sinkName(), "null");
+  EXPECT_EQ(wince::audio::sinkName(), "null");
   useSink("wav:" + path("x.wav"));
-  EXPECT_EQ(wince::dshow::audio::sinkName(), "wav");
+  EXPECT_EQ(wince::audio::sinkName(), "wav");
 }
 
 // ---- a shelf of real songs ---------------------------------------------------------

@@ -161,7 +161,7 @@ class ServerTest : public MediaTest {
 
 constexpr int kToneFrames = 10;  // 0.2 s of AMR
 constexpr REFERENCE_TIME kTone = kToneFrames * 200000;
-constexpr size_t kSlack = 2 * wince::dshow::kStepFrames;
+constexpr size_t kSlack = 2 * wince::audio::kStepFrames;
 
 #define EXPECT_FRAMES(actual, expected) \
   EXPECT_NEAR(double(actual), double(expected), double(kSlack))

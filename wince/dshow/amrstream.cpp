@@ -6,7 +6,7 @@
 #include <string>
 
 #include "wince/dshow/amr.h"
-#include "wince/dshow/audio.h"
+#include "wince/audio.h"
 #include "wince/dshow/media.h"
 #include "wince/internal.h"
 
@@ -14,6 +14,7 @@ namespace wince::dshow {
 namespace {
 
 using detail::log;
+using audio::kOutputRate;
 
 constexpr REFERENCE_TIME kUnitsPerSample = 10000000 / kAmrSampleRate;  // 1250
 

@@ -11,7 +11,7 @@
 //
 // A graph plays one Standard MIDI File (through FluidSynth) or one AMR-NB
 // file, detected by content, into the process's one audio output
-// (wince/dshow/audio.h), which mixes every running graph.
+// (wince/audio.h), which mixes every running graph.
 #pragma once
 
 #include <cstdint>

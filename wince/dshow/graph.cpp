@@ -12,7 +12,7 @@
 #include <mutex>
 #include <new>
 
-#include "wince/dshow/audio.h"
+#include "wince/audio.h"
 #include "wince/dshow/dshow.h"
 #include "wince/dshow/files.h"
 #include "wince/dshow/media.h"
@@ -22,6 +22,9 @@ namespace wince::dshow {
 namespace {
 
 using detail::log;
+using audio::MixSource;
+using audio::kOutputRate;
+using audio::kStepFrames;
 
 constexpr REFERENCE_TIME kUnitsPerSecond = 10000000;
 constexpr size_t kMaxQueuedEvents = 256;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "wince/dshow/audio.h"
+#include "wince/audio.h"
 #include "wince/dshow/media.h"
 #include "wince/dshow/smf.h"
 #include "wince/internal.h"
@@ -15,6 +15,7 @@ namespace wince::dshow {
 namespace {
 
 using detail::log;
+using audio::kOutputRate;
 
 void fluidLog(int level, const char* message, void*) {
   log("fluidsynth: %s%s", level <= FLUID_ERR ? "error: " : "", message);

@@ -1,5 +1,6 @@
-// The process's one audio output: a mixer thread that adds up every running
-// graph, 16-bit stereo at kOutputRate, and hands the sum to one sink.
+// The process's one audio output: a mixer thread that adds up every source
+// that plays (the media server's filter graphs, the game's wave-out voices),
+// 16-bit stereo at kOutputRate, and hands the sum to one sink.
 //
 // Sinks: "sdl" (an SDL2 audio device: the device's appetite paces the mixer),
 // "null" (counts and drops) and "wav:PATH" (a WAV file, its header kept valid
@@ -7,7 +8,7 @@
 // the mixer sleeps kStepMs between steps and renders the milliseconds that
 // passed, so on the virtual clock minutes of sound take no real time. A WAV
 // file holds what was played back to back: steps where nothing plays write
-// nothing, and a step where the last graph ends writes up to its end only.
+// nothing, and a step where the last source ends writes up to its end only.
 //
 // The sink is chosen by KM_AUDIO_SINK ("sdl", "null", "wav:PATH"); unset, it is
 // sdl on the sdl back end and null on the headless one. A sink that cannot be
@@ -20,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace wince::dshow {
+namespace wince::audio {
 
 constexpr int kOutputRate = 44100;  // frames a second, two 16-bit channels each
 constexpr uint32_t kStepMs = 10;    // one mixing step on the clock-paced sinks
@@ -70,7 +71,7 @@ class MixSource {
   ~MixSource() = default;
 };
 
-namespace audio {
+// ---- the mixer ---------------------------------------------------------------------
 // Replaces the sink (the first use takes the setting's choice). Waits for a
 // step in progress; the old sink is closed before this returns, so a WAV file
 // is complete then.
@@ -80,12 +81,17 @@ std::string sinkName();
 // Frames handed to sinks since the process started.
 uint64_t framesPlayed();
 
-// Graphs join the mixer when they have a sound and leave before they go; remove
-// waits for a step in progress. wake() tells an idle mixer that a source may
-// want time now.
+// Sources join the mixer when they have something to play and leave before they
+// go; remove waits for a step in progress. wake() tells an idle mixer that a
+// source may want time now.
 void add(MixSource* source);
 void remove(MixSource* source);
 void wake();
-}  // namespace audio
 
-}  // namespace wince::dshow
+// A function the mixer thread calls after every step that rendered, once the
+// mixer's lock is released: what a source must not do under that lock (call
+// its owner back, which may add, remove or wake), it does from here. One hook
+// for the process, set once and never removed (null clears it).
+void setAfterStepHook(void (*hook)());
+
+}  // namespace wince::audio

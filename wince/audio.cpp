@@ -1,7 +1,5 @@
 // The mixer thread and the three sinks.
-#include "wince/dshow/audio.h"
-
-#include "wince/host.h"
+#include "wince/audio.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -19,7 +17,7 @@
 #include "wince/internal.h"
 #include "wince/win32.h"
 
-namespace wince::dshow {
+namespace wince::audio {
 
 using detail::log;
 
@@ -215,6 +213,7 @@ struct Mixer {
   std::unique_ptr<AudioSink> sink;
   std::vector<MixSource*> sources;
   std::atomic<uint64_t> played{0};
+  std::atomic<void (*)()> afterStep{nullptr};
   HANDLE wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   std::once_flag threadStarted;
 };
@@ -287,6 +286,7 @@ DWORD mixerMain(void*) {
       }
     }
     if (busy) {
+      if (void (*hook)() = m.afterStep.load()) hook();
       Sleep(kStepMs);
     } else {
       WaitForSingleObject(m.wakeEvent, INFINITE);
@@ -296,8 +296,6 @@ DWORD mixerMain(void*) {
 }
 
 }  // namespace
-
-namespace audio {
 
 void configure(const SinkChoice& choice) {
   Mixer& m = mixer();
@@ -335,5 +333,6 @@ void remove(MixSource* source) {
 
 void wake() { SetEvent(mixer().wakeEvent); }
 
-}  // namespace audio
-}  // namespace wince::dshow
+void setAfterStepHook(void (*hook)()) { mixer().afterStep.store(hook); }
+
+}  // namespace wince::audio
