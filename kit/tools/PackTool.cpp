@@ -1,12 +1,205 @@
-#include <cstdio>
+// kmkit pack: lists and extracts the entries of a resource pack through the
+// engine's own pack reader. The pack file (and its sub-pack files beside it,
+// FILE<separator>1, FILE<separator>2, ...) go into the archive of a data root
+// in a temporary folder, with the constant strings the reader uses, and a
+// runtime context reads them from there as the game would. The runtime's log
+// lines go to stderr; the listing goes to stdout.
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/resources/ResourcePack.h"
+#include "kit/Archive.h"
+#include "kit/Bytes.h"
+#include "kit/Constants.h"
+#include "kit/DataRoot.h"
 #include "kit/tools/Commands.h"
+#include "runtime/core/Application.h"
+#include "runtime/core/Array.h"
+#include "runtime/core/StaticClass.h"
+#include "runtime/lang/String.h"
+#include "wince/host.h"
 
 namespace kit::tools {
 
-int pack(const std::vector<std::string>&) {
-  std::fprintf(stderr, "kmkit: pack is not available yet\n");
-  return 1;
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int usage(const std::string& message) {
+  std::fprintf(stderr,
+               "kmkit: pack: %s\n"
+               "usage: kmkit pack list FILE [--separator SEP]\n"
+               "       kmkit pack extract FILE INDEX OUT [--separator SEP]\n",
+               message.c_str());
+  return kExitUsage;
+}
+
+int failed(const std::string& message) {
+  std::fprintf(stderr, "kmkit: pack: %s\n", message.c_str());
+  return kExitFailed;
+}
+
+// The pack and its sub-pack files ("<name><separator><k>" beside it), as
+// archive entries named by their file names.
+std::vector<ArchiveFile> packFiles(const fs::path& file, const std::string& separator) {
+  std::vector<ArchiveFile> files{{file.filename().string(), readFile(file.string())}};
+  const std::string prefix = file.filename().string() + separator;
+  std::error_code ec;
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    if (e.is_regular_file()) files.push_back({name, readFile(e.path().string())});
+  }
+  return files;
+}
+
+// A data root in a temporary folder, the runtime's log moved to stderr, and
+// a running runtime context over it; all undone when it goes.
+class ReaderContext {
+ public:
+  ReaderContext(std::vector<ArchiveFile> files, const std::string& separator) {
+    char pattern[] = "/tmp/kmkit-pack-XXXXXX";
+    if (!mkdtemp(pattern)) throw Error("cannot make a temporary folder");
+    root_ = pattern;
+    std::vector<std::string> constants(226, "");
+    constants[54] = "UTF-8";
+    constants[225] = separator;
+    files.push_back({"constants.bin", buildConstants(constants)});
+    installArchive(root_, buildArchive(files));
+    setenv("KM_DATA_ROOT", root_.c_str(), 1);
+    setenv("KM_BACKEND", "headless", 1);
+    wince::reloadSettings();
+
+    std::fflush(stdout);
+    out_ = dup(STDOUT_FILENO);
+    if (out_ < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) throw Error("cannot move the log");
+    result_ = fdopen(dup(out_), "w");
+    if (!result_ || !app_.init()) throw Error("cannot start the runtime");
+    running_ = true;
+    if (!app_.staticClass->loadConstantStrings()) throw Error("cannot load the constant strings");
+  }
+  ~ReaderContext() {
+    if (running_) app_.close();
+    std::fflush(stdout);
+    if (result_) std::fclose(result_);
+    if (out_ >= 0) {
+      dup2(out_, STDOUT_FILENO);
+      close(out_);
+    }
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  ReaderContext(const ReaderContext&) = delete;
+  ReaderContext& operator=(const ReaderContext&) = delete;
+
+  // Where the command's own output goes.
+  std::FILE* out() const { return result_; }
+
+ private:
+  std::string root_;
+  int out_ = -1;
+  std::FILE* result_ = nullptr;
+  Application app_;
+  bool running_ = false;
+};
+
+const char* formOf(bool compressed) { return compressed ? "compressed" : "stored"; }
+
+int list(ReaderContext& context, const std::string& file) {
+  const int32_t entries = ResourcePack::packEntryCount();
+  std::FILE* out = context.out();
+  std::fprintf(out, "%s: %d entries in %d sub-pack files\n", file.c_str(), entries,
+               ResourcePack::packSubPackCount());
+  std::fprintf(out, "%7s %10s  %-10s %4s\n", "entry", "size", "form", "type");
+  int bad = 0;
+  for (int32_t i = 0; i < entries; ++i) {
+    const int32_t size = ResourcePack::seekPackEntry(i);
+    if (size < 0) {
+      std::fprintf(out, "%7d %10s  %-10s %4s\n", i, "-", "unreadable", "-");
+      ++bad;
+    } else if (size == 0) {
+      std::fprintf(out, "%7d %10d  %-10s %4s\n", i, 0, "empty", "-");
+    } else {
+      std::fprintf(out, "%7d %10d  %-10s %4d\n", i, size, formOf(ResourcePack::packEntryCompressed()),
+                   ResourcePack::packEntryType());
+    }
+  }
+  std::fflush(out);
+  if (bad > 0) return failed(std::to_string(bad) + " entries of " + file + " cannot be reached");
+  return 0;
+}
+
+int extract(ReaderContext& context, const std::string& file, int32_t index, const std::string& to) {
+  if (index >= ResourcePack::packEntryCount()) {
+    return failed(file + " has no entry " + std::to_string(index) + " (it has " +
+                  std::to_string(ResourcePack::packEntryCount()) + ")");
+  }
+  ByteArray* bytes = ResourcePack::readPackEntry(index);
+  if (!bytes) return failed("entry " + std::to_string(index) + " of " + file + " cannot be read");
+  std::vector<uint8_t> data;
+  if (bytes->length > 0) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes->elements());
+    data.assign(p, p + bytes->length);
+  }
+  writeFile(to, data);
+  std::fprintf(context.out(), "kmkit: wrote %s: entry %d, %zu bytes (%s, type %d)\n", to.c_str(),
+               index, data.size(), formOf(ResourcePack::packEntryCompressed()),
+               ResourcePack::packEntryType());
+  std::fflush(context.out());
+  return 0;
+}
+
+std::optional<int32_t> parseIndex(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoi(text);
+}
+
+}  // namespace
+
+int pack(const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args;
+  std::string separator = "_";
+  for (size_t i = 0; i < argsIn.size(); ++i) {
+    if (argsIn[i] == "--separator") {
+      if (i + 1 >= argsIn.size()) return usage("--separator needs a value");
+      separator = argsIn[++i];
+    } else {
+      args.push_back(argsIn[i]);
+    }
+  }
+  if (args.empty()) return usage("list or extract?");
+  const std::string& what = args[0];
+  std::optional<int32_t> index;
+  if (what == "list") {
+    if (args.size() != 2) return usage("list needs FILE");
+  } else if (what == "extract") {
+    if (args.size() != 4) return usage("extract needs FILE, INDEX and OUT");
+    index = parseIndex(args[2]);
+    if (!index) return usage("INDEX must be an entry number, not \"" + args[2] + "\"");
+  } else {
+    return usage("unknown pack command \"" + what + "\"");
+  }
+  const std::string& file = args[1];
+  if (!fs::is_regular_file(file)) return failed("cannot open " + file);
+
+  ReaderContext context(packFiles(file, separator), separator);
+  const std::string name = "/" + fs::path(file).filename().string();
+  ResourcePack::openPack(String::fromCString(name.c_str()));
+  if (!ResourcePack::packReady()) return failed(file + " is not a resource pack (the log above says why)");
+  return index ? extract(context, file, *index, args[3]) : list(context, file);
 }
 
 }  // namespace kit::tools

@@ -23,7 +23,6 @@ bool matches(Object* probe, Object* element) {
 }  // namespace
 
 KM_INSTANCE_FACTORY(java_util_Vector);
-KM_INSTANCE_FACTORY(java_util_Stack);
 
 // ---- java_util_Vector ------------------------------------------------------------------
 

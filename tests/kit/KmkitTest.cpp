@@ -91,7 +91,7 @@ TEST_F(Kmkit, WrongUseAndBadInputHaveTheirExitCodes) {
       {{"help"}, 0, "kmkit bar OUT.bar DIR"},
       {{"--help"}, 0, "kmkit constants OUT.bin TEXTFILE"},
       {{}, 2, "no command"},
-      {{"pack"}, 2, "unknown command \"pack\""},
+      {{"pack"}, 2, "list or extract?"},
       {{"bar", path("x.bar")}, 2, "bar needs"},
       {{"constants", "a", "b", "c"}, 2, "constants needs"},
       {{"help", "me"}, 2, "no arguments"},
