@@ -55,8 +55,9 @@ struct Surface {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
-  Surface target(1 + in.byte() % 17, 1 + in.byte() % 13, in.byte() % 3, in);
-  Surface source(1 + in.byte() % 11, 1 + in.byte() % 9, in.byte() % 4, in);
+  // Sources up to 40 x 40 reach the rotation walk's strips of 32 rows.
+  Surface target(1 + in.byte() % 45, 1 + in.byte() % 45, in.byte() % 3, in);
+  Surface source(1 + in.byte() % 40, 1 + in.byte() % 40, in.byte() % 4, in);
   std::vector<int32_t> argb(in.byte() % 64);
   for (auto& v : argb) v = static_cast<int32_t>(uint32_t{in.byte()} << 24 | in.byte() << 8 | in.byte());
   std::vector<int32_t> out(argb.size(), 0);

@@ -172,16 +172,15 @@ inline void run(typename Rule::Dst* __restrict d, const typename Rule::Src* __re
 
 #if defined(__SSE2__)
 // Eight rows of eight 16-bit pixels turned into eight columns: column c of the result
-// holds pixel c of rows[0] .. rows[7].
-inline void transpose8x8(V (&col)[8], const uint16_t* const (&rows)[8], int32_t c0) {
-  V t0 = _mm_unpacklo_epi16(load8(rows[0] + c0), load8(rows[1] + c0));
-  V t1 = _mm_unpackhi_epi16(load8(rows[0] + c0), load8(rows[1] + c0));
-  V t2 = _mm_unpacklo_epi16(load8(rows[2] + c0), load8(rows[3] + c0));
-  V t3 = _mm_unpackhi_epi16(load8(rows[2] + c0), load8(rows[3] + c0));
-  V t4 = _mm_unpacklo_epi16(load8(rows[4] + c0), load8(rows[5] + c0));
-  V t5 = _mm_unpackhi_epi16(load8(rows[4] + c0), load8(rows[5] + c0));
-  V t6 = _mm_unpacklo_epi16(load8(rows[6] + c0), load8(rows[7] + c0));
-  V t7 = _mm_unpackhi_epi16(load8(rows[6] + c0), load8(rows[7] + c0));
+// holds pixel c of rows 0 .. 7, row k starting at `row0` + k * `step` bytes.
+inline void transpose8x8(V (&col)[8], const uint8_t* row0, ptrdiff_t step) {
+  auto row = [&](int k) { return load8(row0 + k * step); };
+  V r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3), r4 = row(4), r5 = row(5), r6 = row(6),
+    r7 = row(7);
+  V t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpackhi_epi16(r0, r1);
+  V t2 = _mm_unpacklo_epi16(r2, r3), t3 = _mm_unpackhi_epi16(r2, r3);
+  V t4 = _mm_unpacklo_epi16(r4, r5), t5 = _mm_unpackhi_epi16(r4, r5);
+  V t6 = _mm_unpacklo_epi16(r6, r7), t7 = _mm_unpackhi_epi16(r6, r7);
   V u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
   V u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
   V u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
@@ -243,25 +242,31 @@ void walk(uint8_t* target, const uint8_t* source, const BlitParams& p) {
     }
     if (p.targetRowStep == kDst || p.targetRowStep == -kDst) {
       // Rotations: eight source rows at a time, turned in registers, make eight pixels
-      // of each of eight target rows. The columns go in bands of 32, so that the target
-      // rows of a band stay in the cache until they are filled even when the stride is a
-      // power of two.
-      constexpr int32_t kBand = 32;
+      // of each of eight target rows. The source rows go in strips of 32, so that each
+      // target row gets a whole cache line (32 pixels) from four tiles in a row, and the
+      // strip's source lines are still in the cache for the next eight columns.
+      constexpr int32_t kStrip = 32;
       const bool up = p.targetRowStep < 0;
       const int32_t fullRows = h & ~7, fullCols = w & ~7;
-      for (int32_t b0 = 0; b0 < fullCols; b0 += kBand) {
-        const int32_t b1 = std::min(b0 + kBand, fullCols);
-        for (int32_t r0 = 0; r0 < fullRows; r0 += 8) {
-          const uint16_t* rows[8];
-          for (int k = 0; k < 8; ++k) rows[k] = srcRow(r0 + (up ? 7 - k : k));
-          // The target run of source column c for these rows starts at `run`.
-          uint8_t* run = reinterpret_cast<uint8_t*>(dstAt(b0, up ? r0 + 7 : r0));
-          for (int32_t c0 = b0; c0 < b1; c0 += 8) {
+      // Rows of a group are read top down, or bottom up for a backward row step, so that
+      // the eight pixels of each turned column lie in target order.
+      const ptrdiff_t rowStep = up ? -p.sourceStride : p.sourceStride;
+      const ptrdiff_t pixelStep = p.targetPixelStep;  // a local: the stores cannot alias it
+      for (int32_t s0 = 0; s0 < fullRows; s0 += kStrip) {
+        const int32_t s1 = std::min(s0 + kStrip, fullRows);
+        for (int32_t c0 = 0; c0 < fullCols; c0 += 8) {
+          for (int32_t r0 = s0; r0 < s1; r0 += 8) {
+            const int32_t top = up ? r0 + 7 : r0;
             V col[8];
-            transpose8x8(col, rows, c0);
-            for (int c = 0; c < 8; ++c, run += p.targetPixelStep) {
-              store8(run, Rule::vec(col[c], load8(run)));
-            }
+            transpose8x8(col, reinterpret_cast<const uint8_t*>(srcRow(top) + c0), rowStep);
+            // Source column c0 + c of these rows lands on target row c0 + c. Written out
+            // so that the columns stay in registers.
+            uint8_t* const run = reinterpret_cast<uint8_t*>(dstAt(c0, top));
+            auto put = [&](int c) {
+              uint8_t* at = run + c * pixelStep;
+              store8(at, Rule::vec(col[c], load8(at)));
+            };
+            put(0), put(1), put(2), put(3), put(4), put(5), put(6), put(7);
           }
         }
       }

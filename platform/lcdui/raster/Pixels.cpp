@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/lcdui/raster/Raster.h"
+#include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "wince/win32.h"
 
@@ -28,6 +29,9 @@ void log(const char* format, ...) {
   va_start(args, format);
   Log::vprint(format, args);
   va_end(args);
+  // Inside the runtime a failed check is followed by the call trace, as every other
+  // log-and-continue check of the runtime is.
+  if (Application::getInstance()) Application::logCallTrace();
 }
 
 // ---- layout --------------------------------------------------------------------------------

@@ -217,7 +217,8 @@ void Blit16To18(uint8_t* target, const uint8_t* source, const BlitParams& p);   
 void BlitPalette8To16(uint8_t* target, const uint8_t* source, const BlitParams& p);
 void BlitPalette4To16(uint8_t* target, const uint8_t* source, const BlitParams& p);
 
-// The log line of the raster core and the PNG decoder, through Log::print.
+// The log line of the raster core and the PNG decoder, through Log::print; while a
+// runtime context is running, the call trace follows it.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace raster
