@@ -12,7 +12,7 @@
 #include "kit/Archive.h"
 #include "kit/Bytes.h"
 #include "kit/Constants.h"
-#include "wince/host.h"
+#include "tests/kit/KmkitRun.h"
 
 namespace fs = std::filesystem;
 
@@ -20,36 +20,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class Kmkit : public ::testing::Test {
+class Kmkit : public KmkitTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/km-kmkit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs kmkit (built beside the test programs) with `args`, each quoted;
-  // returns the exit code and keeps what it printed in output_.
-  int run(const std::vector<std::string>& args) {
-    std::string command = "'" + wince::programFolder() + "/../../bin/kmkit'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    std::string log = (dir_ / "kmkit.log").string();
-    command += " >'" + log + "' 2>&1";
-    int status = std::system(command.c_str());
-    Bytes text = kit::readFile(log);
-    output_.assign(text.begin(), text.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void write(const std::string& name, const std::string& text) {
     fs::create_directories(fs::path(path(name)).parent_path());
     kit::writeFile(path(name), Bytes(text.begin(), text.end()));
   }
-
-  fs::path dir_;
-  std::string output_;
 };
 
 TEST_F(Kmkit, BarWritesTheFolderSortedAndTheSameEveryTime) {

@@ -14,7 +14,7 @@
 #include "kit/Bytes.h"
 #include "kit/Lzma.h"
 #include "kit/Pack.h"
-#include "wince/host.h"
+#include "tests/kit/KmkitRun.h"
 
 namespace fs = std::filesystem;
 
@@ -23,35 +23,16 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using kit::PackEntry;
 
-class PackTool : public ::testing::Test {
+class PackTool : public KmkitTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/km-packtool-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+  // Runs kmkit pack with `args`.
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "pack");
+    return KmkitTest::run(args);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs kmkit pack with `args`; keeps stdout in out_ and stderr in err_.
-  int run(const std::vector<std::string>& args) {
-    std::string command = "'" + wince::programFolder() + "/../../bin/kmkit' pack";
-    for (const std::string& a : args) command += " '" + a + "'";
-    const std::string out = path("out.txt"), err = path("err.txt");
-    command += " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    Bytes o = kit::readFile(out), e = kit::readFile(err);
-    out_.assign(o.begin(), o.end());
-    err_.assign(e.begin(), e.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void writeFiles(const std::vector<kit::PackFile>& files) {
     for (const auto& f : files) kit::writeFile(path(f.name), f.data);
   }
-
-  fs::path dir_;
-  std::string out_, err_;
 };
 
 std::vector<PackEntry> sampleEntries() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kit/Bytes.h"
-#include "wince/host.h"
+#include "tests/kit/KmkitRun.h"
 
 namespace fs = std::filesystem;
 
@@ -20,28 +20,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class PngPreview : public ::testing::Test {
+class PngPreview : public KmkitTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/km-pngpreview-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs kmkit (built beside the test programs); the exit code, with the output in output_.
-  int run(const std::vector<std::string>& args) {
-    std::string command = "'" + wince::programFolder() + "/../../bin/kmkit'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    const std::string log = path("kmkit.log");
-    command += " >'" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const Bytes text = kit::readFile(log);
-    output_.assign(text.begin(), text.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Writes w x h pixels of `format` (libpng's simplified formats) as a PNG file.
   void writePng(const std::string& name, int w, int h, png_uint_32 format, const Bytes& pixels) {
@@ -67,8 +47,6 @@ class PngPreview : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
-  std::string output_;
 };
 
 // 8-bit channels as the game keeps them, widened back the way getRGB widens them.
