@@ -1,20 +1,33 @@
 #include "platform/midlet/javax_microedition_midlet_MIDlet.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/host/ApplicationImpl.h"
+#include "platform/host/MainWindow.h"
 #include "platform/shell/AppProperties.h"
+#include "platform/shell/LauncherMessages.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Class.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/io/FileStreams.h"
 #include "runtime/lang/String.h"
+#include "runtime/thread/RunToken.h"
 #include "runtime/util/Hashtable.h"
+#include "wince/browser.h"
+#include "wince/inet.h"  // GetLastError
+#include "wince/msgbox.h"
 
 namespace {
 
 constexpr const char* kDescriptorName = "app.jad";
+constexpr uint32_t kConnectQuestion = 8;
+constexpr size_t kUrlUnits = 256;  // the URL buffer: 255 units and the end mark
+
+javax_microedition_midlet_MIDlet::Factory gGameMidlet = nullptr;
 
 // A String of Latin-1 bytes, one unit each.
 String* latin1String(std::string_view bytes) {
@@ -69,4 +82,45 @@ String* javax_microedition_midlet_MIDlet::getAppProperty(String* key) {
   if (!nullCheck(properties)) return nullptr;
   Object* value = properties->get(key);
   return value && value->classId() == cid::String ? static_cast<String*>(value) : nullptr;
+}
+
+void javax_microedition_midlet_MIDlet::setGameMidletFactory(Factory factory) {
+  gGameMidlet = factory;
+}
+
+javax_microedition_midlet_MIDlet::Factory javax_microedition_midlet_MIDlet::gameMidletFactory() {
+  return gGameMidlet;
+}
+
+void javax_microedition_midlet_MIDlet::notifyDestroyed() {
+  ApplicationImpl::getInstance().running = 0;
+}
+
+bool javax_microedition_midlet_MIDlet::platformRequest(String* url) {
+  if (!nullCheck(url)) return false;
+  // The URL's units, cut to the buffer; nothing of the heap is held after this.
+  std::wstring text;
+  const int32_t n = std::min<int32_t>(url->length(), static_cast<int32_t>(kUrlUnits - 1));
+  const uint16_t* units = url->units();
+  for (int32_t i = 0; i < n; ++i) text += static_cast<wchar_t>(units[i]);
+
+  ShowWindow(GetForegroundWindow(), SW_MINIMIZE);
+  std::wstring question;
+  for (const char16_t* q = LauncherMessages::get(kConnectQuestion); *q; ++q)
+    question += static_cast<wchar_t>(*q);
+  int answer;
+  {
+    // The box waits for the player: the other threads go on meanwhile.
+    SafeRegion region;
+    answer = MessageBoxW(GetForegroundWindow(), question.c_str(), L"Kestrelmoor",
+                         MB_ICONQUESTION | MB_YESNO);
+  }
+  if (answer == IDNO) {
+    SetForegroundWindow(MainWindow::state().window);
+    MainWindow::hideInputPanel();
+  } else if (!wince::launchBrowser(text)) {
+    Log::print("\njavax_microedition_midlet_MIDlet::platformRequest: g_CallBrowser() Error: %d",
+               static_cast<int>(GetLastError()));
+  }
+  return false;
 }

@@ -14,11 +14,18 @@
 // The table is filled on the main thread at start-up, before the game thread
 // exists; afterwards it is only read (the Hashtable's operations are
 // synchronized).
+//
+// The lifecycle: the host creates the game's MIDlet (the class the game
+// registers with KM_GAME_MIDLET) and calls startApp, pauseApp and destroyApp on
+// the main thread; the MIDlet ends the program with notifyDestroyed and asks
+// for a link to be opened with platformRequest (both from any thread).
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/core/Object.h"
+#include "runtime/core/ObjectManager.h"
 
 class String;
 class java_util_Hashtable;
@@ -37,10 +44,34 @@ class javax_microedition_midlet_MIDlet : public Object {
   // the value of `key` (exact match, case included), or null; "windows
   // mobile" for "microedition.platform".
   virtual String* getAppProperty(String* key);
+  // Slots 7-9, the lifecycle, which the game's MIDlet overrides.
+  virtual void startApp() {}
+  virtual void pauseApp() {}
+  virtual void destroyApp(bool unconditional) { (void)unconditional; }
+
+  // The main loop ends after its current pass (the running flag clears).
+  void notifyDestroyed();
+  // Minimises the game, asks whether to connect to the Internet (launcher
+  // message 8, "Kestrelmoor"); on yes the browser is started with the URL as
+  // its one argument, on no the game window comes back. Always false.
+  bool platformRequest(String* url);
 
   // Fills properties (a new table) from "app.jad".
   void loadAppProperties();
   // The text of "app.jad", one unit per byte; null when the resource is
   // missing.
   static String* readAppDescriptor();
+
+  // The game's MIDlet class: allocation and header step (no constructor),
+  // as ObjectManager's instance factories do. Null until one is registered.
+  using Factory = Object* (*)();
+  static void setGameMidletFactory(Factory factory);
+  static Factory gameMidletFactory();
 };
+
+// In the .cpp of the game's MIDlet class T: makes T the MIDlet that the host
+// creates at start-up.
+#define KM_GAME_MIDLET(T)                                                \
+  static_assert(std::is_base_of_v<javax_microedition_midlet_MIDlet, T>); \
+  [[maybe_unused]] static const bool kmGameMidlet_##T =                  \
+      (javax_microedition_midlet_MIDlet::setGameMidletFactory(&instanceFactory<T>), true)

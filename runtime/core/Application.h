@@ -105,6 +105,28 @@ class Application {
   // the exception (no longer pending). -1 when none does (it stays pending)
   // or nothing is pending. (Exceptions.cpp)
   static int32_t findExceptionHandler(const ExceptionTableEntry* table);
+
+  // ---- the MIDlet lifecycle, the display and the input -------------------------
+  // Defined by the platform layer (platform/host/), which drives the MIDlet
+  // and its current displayable; the runtime itself calls none of them.
+  uint8_t paused = 0;               // the MIDlet is paused (pauseMIDlet)
+  uint8_t collectionRequested = 0;  // the collection after the next paint is not throttled
+  // Creates the game's MIDlet, runs its constructor and its startApp.
+  void startApp();
+  // pauseApp and hideNotify, once, when there is a current displayable.
+  void pauseMIDlet();
+  // startApp and showNotify when paused and there is a current displayable.
+  void resumeMIDlet();
+  // The MIDlet's destroyApp(true), as close does.
+  void destoryMIDlet();
+  // The screen Image and a new Graphics on it.
+  void createScreenGraphics(Object* screenImage);
+  // The current displayable's paint with the screen Graphics (untranslated,
+  // clipped to the screen, colour white), then the collection after it.
+  void paint();
+  // The current displayable's keyPressed or keyReleased; nothing without one.
+  void keyPressed(int32_t keyCode);
+  void keyReleased(int32_t keyCode);
 };
 
 // Pushes a call-trace entry for one scope; pops it on every way out.
