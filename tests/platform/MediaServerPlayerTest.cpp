@@ -1,0 +1,380 @@
+// The media-server player against a stand-in server process that records
+// every message (and the 208-byte block byte for byte) and answers from a
+// script: the message each operation sends, the local state and the result,
+// negative replies, no server at all, and a reply that comes too late.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mediaserver/protocol.h"
+#include "platform/media/MediaServerPlayer.h"
+#include "tests/platform/MediaTestSupport.h"
+#include "wince/window.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace media_test;
+using namespace std::chrono_literals;
+using namespace melodrome;
+
+// One run of the stand-in server.
+class StubServer {
+ public:
+  StubServer(const std::string& record, std::vector<std::string> script) : record_(record) {
+    std::vector<std::string> args = {KM_MEDIA_STUB, record};
+    args.insert(args.end(), script.begin(), script.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, KM_MEDIA_STUB, nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  }
+  ~StubServer() {
+    if (pid_ <= 0) return;
+    if (HWND w = FindWindowW(kServerWindowName, kServerWindowName)) SendMessageW(w, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(10ms);
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool started() const { return pid_ > 0; }
+  // Waits (real time, bounded) for the window.
+  bool ready() {
+    for (int i = 0; i < 500; ++i) {
+      if (FindWindowW(kServerWindowName, kServerWindowName)) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  // One recorded message.
+  struct Message {
+    std::string kind;  // "user" or "copy"
+    uint64_t wParam = 0;
+    int64_t lParam = 0;  // user
+    uint64_t dwData = 0;  // copy
+    Bytes data;           // copy
+  };
+  // The messages recorded since the last call.
+  std::vector<Message> take() {
+    std::ifstream in(record_);
+    std::vector<Message> all;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      Message m;
+      fields >> m.kind >> m.wParam;
+      if (m.kind == "user") {
+        fields >> m.lParam;
+      } else {
+        unsigned size = 0;
+        std::string hex;
+        fields >> m.dwData >> size >> hex;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+          m.data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+      }
+      all.push_back(m);
+    }
+    std::vector<Message> fresh(all.begin() + std::min(seen_, all.size()), all.end());
+    seen_ = all.size();
+    return fresh;
+  }
+
+ private:
+  std::string record_;
+  pid_t pid_ = -1;
+  size_t seen_ = 0;
+};
+
+// The block of a WM_COPYDATA command, as the server must receive it.
+Bytes blockOf(int32_t command, int32_t argument, const char* path) {
+  MediaServerCopyData block{};
+  block.command = command;
+  block.argument = argument;
+  for (size_t i = 0; path[i] && i < kPathUnits - 1; ++i) block.path[i] = static_cast<char16_t>(path[i]);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
+  return Bytes(bytes, bytes + sizeof block);
+}
+
+// A message a case expects: WM_USER with wParam and the code, or WM_COPYDATA
+// with dwData and the block's command and argument. kId stands for the
+// player's id.
+constexpr int64_t kId = INT64_MIN;
+struct Expected {
+  char kind;  // 'u' or 'c'
+  int64_t wParam;
+  int32_t code;
+  uint64_t dwData = 0;
+  int32_t argument = 0;
+};
+Expected user(int64_t wParam, int32_t code) { return {'u', wParam, code}; }
+Expected copy(int32_t code, uint64_t dwData, int32_t argument = 0) {
+  return {'c', kId, code, dwData, argument};
+}
+
+class MediaServerPlayerTest : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    MediaServerPlayer::forgetServerLookup();
+    record_ = folder_.path() + "/record.txt";
+  }
+  void TearDown() override {
+    MediaTest::TearDown();  // closes the players while the server is there
+    stub_.reset();
+  }
+  void startServer(std::vector<std::string> script, bool waitForIt = true) {
+    stub_ = std::make_unique<StubServer>(record_, std::move(script));
+    ASSERT_TRUE(stub_->started());
+    if (waitForIt) {
+      ASSERT_TRUE(stub_->ready());
+    }
+  }
+  MediaServerPlayer* player(const char* type = "audio/midi") {
+    auto* p = dynamic_cast<MediaServerPlayer*>(create(song_, type));
+    EXPECT_NE(p, nullptr);
+    return p;
+  }
+  void expectMessages(const MediaServerPlayer* p, const std::vector<Expected>& expected,
+                      const std::string& what) {
+    std::vector<StubServer::Message> got = stub_->take();
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const Expected& e = expected[i];
+      const uint64_t wParam = static_cast<uint64_t>(e.wParam == kId ? p->playerId : e.wParam);
+      EXPECT_EQ(got[i].kind, e.kind == 'u' ? "user" : "copy") << what << " #" << i;
+      EXPECT_EQ(got[i].wParam, wParam) << what << " #" << i;
+      if (e.kind == 'u') {
+        EXPECT_EQ(got[i].lParam, e.code) << what << " #" << i;
+      } else {
+        EXPECT_EQ(got[i].dwData, e.dwData) << what << " #" << i;
+        const std::string path = "\\temp\\sound" + std::to_string(p->playerId + 1) + ".mid";
+        EXPECT_EQ(got[i].data, blockOf(e.code, e.argument, path.c_str())) << what << " #" << i;
+      }
+    }
+  }
+
+  // A case: what runs first (messages not looked at), the operation, its
+  // result, the messages it sends, the local state after it and what it
+  // prints.
+  struct Case {
+    const char* name;
+    std::function<void(MediaServerPlayer*)> before;
+    std::function<int64_t(MediaServerPlayer*)> op;
+    int64_t result;
+    std::vector<Expected> messages;
+    int32_t state;
+    const char* printed = "";
+  };
+  void run(const std::vector<Case>& cases) {
+    // Every player stays reachable: a collection in the middle of a case
+    // must not close an earlier case's player there.
+    ObjectArray* players = ObjectArray::newArray(static_cast<int32_t>(cases.size()));
+    int32_t made = 0;
+    for (const Case& c : cases) {
+      MediaServerPlayer* p = player();
+      ASSERT_NE(p, nullptr);
+      ObjectArray::set(players, made++, p);
+      if (c.before) c.before(p);
+      stub_->take();
+      int64_t result;
+      std::string printed;
+      {
+        rt::LogCapture log;
+        result = c.op(p);
+        printed = log.text();
+      }
+      EXPECT_EQ(result, c.result) << c.name;
+      expectMessages(p, c.messages, c.name);
+      EXPECT_EQ(p->state, c.state) << c.name;
+      EXPECT_EQ(printed, c.printed) << c.name;
+    }
+    EXPECT_EQ(players->length, made);
+  }
+
+  const Bytes song_ = Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+  std::string record_;
+  std::unique_ptr<StubServer> stub_;
+};
+
+#define OP(body) [](MediaServerPlayer* p) -> int64_t { body; }
+#define DO(body) [](MediaServerPlayer* p) { body; }
+
+TEST_F(MediaServerPlayerTest, ConstructionWritesTheFileAndOpensItUnderTheNextId) {
+  startServer({});
+  MediaServerPlayer* midi = player("audio/midi");
+  MediaServerPlayer* amr = player("audio/amr");
+  ASSERT_NE(midi, nullptr);
+  ASSERT_NE(amr, nullptr);
+  EXPECT_EQ(amr->playerId, midi->playerId + 1);
+  EXPECT_EQ(MediaServerPlayer::playersMade(), amr->playerId + 1);
+  const std::string midiName = "sound" + std::to_string(midi->playerId + 1) + ".mid";
+  const std::string amrName = "sound" + std::to_string(amr->playerId + 1) + ".amr";
+  EXPECT_STREQ(midi->path, ("\\temp\\" + midiName).c_str());
+  EXPECT_STREQ(amr->path, ("\\temp\\" + amrName).c_str());
+  EXPECT_EQ(readFile(tempFile(midiName)), song_);
+  EXPECT_EQ(readFile(tempFile(amrName)), song_);
+  std::vector<StubServer::Message> got = stub_->take();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, "copy");
+  EXPECT_EQ(got[0].wParam, uint64_t(midi->playerId));
+  EXPECT_EQ(got[0].dwData, 1u);
+  EXPECT_EQ(got[0].data, blockOf(MSG_OPEN, 0, midi->path));
+  EXPECT_EQ(got[1].wParam, uint64_t(amr->playerId));
+  EXPECT_EQ(got[1].data, blockOf(MSG_OPEN, 0, amr->path));
+  EXPECT_EQ(midi->state, Player::UNREALIZED);
+  // Close deletes the file.
+  midi->close();
+  EXPECT_FALSE(tempFileExists(midiName));
+  EXPECT_EQ(midi->path[0], '\0');
+  EXPECT_TRUE(tempFileExists(amrName));
+}
+
+TEST_F(MediaServerPlayerTest, ExtensionsFollowTheSubtype) {
+  struct Case {
+    const char* type;
+    const char* extension;
+  } cases[] = {{"audio/midi", "mid"}, {"audio/AMR", "amr"}, {"audio/x-wav", "wav"},
+               {"audio/mpeg", "mp3"}, {"audio/aac", "aac"}, {"audio/ogg", "NULL"},
+               {"midi", "mid"},       {"audio/midi/x", "NULL"}, {"", "NULL"}};
+  for (const Case& c : cases) EXPECT_STREQ(MediaServerPlayer::extensionOf(c.type), c.extension) << c.type;
+}
+
+TEST_F(MediaServerPlayerTest, EachOperationSendsItsMessageAndSetsItsState) {
+  startServer({"9=400", "10=3000000", "8=1500", "11=5000", "7=777"});
+  run({
+      {"start a new player", nullptr, OP(p->start(); return 0), 0, {user(kId, MSG_PLAY)}, 400},
+      {"start again", DO(p->start()), OP(p->start(); return 0), 0, {user(kId, MSG_PLAY)}, 400},
+      {"stop a new player", nullptr, OP(p->stop(); return 0), 0, {}, 100},
+      {"stop a started one", DO(p->start()), OP(p->stop(); return 0), 0, {user(kId, MSG_STOP)}, 600},
+      {"stop a prefetched one", DO(p->prefetch()), OP(p->stop(); return 0), 0, {user(kId, MSG_STOP)}, 600},
+      {"start after stop", DO(p->start(); p->stop()), OP(p->start(); return 0), 0,
+       {user(kId, MSG_PLAY)}, 400},
+      {"pause a started one", DO(p->start()), OP(p->pause(); return 0), 0, {user(kId, MSG_PAUSE)}, 500},
+      {"pause a new one", nullptr, OP(p->pause(); return 0), 0, {}, 100},
+      {"realize, prefetch, deallocate", nullptr,
+       OP(p->realize(); p->prefetch(); p->deallocate(); return 0), 0, {}, 300},
+      {"close", nullptr, OP(p->close(); return 0), 0, {user(kId, MSG_CLOSE)}, 0},
+      {"close twice", DO(p->close()), OP(p->close(); return 0), 0, {user(kId, MSG_CLOSE)}, 0},
+      {"loop count 1", nullptr, OP(p->setLoopCount(1); return 0), 0, {}, 100},
+      {"loop count 0", nullptr, OP(p->setLoopCount(0); return 0), 0, {}, 100},
+      {"loop count -1", nullptr, OP(p->setLoopCount(-1); return 0), 0,
+       {copy(MSG_SETLOOPCOUNT, 100000)}, 200, "loopcount sent, 100000\n"},
+      {"loop count 3 while started", DO(p->start()), OP(p->setLoopCount(3); return 0), 0,
+       {copy(MSG_SETLOOPCOUNT, 3)}, 200, "loopcount sent, 3\n"},
+      {"media time unrealized", nullptr, OP(return p->setMediaTime(5000000)), -1, {}, 100},
+      {"media time", DO(p->realize()), OP(return p->setMediaTime(5000000)), 777,
+       {copy(MSG_SETPOSITION, 1, 5000000)}, 200},
+      {"media time past 32 bits", DO(p->realize()),
+       OP(return p->setMediaTime((int64_t{1} << 32) + 5)), 777, {copy(MSG_SETPOSITION, 1, 5)}, 200},
+      {"position unrealized", nullptr, OP(return p->getMediaTime()), 0, {}, 100},
+      {"position", DO(p->realize()), OP(return p->getMediaTime()), 1500, {user(kId, MSG_GETPOSITION)}, 200},
+      {"state", nullptr, OP(return p->getState()), 400, {user(kId, MSG_GETSTATE)}, 100},
+      {"duration", nullptr, OP(return p->getDuration()), 3000000,
+       {user(kId, MSG_GETSTATE), user(kId, MSG_GETDURATION)}, 100},
+      {"content type", nullptr, OP(return text(p->getContentType()) == "audio/midi"), 1, {}, 100},
+      {"level unrealized", nullptr, OP(return p->getLevel()), 0, {}, 100},
+      {"level", DO(p->realize()), OP(return p->getLevel()), 50, {user(kId, MSG_GETVOLUME)}, 200},
+      {"muted", DO(p->realize()), OP(return p->isMuted()), 0, {user(kId, MSG_GETVOLUME)}, 200},
+      {"set level unrealized", nullptr, OP(return p->setLevel(50)), -1, {}, 100},
+      {"set level", DO(p->realize()), OP(return p->setLevel(50)), 0, {user(50, MSG_SETVOLUME)}, 200},
+      {"set level again", DO(p->realize(); p->setLevel(50)), OP(return p->setLevel(170)), 50,
+       {user(170, MSG_SETVOLUME)}, 200},
+      {"mute", DO(p->realize(); p->setLevel(40)), OP(p->setMute(true); return 0), 0,
+       {user(-10000, MSG_SETVOLUME)}, 200},
+      {"unmute", DO(p->realize(); p->setLevel(40)), OP(p->setMute(false); return 0), 0,
+       {user(40, MSG_SETVOLUME)}, 200},
+      {"mute unrealized", nullptr, OP(p->setMute(true); return 0), 0, {}, 100},
+  });
+}
+
+TEST_F(MediaServerPlayerTest, NegativeRepliesArePrintedAndKeepTheState) {
+  std::vector<std::string> script;
+  for (int code : {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14}) script.push_back(std::to_string(code) + "=-1");
+  startServer(script);
+  run({
+      {"start", nullptr, OP(p->start(); return 0), 0, {user(kId, MSG_PLAY)}, 300,
+       "ERROR - Could not send play to server window.\n"},
+      {"stop", DO(p->prefetch()), OP(p->stop(); return 0), 0, {user(kId, MSG_STOP)}, 300,
+       "ERROR - Could not send MSG_STOP to server window.\n"},
+      {"pause", DO(p->prefetch()), OP(p->pause(); return 0), 0, {user(kId, MSG_PAUSE)}, 300,
+       "ERROR - Could not send MSG_PAUSE to server window.\n"},
+      {"close", DO(p->realize()), OP(p->close(); return p->path[0] != 0), 1, {user(kId, MSG_CLOSE)}, 200,
+       "ERROR - Could not send MSG_CLOSE to server window.\n"},
+      {"media time", DO(p->realize()), OP(return p->setMediaTime(10)), -1, {copy(MSG_SETPOSITION, 1, 10)},
+       200, "ERROR - Could not send MSG_SETPOSITION to server window.\n"},
+      {"position", DO(p->realize()), OP(return p->getMediaTime()), -1, {user(kId, MSG_GETPOSITION)}, 200,
+       "ERROR - Could not get media stream position.\n"},
+      {"state", nullptr, OP(return p->getState()), 0, {user(kId, MSG_GETSTATE)}, 100,
+       "ERROR - Could not get media state.\n"},
+      {"duration", DO(p->realize()), OP(return p->getDuration()), 0, {user(kId, MSG_GETSTATE)}, 200,
+       "ERROR - Could not get media state.\n"},
+      {"level", DO(p->realize()), OP(return p->getLevel()), 0, {user(kId, MSG_GETVOLUME)}, 200,
+       "ERROR - Could not getLevel().\n"},
+      {"set level", DO(p->realize()), OP(return p->setLevel(20)), 0, {user(20, MSG_SETVOLUME)}, 200,
+       "ERROR - Could not set volume level.\n"},
+      {"mute", DO(p->realize()), OP(p->setMute(true); return 0), 0, {user(-10000, MSG_SETVOLUME)}, 200,
+       "ERROR - Could not set volume level.\n"},
+      {"loop count", nullptr, OP(p->setLoopCount(2); return 0), 0, {copy(MSG_SETLOOPCOUNT, 2)}, 200,
+       "ERROR - Could not send MSG_SETPOSITION to server window.\n"},
+  });
+}
+
+// The server is started with the game and may not have its window yet when
+// the first sound is made: the first message waits for it.
+TEST_F(MediaServerPlayerTest, TheFirstMessageWaitsForAServerThatIsStillStarting) {
+  startServer({}, false);
+  MediaServerPlayer* p = player();
+  std::vector<StubServer::Message> got = stub_->take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data, blockOf(MSG_OPEN, 0, p->path));
+}
+
+TEST_F(MediaServerPlayerTest, WithoutAServerEverythingSucceedsSilentlyAfterOneLogLine) {
+  std::string out;
+  int32_t states[4] = {};
+  {
+    rt::LogCapture log;
+    MediaServerPlayer* p = player();
+    ASSERT_NE(p, nullptr);
+    p->setLoopCount(4);
+    p->start();
+    states[0] = p->state;
+    states[1] = p->getState();
+    p->stop();
+    states[2] = p->state;
+    p->close();
+    states[3] = p->state;
+    out = log.text();
+  }
+  EXPECT_EQ(states[0], Player::STARTED);
+  EXPECT_EQ(states[1], 0);
+  EXPECT_EQ(states[2], Player::STOPPED);
+  EXPECT_EQ(states[3], Player::CLOSED);
+  const std::string line = "no media server window \"VantoMelodrome\"";
+  ASSERT_NE(out.find(line), std::string::npos) << out;
+  EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+}
+
+TEST_F(MediaServerPlayerTest, AReplyThatComesTooLateReadsZero) {
+  env_.set("KM_IPC_TIMEOUT", "200").reload();
+  startServer({"9=400", "9@1500", "4=-1", "4@1500"});
+  MediaServerPlayer* p = player();
+  p->start();
+  rt::LogCapture log;
+  EXPECT_EQ(p->getState(), 0);
+  p->stop();  // the late reply would have been a failure
+  EXPECT_EQ(p->state, Player::STOPPED);
+  EXPECT_NE(log.text().find("no reply to message 0x400 within 200 ms; 0"), std::string::npos)
+      << log.text();
+}
+
+}  // namespace
