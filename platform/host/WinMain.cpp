@@ -13,6 +13,7 @@
 #include "platform/host/ApplicationImpl.h"
 #include "platform/host/MainWindow.h"
 #include "platform/host/PlatformMain.h"
+#include "platform/media/javax_microedition_media_Manager.h"
 #include "platform/shell/LauncherMessages.h"
 #include "runtime/core/Log.h"
 #include "wince/host.h"
@@ -137,6 +138,8 @@ void cleanup() {
   waitForMediaServerWindow();
   sendToMediaServer(WM_CLOSE, 0, 0);
   ApplicationImpl::getInstance().shutdown();
+  // Sound files the players wrote for the media server outlive nothing.
+  javax_microedition_media_Manager::cleanTemporaryFiles();
   setOrientation(s.orientationAtStart);
   closeLogFile();
   if (s.windowDC) ReleaseDC(s.window, s.windowDC);
@@ -161,6 +164,9 @@ int winMain() {
     closeLogFile();
     return 0;
   }
+  // Sound files left by an earlier run that ended abruptly (only now: a
+  // second instance must not touch the running one's files).
+  javax_microedition_media_Manager::cleanTemporaryFiles();
   startMediaServer(s.programFolder);
   wince::setOutOfMemoryHandler(&onOutOfMemory);
   wince::input::useSdlWindow(wince::toUtf8(kTitle));
