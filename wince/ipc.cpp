@@ -557,19 +557,41 @@ void publishWindow(HWND window, const std::wstring& className, const std::wstrin
     log("ipc: the endpoint path %s is too long; %s is not published", path.c_str(), who.c_str());
     return;
   }
+  // The socket listens under a name of its own first and only then appears
+  // under the window's name (a hard link, which never replaces a file): a
+  // client must never find the endpoint bound but not yet listening, since
+  // it would take a refused connection for a stale endpoint and remove it.
+  static std::atomic<unsigned> pendingCount{0};
+  const std::string pending = root + "/p" + std::to_string(::getpid()) + "-" +
+                              std::to_string(pendingCount.fetch_add(1));
+  sockaddr_un pendingAddr;
+  if (!addressOf(pending, pendingAddr)) {
+    log("ipc: the endpoint path %s is too long; %s is not published", pending.c_str(),
+        who.c_str());
+    return;
+  }
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     log("ipc: no socket for %s: %s", who.c_str(), std::strerror(errno));
     return;
   }
+  ::unlink(pending.c_str());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&pendingAddr), sizeof pendingAddr) != 0 ||
+      ::listen(fd, 16) != 0) {
+    log("ipc: cannot listen for %s: %s", who.c_str(), std::strerror(errno));
+    ::unlink(pending.c_str());
+    ::close(fd);
+    return;
+  }
   for (bool retried = false;; retried = true) {
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
+    if (::link(pending.c_str(), path.c_str()) == 0) break;
     int e = errno;
     struct stat st;
-    if (e == EADDRINUSE && !retried && ::lstat(path.c_str(), &st) == 0) {
+    if (e == EEXIST && !retried && ::lstat(path.c_str(), &st) == 0) {
       int probe = connectTo(path, timeoutMs);
       if (probe >= 0) {
         ::close(probe);
+        ::unlink(pending.c_str());
         ::close(fd);
         log("ipc: another window already has the endpoint of %s; this one is not published",
             who.c_str());
@@ -581,13 +603,14 @@ void publishWindow(HWND window, const std::wstring& className, const std::wstrin
       }
     }
     log("ipc: cannot publish %s at %s: %s", who.c_str(), path.c_str(), std::strerror(e));
+    ::unlink(pending.c_str());
     ::close(fd);
     return;
   }
+  ::unlink(pending.c_str());
   struct stat st;
-  if (::listen(fd, 16) != 0 || ::lstat(path.c_str(), &st) != 0) {
+  if (::lstat(path.c_str(), &st) != 0) {
     log("ipc: cannot listen for %s: %s", who.c_str(), std::strerror(errno));
-    ::unlink(path.c_str());
     ::close(fd);
     return;
   }
