@@ -1,6 +1,7 @@
 // ASprite: the class statics, loading (parse, check, build), module mapping,
-// the measuring path of frame painting and the geometry accessors. Pixel data
-// and the caches are in SpritePixels.cpp, the target primitives in
+// the frame walk of painting with its measuring mode, and the geometry
+// accessors. Module drawing is in SpritePaint.cpp, text in SpriteText.cpp,
+// pixel data and the caches in SpritePixels.cpp, the target primitives in
 // SpriteTarget.cpp.
 #include "engine/sprite/ASprite.h"
 
@@ -25,7 +26,7 @@ namespace {
 struct Registrar {
   Registrar() {
     StaticClass::declareReferenceWords({ASprite::kBoundsScratchWord, ASprite::kPixelScratchWord,
-                                        ASprite::kPixelScratch2Word,
+                                        ASprite::kPixelScratch2Word, ASprite::kLineTableWord,
                                         ASprite::kFlagsToTransformWord, ASprite::kComposeFlipXWord,
                                         ASprite::kComposeFlipYWord, ASprite::kComposeRotateWord,
                                         ASprite::kTargetWord});
@@ -642,6 +643,14 @@ void ASprite::staticInit() {
     if (a) std::memcpy(a->elements(), t.values, 8 * sizeof(int32_t));
     s->setRef(t.word, a);
   }
+  if (!s->getObject<ShortArray>(kLineTableWord))
+    s->setRef(kLineTableWord, ShortArray::newArray(kLineTableSize));
+  s->setInt(kTextWidthWord, 0);
+  s->setInt(kTextHeightWord, 0);
+  s->setInt(kTextRangeStartWord, -1);
+  s->setInt(kTextRangeEndWord, -1);
+  s->setInt(kTextCharLimitWord, -1);
+  s->setInt(kTextSavedPaletteWord, 0);
 }
 
 void ASprite::init() {
@@ -809,6 +818,113 @@ int32_t ASprite::getAnimFrame(int32_t anim, int32_t aframe) {
 
 int32_t ASprite::getFontHeight() { return fontHeight; }
 
+int32_t ASprite::getAFrameFlags(int32_t anim, int32_t aframe) {
+  const int32_t i = add(ShortArray::get(animFirstFrame, anim), aframe);
+  return ByteArray::get(aframeFlags, i) & 0x0F;
+}
+
+int32_t ASprite::getAFrameX(int32_t anim, int32_t aframe) {
+  return ShortArray::get(aframeX, add(ShortArray::get(animFirstFrame, anim), aframe));
+}
+
+int32_t ASprite::getAFrameY(int32_t anim, int32_t aframe) {
+  return ShortArray::get(aframeY, add(ShortArray::get(animFirstFrame, anim), aframe));
+}
+
+int32_t ASprite::getFModuleCount(int32_t frame) {
+  return ByteArray::get(frameModuleCount, frame) & 0xFF;
+}
+
+int32_t ASprite::getFrameX(int32_t frame) {
+  return (flags & kFlagWideFrames) ? Array::getShort(frameBounds, 4 * frame)
+                                   : Array::getByte(frameBounds, 4 * frame);
+}
+
+int32_t ASprite::getFrameY(int32_t frame) {
+  return (flags & kFlagWideFrames) ? Array::getShort(frameBounds, 4 * frame + 1)
+                                   : Array::getByte(frameBounds, 4 * frame + 1);
+}
+
+int32_t ASprite::getFModuleIndex(int32_t frame, int32_t i) {
+  const int32_t j = add(ShortArray::get(frameFirstModule, frame), i);
+  const int32_t high = (ByteArray::get(fmoduleFlags, j) & 0xFF) >> 6;
+  return (ByteArray::get(fmoduleIndex, j) & 0xFF) | (high << 8);
+}
+
+int32_t ASprite::getFModuleX(int32_t frame, int32_t i) {
+  return ShortArray::get(fmoduleX, add(ShortArray::get(frameFirstModule, frame), i));
+}
+
+int32_t ASprite::getFModuleY(int32_t frame, int32_t i) {
+  return ShortArray::get(fmoduleY, add(ShortArray::get(frameFirstModule, frame), i));
+}
+
+int32_t ASprite::getFrameRectCount(int32_t frame) {
+  if (!frameFirstRect) return 0;
+  return ShortArray::get(frameFirstRect, add(frame, 1)) - ShortArray::get(frameFirstRect, frame);
+}
+
+bool ASprite::frameRect(int32_t frame, int32_t i, int32_t out[4], int32_t paintFlags) {
+  if (!frameFirstRect) return false;
+  const int32_t b = ShortArray::get(frameFirstRect, frame);
+  const int32_t e = ShortArray::get(frameFirstRect, add(frame, 1));
+  // A negative i is no rectangle of the frame either.
+  if (b >= e || i < 0 || i >= e - b) {
+    std::fill(out, out + 4, 0);
+    return true;
+  }
+  if (!frameRects) return false;
+  const int32_t k = 4 * (b + i);
+  if (flags & kFlagWideFrames) {
+    out[0] = Array::getShort(frameRects, k);
+    out[1] = Array::getShort(frameRects, k + 1);
+    out[2] = Array::getChar(frameRects, k + 2);
+    out[3] = Array::getChar(frameRects, k + 3);
+  } else {
+    out[0] = Array::getByte(frameRects, k);
+    out[1] = Array::getByte(frameRects, k + 1);
+    out[2] = Array::getByte(frameRects, k + 2) & 0xFF;
+    out[3] = Array::getByte(frameRects, k + 3) & 0xFF;
+  }
+  if (paintFlags & 1) out[0] = -out[0] - out[2];
+  if (paintFlags & 2) out[1] = -out[1] - out[3];
+  return true;
+}
+
+void ASprite::getFrameRect(int32_t frame, int32_t i, IntArray* out, int32_t paintFlags) {
+  if (!out) return;
+  int32_t r[4];
+  if (!frameRect(frame, i, r, paintFlags)) return;
+  for (int k = 0; k < 4; ++k) IntArray::set(out, k, r[k]);
+}
+
+void ASprite::getAFrameCollisionRect(int32_t anim, int32_t aframe, int32_t i, IntArray* out,
+                                     int32_t paintFlags, bool addOffset) {
+  const int32_t j = add(ShortArray::get(animFirstFrame, anim), aframe);
+  getFrameRect(getAnimFrame(anim, aframe), i, out,
+               paintFlags ^ (ByteArray::get(aframeFlags, j) & 0x0F));
+  if (!addOffset || !out) return;
+  IntArray::set(out, 0, add(IntArray::get(out, 0), ShortArray::get(aframeX, j)));
+  IntArray::set(out, 1, add(IntArray::get(out, 1), ShortArray::get(aframeY, j)));
+}
+
+void ASprite::getModuleRect(IntArray* out, int32_t n, int32_t x, int32_t y, int32_t paintFlags) {
+  int32_t w = moduleW(n), h = moduleH(n);
+  if (paintFlags & 4) std::swap(w, h);
+  IntArray::set(out, 0, x);
+  IntArray::set(out, 1, y);
+  IntArray::set(out, 2, add(x, w));
+  IntArray::set(out, 3, add(y, h));
+}
+
+int32_t ASprite::getModuleParamIndex(int32_t module) {
+  if (!moduleParamIndex) return -1;
+  const int16_t* pairs = moduleParamIndex->elements();
+  for (int32_t k = 0; k + 1 < moduleParamIndex->length; k += 2)
+    if (pairs[k] == module) return pairs[k + 1];
+  return -1;
+}
+
 void ASprite::setCurrentPalette(int32_t p) {
   if (p >= 0 && p < paletteCount) currentPalette = p;
 }
@@ -840,9 +956,15 @@ void ASprite::paintFrame(Graphics* g, int32_t frame, int32_t x, int32_t y, int32
 void ASprite::paintFModule(Graphics* g, int32_t frame, int32_t i, int32_t x, int32_t y,
                            int32_t paintFlags, int32_t hx, int32_t hy) {
   const int32_t j = add(ShortArray::get(frameFirstModule, frame), i);
-  const int32_t mf = ByteArray::get(fmoduleFlags, j) & 0xFF;
-  const int32_t index = (ByteArray::get(fmoduleIndex, j) & 0xFF) | ((mf >> 6) << 8);
-  if (flags & kFlagFModulePalettes) setCurrentPalette(ByteArray::get(fmodulePalette, j) & 0xFF);
+  if (!fmoduleFlags || static_cast<uint32_t>(j) >= static_cast<uint32_t>(fmoduleFlags->length)) {
+    ByteArray::get(fmoduleFlags, j);  // logs the index
+    return;
+  }
+  // Loading made every frame-module table as long as fmoduleFlags and
+  // checked every index in them, so the rest reads the tables directly.
+  const int32_t mf = static_cast<uint8_t>(fmoduleFlags->elements()[j]);
+  const int32_t index = static_cast<uint8_t>(fmoduleIndex->elements()[j]) | ((mf >> 6) << 8);
+  if (flags & kFlagFModulePalettes) setCurrentPalette(static_cast<uint8_t>(fmodulePalette->elements()[j]));
   int32_t w = 0, h = 0;
   if (!(mf & 0x10)) {
     const int32_t m = mappedModule(index);
@@ -850,7 +972,7 @@ void ASprite::paintFModule(Graphics* g, int32_t frame, int32_t i, int32_t x, int
     h = moduleH(m);
     if (mf & 4) std::swap(w, h);
   }
-  int32_t ox = ShortArray::get(fmoduleX, j), oy = ShortArray::get(fmoduleY, j);
+  int32_t ox = fmoduleX->elements()[j], oy = fmoduleY->elements()[j];
   if (paintFlags & 1) ox = -ox - w;
   if (paintFlags & 2) oy = -oy - h;
   if (paintFlags & 4) {
@@ -863,20 +985,6 @@ void ASprite::paintFModule(Graphics* g, int32_t frame, int32_t i, int32_t x, int
     paintFrame(g, index, add(x, ox), add(y, oy), f, hx, hy);
   else
     paintModule(g, index, add(x, ox), add(y, oy), f);
-}
-
-void ASprite::paintModule(Graphics* g, int32_t module, int32_t x, int32_t y, int32_t paintFlags) {
-  module = mappedModule(module);
-  int32_t w = moduleW(module), h = moduleH(module);
-  if (paintFlags & 4) std::swap(w, h);
-  const int32_t kind = ByteArray::get(moduleKind, module);
-  if (g && kind != kImage) return;  // colour modules: drawn by the painter
-  StaticClass* s = store();
-  if (s && s->getInt(kMeasureModeWord) == 1) {
-    growMeasuredBounds(x, y, w, h);
-    return;
-  }
-  // Image modules into a Graphics: drawn by the painter.
 }
 
 void ASprite::growMeasuredBounds(int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -32,7 +32,9 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/Object.h"
 
+class String;
 class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
 
 class ASprite : public Object {
   KM_CLASS(ASprite, cid::ASprite, Object)
@@ -97,7 +99,29 @@ class ASprite : public Object {
   static constexpr int kTargetHeightWord = 415;
   static constexpr int kTargetHasAlphaWord = 416;
   static constexpr int kTargetClipWord = 417;        // 417-420: clip x, y, width, height
-  // 421-449: free.
+  // The text state (SpriteText.cpp).
+  static constexpr int kLineTableWord = 421;         // ShortArray: the last wrapText's lines
+  static constexpr int kTextWidthWord = 422;         // int: the last measureString's width
+  static constexpr int kTextHeightWord = 423;        // int: and height
+  static constexpr int kTextRangeStartWord = 424;    // int: -1, the whole text
+  static constexpr int kTextRangeEndWord = 425;      // int: -1, the whole text
+  static constexpr int kTextCharLimitWord = 426;     // int: -1, no limit
+  static constexpr int kTextSavedPaletteWord = 427;  // int
+  // 428-449: free.
+
+  // The line table holds this many elements at first (349 lines); a text of
+  // more lines makes it larger.
+  static constexpr int32_t kLineTableSize = 700;
+  // Line ends are kept in 16 bits and read back unsigned: wrapText wraps at
+  // most this many units of a text, into at most kMaxLines lines (the count
+  // is a short too).
+  static constexpr int32_t kMaxWrapUnits = 0xFFFF;
+  static constexpr int32_t kMaxLines = 0x7FFF;
+  // drawTextBoxWide's width.
+  static constexpr int32_t kWideTextBoxWidth = 798;
+  // Text anchors (only these bits count).
+  static constexpr int32_t kAnchorHCenter = 1, kAnchorVCenter = 2, kAnchorRight = 8,
+                           kAnchorBottom = 0x20, kAnchorBits = 0x2B;
 
   // The flag tables (index: flags AND 7).
   static constexpr int32_t kFlagsToTransform[8] = {0, 2, 1, 3, 5, 7, 4, 6};
@@ -176,7 +200,8 @@ class ASprite : public Object {
   // ---- construction and loading ------------------------------------------------------
   void init();
   // Creates the class statics (the scratch buffers stay null until first
-  // use). Order 4 of the static start-up; harmless to run again.
+  // use) and the text state (the line table, ranges and limit -1). Order 4
+  // of the static start-up; harmless to run again.
   static void staticInit();
 
   // Parses the SpriteData at `offset` of `data` into this sprite. Null data:
@@ -208,9 +233,13 @@ class ASprite : public Object {
                            int32_t flags, int32_t hx, int32_t hy);
   virtual void paintFrame(Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags,
                           int32_t hx, int32_t hy);
-  // Without a Graphics and in measuring mode, grows the measured bounds by
-  // the (mapped) module's box. Drawing into a Graphics comes with the
-  // painter.
+  // Draws the (mapped) module at (x, y) with the sprite flags: colour
+  // modules with Graphics primitives (a Graphics is needed), image modules
+  // from the Image cache, the ARGB cache or freshly decoded pixels, into the
+  // Graphics or the offscreen target, through the pixel effects when they
+  // are on. In measuring mode it only grows the measured bounds. Without a
+  // Graphics and without a target, outside measuring mode, it draws nothing
+  // (logged).
   virtual void paintModule(Graphics* g, int32_t module, int32_t x, int32_t y, int32_t flags);
   virtual int32_t getFontHeight();
   // currentPalette := p when 0 <= p < paletteCount.
@@ -219,14 +248,121 @@ class ASprite : public Object {
   void paintFModule(Graphics* g, int32_t frame, int32_t i, int32_t x, int32_t y, int32_t flags,
                     int32_t hx, int32_t hy);
 
+  // The module's palette-0 ARGB cache entry combined with the w x h ARGB
+  // block `background` (mode 2 add, 3 brighten; the module walked by
+  // transform; the result written over the block), drawn at (x, y) without
+  // alpha. Needs the ARGB cache of palette 0; nothing without it (logged).
+  void drawModuleBlend(Graphics* g, int32_t module, IntArray* background, int32_t mode, int32_t x,
+                       int32_t y, int32_t w, int32_t h, int32_t transform);
+  // The same over the w x h region of `image` at (x, y), read into the pixel
+  // scratch buffer first.
+  void drawImageRegionBlend(Graphics* g, int32_t module, javax_microedition_lcdui_Image* image,
+                            int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h,
+                            int32_t transform);
+
   // ---- geometry ----------------------------------------------------------------------
+  // Indexes outside the tables read as 0 (the array checks log them).
   int32_t getFrameCount();
+  int32_t getAnimCount() { return animFrameCount ? animFrameCount->length : 0; }
   int32_t getCurrentMapping() { return currentMapping; }
   int32_t getFlags() { return flags; }
   // Painted bounds {minX, minY, maxX, maxY} by measuring, into out[0..3].
   void getAFrameRect(IntArray* out, int32_t anim, int32_t aframe, int32_t x, int32_t y,
                      int32_t flags);
   void measureFrame(IntArray* out, int32_t frame, int32_t x, int32_t y, int32_t flags);
+
+  int32_t getAFrameFlags(int32_t anim, int32_t aframe);  // bits 0-3
+  int32_t getAFrameX(int32_t anim, int32_t aframe);
+  int32_t getAFrameY(int32_t anim, int32_t aframe);
+  int32_t getFModuleCount(int32_t frame);
+  int32_t getFrameX(int32_t frame);  // the stored bounds
+  int32_t getFrameY(int32_t frame);
+  int32_t getFModuleIndex(int32_t frame, int32_t i);
+  int32_t getFModuleX(int32_t frame, int32_t i);
+  int32_t getFModuleY(int32_t frame, int32_t i);
+  // Collision rectangles: the count of the frame (0 without rectangles).
+  int32_t getFrameRectCount(int32_t frame);
+  // Rectangle i of the frame {x, y, w, h}, x mirrored by flags bit 0 (x :=
+  // -x - w) and y by bit 1; rotation is not applied. Zeros for an i that is
+  // not one of the frame's; nothing written without rectangles or out.
+  void getFrameRect(int32_t frame, int32_t i, IntArray* out, int32_t flags);
+  // Rectangle i of the animation frame's frame, mirrored by flags XOR the
+  // animation frame's own flags; with addOffset, its offsets are added to x
+  // and y as they are stored (unmirrored).
+  void getAFrameCollisionRect(int32_t anim, int32_t aframe, int32_t i, IntArray* out,
+                              int32_t flags, bool addOffset);
+  // {x, y, x + w, y + h} of module n (w and h swapped by flags bit 2); no
+  // mapping.
+  void getModuleRect(IntArray* out, int32_t n, int32_t x, int32_t y, int32_t flags);
+  // The index of the module's first parameter in moduleParams, or -1.
+  int32_t getModuleParamIndex(int32_t module);
+  // The same as getFrameRect into a native array; false when nothing was
+  // written (no rectangles).
+  bool frameRect(int32_t frame, int32_t i, int32_t out[4], int32_t flags);
+
+  // ---- font metrics (frame 0 of a font sprite) --------------------------------------
+  void initFontMetrics();
+  void initFontHeight();
+  void initLineSpacing();
+  void initSpaceWidth();
+  int32_t getSpaceWidth() { return spaceWidth; }
+  int32_t getCharSpacing() { return charSpacing; }
+  void setCharSpacing(int32_t n) { charSpacing = n; }
+  void resetCharSpacing() { charSpacing = 0; }
+  int32_t getCharWidth(int32_t c);
+  int32_t getFrameAdvance(int32_t frame) { return getFModuleX(frame, 0); }
+  // The frame that draws character c: 0 without a character map, 1 for a
+  // character the map does not hold.
+  int32_t getCharFrame(int32_t c);
+  // out[0] := start - 1, then the positions of c in s[start, end), then end;
+  // the number of pieces. out needs room for the count of c plus 2.
+  static int32_t findCharPositions(String* s, int32_t start, int32_t end, int32_t c,
+                                   IntArray* out);
+
+  // ---- sprite-font text (SpriteText.cpp) ----------------------------------------------
+  // Escapes: backslash + '_' toggles underline, + '^' bold, + u selects
+  // palette u - '0'; unit 1 + p selects palette p (255: the saved one); unit
+  // 2 + f draws frame f as a glyph (a frame that does not exist draws frame
+  // 0); newline; other units below 32 are ignored.
+  //
+  // The character map: map[0] = bucket count B, then B first pairs
+  // (character, frame), then extension records (bucket, count n, n pairs).
+  // A map that does not hold together is logged; what was read up to the
+  // fault is kept. The font metrics follow.
+  void setCharMap(ShortArray* map);
+  // Into the text width and height words; s, or chars when s is null.
+  void measureString(String* s, CharArray* chars);
+  // The shared line table: [0] the line count L, then per line its end
+  // (exclusive, 16 bits read back unsigned) and its width. `unused` is not
+  // read. A text of more lines than the table holds makes it larger; past
+  // kMaxLines, or when it cannot grow, the lines that fitted are kept
+  // (logged).
+  ShortArray* wrapText(String* s, int32_t width, int32_t unused, bool charWrap);
+  void drawString(Graphics* g, String* s, CharArray* chars, int32_t x, int32_t y, int32_t anchor,
+                  bool restorePalette);
+  void drawStringFlags(Graphics* g, String* s, int32_t x, int32_t y, int32_t anchor,
+                       bool restorePalette) {
+    drawString(g, s, nullptr, x, y, anchor, restorePalette);
+  }
+  void drawStringLines(Graphics* g, String* s, int32_t x, int32_t y, int32_t anchor,
+                       int32_t start, int32_t end);
+  void drawPage(Graphics* g, String* s, ShortArray* lineTable, int32_t x, int32_t y,
+                int32_t firstLine, int32_t lineCount, int32_t anchor, int32_t charLimit);
+  void drawTextBox(Graphics* g, String* s, int32_t x, int32_t y, int32_t width, int32_t anchor);
+  void drawTextBoxWide(Graphics* g, String* s, int32_t x, int32_t y, int32_t anchor) {
+    drawTextBox(g, s, x, y, kWideTextBoxWidth, anchor);
+  }
+  // The text on a band above y across the game screen (SpriteLoading's
+  // drawBar hook) with the second UI font, on the game's Graphics.
+  static void drawTextInFrame(String* s, int32_t x, int32_t y);
+
+  // The text state words.
+  static ShortArray* lineTable();
+  static int32_t textWidth();
+  static int32_t textHeight();
+  static void setTextRange(int32_t start, int32_t end);
+  static int32_t textCharLimit();
+  static void setTextCharLimit(int32_t limit);
 
   // ---- pixel data and caches -----------------------------------------------------------
   int32_t getCurrentPalette() { return currentPalette; }
@@ -291,6 +427,18 @@ class ASprite : public Object {
  private:
   // Grows the measured bounds by [x, x + w) x [y, y + h).
   static void growMeasuredBounds(int32_t x, int32_t y, int32_t w, int32_t h);
+  // The painter's parts (SpritePaint.cpp).
+  void paintColourModule(Graphics* g, int32_t module, int32_t kind, int32_t x, int32_t y,
+                         int32_t w, int32_t h, int32_t paintFlags);
+  void paintImageModule(Graphics* g, int32_t module, int32_t x, int32_t y, int32_t w, int32_t h,
+                        int32_t paintFlags);
+  void regenerateModule(int32_t module);
+  // Entry `module` of the per-palette cache, or null.
+  static Object* cacheEntry(ObjectArray* cache, int32_t palette, int32_t module);
+  // The text parts (SpriteText.cpp).
+  int32_t glyphFrame(int32_t frame);
+  int32_t glyphWidth(int32_t frame, bool bolded);
+  void paintGlyph(Graphics* g, int32_t frame, int32_t x, int32_t y);
   // Measures animation frame `index` of `anim`, or frame `index`, into
   // bounds {minX, minY, maxX, maxY}.
   void measure(bool animation, int32_t anim, int32_t index, int32_t x, int32_t y, int32_t flags,
