@@ -383,8 +383,9 @@ class Child {
     return output_;
   }
   // Waits (a minute at most) until its output holds `text` `count` times.
-  bool waitForOutput(const std::string& text, int count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool waitForOutput(const std::string& text, int count = 1,
+                     std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       if (occurrences(output(), text) >= count) return true;
       if (exited_) return occurrences(output(), text) >= count;
@@ -442,8 +443,14 @@ class HostProcess : public ::testing::Test {
   static LRESULT serverProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_CLOSE) {
       ++closes;
-      // What the game had written when the message came.
-      if (child) outputAtClose = child->output();
+      // What the game had written when the message came. The child waits in
+      // its send until this returns, so whatever reaches the pipe meanwhile
+      // was written before the message: give the reader a moment to take the
+      // last line the tests look for.
+      if (child) {
+        child->waitForOutput("child: destroyApp true\n", 1, std::chrono::milliseconds(1500));
+        outputAtClose = child->output();
+      }
       return 0;
     }
     return DefWindowProcW(w, m, wp, lp);
