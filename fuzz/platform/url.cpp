@@ -7,26 +7,13 @@
 #include <string_view>
 
 #include "platform/io/ConnectionUrl.h"
-#include "runtime/core/Application.h"
+#include "fuzz/support/QuietContext.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/TextSupport.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-Application& context() {
-  static Application* app = [] {
-    // The log of URLs without "://" is not what is tested; keep the runs fast.
-    check(std::freopen("/dev/null", "w", stdout) != nullptr);
-    auto* a = new Application();
-    check(a->init(1 << 20, 4 << 20));
-    return a;
-  }();
-  return *app;
-}
+using fuzzsupport::check;
 
 bool sameUnits(String* s, std::u16string_view text, int32_t begin, int32_t end) {
   if (!s || s->length() != end - begin) return false;
@@ -37,7 +24,7 @@ bool sameUnits(String* s, std::u16string_view text, int32_t begin, int32_t end) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  context();
+  fuzzsupport::quietContext();
   // Bytes in pairs as UTF-16 units; a lone last byte is a unit of its own.
   std::u16string units;
   for (size_t i = 0; i < size; i += 2)

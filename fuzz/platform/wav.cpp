@@ -11,29 +11,16 @@
 
 #include "platform/media/SoundPlayerWAVE.h"
 #include "platform/media/WavFile.h"
-#include "runtime/core/Application.h"
+#include "fuzz/support/QuietContext.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-Application& context() {
-  static Application* app = [] {
-    // The players' log lines are not what is tested; keep the runs fast.
-    check(std::freopen("/dev/null", "w", stdout) != nullptr);
-    auto* a = new Application();
-    check(a->init(1 << 20, 4 << 20));
-    return a;
-  }();
-  return *app;
-}
+using fuzzsupport::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  context();
+  fuzzsupport::quietContext();
   if (size > (1u << 20)) return 0;
   media::wav::Header header;
   const bool parsed = media::wav::parseHeader(data, size, &header);

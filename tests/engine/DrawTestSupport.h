@@ -119,26 +119,10 @@ class DrawTest : public rt::RuntimeTest {
   }
 };
 
-// The log lines of `f` without the thread prefix and the empty line that
-// ends a call trace.
+// The log lines of `f` (see rt::logLinesOf).
 template <class F>
 std::vector<std::string> logOf(F f) {
-  rt::LogCapture capture;
-  f();
-  const std::string out = capture.text();
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(start, end - start);
-    start = end + 1;
-    if (line.empty()) continue;
-    const size_t close = line.find("> ");
-    if (line[0] == '<' && close != std::string::npos) line = line.substr(close + 2);
-    lines.push_back(line);
-  }
-  return lines;
+  return rt::logLinesOf(f);
 }
 
 // The ARGB blend rules of the offscreen target, in 64-bit arithmetic.

@@ -19,26 +19,8 @@ using Graphics = javax_microedition_lcdui_Graphics;
 using Lines = std::vector<std::string>;
 using Pixels = std::vector<uint32_t>;
 
-// The log lines `f` prints, without the "<thread id> " prefix and without the empty line
-// that ends each call trace.
-inline Lines logOf(const std::function<void()>& f) {
-  rt::LogCapture capture;
-  f();
-  const std::string out = capture.text();
-  Lines lines;
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(start, end - start);
-    start = end + 1;
-    if (line.empty()) continue;
-    const size_t close = line.find("> ");
-    if (line[0] == '<' && close != std::string::npos) line = line.substr(close + 2);
-    lines.push_back(line);
-  }
-  return lines;
-}
+// The log lines `f` prints (see rt::logLinesOf).
+inline Lines logOf(const std::function<void()>& f) { return rt::logLinesOf(f); }
 
 // A failed check's line and the call trace after it.
 inline Lines checkFailed(const std::string& line) { return {line, "stacktrace:"}; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
@@ -102,5 +103,27 @@ class LogCapture {
   bool done_ = false;
   std::string text_;
 };
+
+// The log lines `f` prints, without the "<thread id> " prefix and without the
+// empty line that ends each call trace.
+template <class F>
+std::vector<std::string> logLinesOf(F f) {
+  LogCapture capture;
+  f();
+  const std::string out = capture.text();
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    const size_t close = line.find("> ");
+    if (line[0] == '<' && close != std::string::npos) line = line.substr(close + 2);
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 }  // namespace rt
