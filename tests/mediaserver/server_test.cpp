@@ -14,69 +14,16 @@
 #include <vector>
 
 #include "media_fixture.h"
+#include "server_program.h"
 #include "mediaserver/protocol.h"
 #include "wince/window.h"
 
-extern char** environ;
 
 namespace mediatest {
 namespace {
 
 using namespace melodrome;
 using namespace std::chrono_literals;
-
-// Waits on the real clock, bounded, for `done`.
-template <typename F>
-bool eventually(F done, std::chrono::milliseconds limit = 20s) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-// One run of the server program with its own environment.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::vector<std::string>& settings) {
-    std::vector<std::string> env = settings;
-    for (char** e = environ; *e; e++) {
-      std::string entry = *e;
-      bool replaced = false;
-      for (const std::string& s : settings)
-        replaced = replaced || entry.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
-      if (!replaced) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(KM_MELODROME), nullptr};
-    if (posix_spawn(&pid_, KM_MELODROME, nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
-  }
-  ~ServerProcess() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  // Its exit code once it has ended by itself (-1 when it does not end).
-  int exitCode() {
-    if (!ended_ && !eventually([&] { return reap(); })) return -1;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-  bool running() { return !ended_ && !reap(); }
-
- private:
-  bool reap() {
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
-    return ended_;
-  }
-  pid_t pid_ = -1;
-  int status_ = 0;
-  bool ended_ = false;
-};
 
 // The game's side: its main window, the server started with the test's temp
 // folder and a WAV sink, and the commands.
@@ -106,8 +53,8 @@ class ServerTest : public MediaTest {
     MediaTest::TearDown();
   }
 
-  std::unique_ptr<ServerProcess> startServer() {
-    return std::make_unique<ServerProcess>(std::vector<std::string>{
+  std::unique_ptr<ServerProgram> startServer() {
+    return std::make_unique<ServerProgram>(std::vector<std::string>{
         "KM_BACKEND=headless", "KM_TEMP_ROOT=" + folder_, "KM_AUDIO_SINK=wav:" + wav_});
   }
 
@@ -156,7 +103,7 @@ class ServerTest : public MediaTest {
   HWND game_ = nullptr;
   HWND window_ = nullptr;
   std::string wav_;
-  std::unique_ptr<ServerProcess> server_;
+  std::unique_ptr<ServerProgram> server_;
 };
 
 constexpr int kToneFrames = 10;  // 0.2 s of AMR
@@ -320,7 +267,7 @@ TEST_F(ServerTest, RefusesUnknownIdsBadBlocksAndPathsOutsideTheTempFolder) {
 }
 
 TEST_F(ServerTest, ASecondServerEndsWithZeroAndTheFirstGoesOn) {
-  std::unique_ptr<ServerProcess> second = startServer();
+  std::unique_ptr<ServerProgram> second = startServer();
   ASSERT_TRUE(second->started());
   EXPECT_EQ(second->exitCode(), 0);
   ASSERT_EQ(open(0, amrTone(kToneFrames), "amr"), 0);

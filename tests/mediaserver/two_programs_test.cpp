@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "media_fixture.h"
+#include "server_program.h"
 #include "mediaserver/protocol.h"
 #include "platform/media/MediaServerPlayer.h"
 #include "platform/media/javax_microedition_media_Manager.h"
@@ -30,7 +31,6 @@
 #include "tests/wince/scoped_env.h"
 #include "wince/window.h"
 
-extern char** environ;
 
 namespace {
 
@@ -43,63 +43,11 @@ using Player = javax_microedition_media_Player;
 // and renders a song many times slower. Nothing waits this long when it works.
 constexpr auto kLimit = 120s;
 
-// Waits on the real clock, bounded, for `done`.
+// The bounded wait with the generous limit.
 template <typename F>
-bool eventually(F done, std::chrono::milliseconds limit = kLimit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
+bool waitLong(F done) {
+  return melodrome::eventually(done, kLimit);
 }
-
-// Melodrome.bin started as its own process: this process's environment with
-// `settings` ("NAME=value") in place of the inherited values.
-class ServerProgram {
- public:
-  explicit ServerProgram(const std::vector<std::string>& settings) {
-    std::vector<std::string> env = settings;
-    for (char** e = environ; *e; e++) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('=') + 1);
-      bool replaced = false;
-      for (const std::string& s : settings) replaced = replaced || s.compare(0, name.size(), name) == 0;
-      if (!replaced) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(KM_MELODROME), nullptr};
-    if (posix_spawn(&pid_, KM_MELODROME, nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
-  }
-  ~ServerProgram() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  ServerProgram(const ServerProgram&) = delete;
-  ServerProgram& operator=(const ServerProgram&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  bool running() { return started() && !ended(); }
-  // Its exit code once it has ended (-1 when it does not end in time or was
-  // ended by a signal).
-  int exitCode() {
-    if (!started() || !eventually([&] { return ended(); })) return -1;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  bool ended() {
-    if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
-    return ended_;
-  }
-  pid_t pid_ = -1;
-  int status_ = 0;
-  bool ended_ = false;
-};
 
 class TwoProgramsTest : public rt::RuntimeTest {
  protected:
@@ -128,13 +76,13 @@ class TwoProgramsTest : public rt::RuntimeTest {
         "KM_BACKEND=headless", "KM_TEMP_ROOT=" + temp_, "KM_IPC_ROOT=" + std::string(ipcRoot),
         "KM_AUDIO_SINK=wav:" + wav_});
     ASSERT_TRUE(server_->started());
-    ASSERT_TRUE(eventually([] { return FindWindowW(kServerWindowName, kServerWindowName) != nullptr; }))
+    ASSERT_TRUE(waitLong([] { return FindWindowW(kServerWindowName, kServerWindowName) != nullptr; }))
         << "the server's window did not appear";
   }
   void TearDown() override {
     if (server_ && server_->running()) {
       if (HWND w = FindWindowW(kServerWindowName, kServerWindowName)) SendMessageW(w, WM_CLOSE, 0, 0);
-      server_->exitCode();
+      server_->exitCode(kLimit);
     }
     server_.reset();
     if (game_ && IsWindow(game_)) DestroyWindow(game_);
@@ -161,7 +109,7 @@ class TwoProgramsTest : public rt::RuntimeTest {
   // Waits until at least `expected` frames (less the slack) are written and
   // the file then stops growing; the frames it holds.
   size_t playedUpTo(size_t expected) const {
-    eventually([&] { return frames() + kSlack >= expected; });
+    waitLong([&] { return frames() + kSlack >= expected; });
     size_t last = frames();
     for (int quiet = 0; quiet < 4;) {  // a second without growth
       std::this_thread::sleep_for(250ms);
@@ -253,7 +201,7 @@ TEST_F(TwoProgramsTest, MidiAndAmrMadeByTheManagerPlayInTheServerUntilItIsClosed
   HWND window = FindWindowW(kServerWindowName, kServerWindowName);
   ASSERT_NE(window, nullptr);
   SendMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(server_->exitCode(), 1);
+  EXPECT_EQ(server_->exitCode(kLimit), 1);
   EXPECT_EQ(FindWindowW(kServerWindowName, kServerWindowName), nullptr);
 
   // What it played, back to back: the song (its first note sounds, the
