@@ -91,12 +91,18 @@ TEST_F(Monitor, WaitTimesOutOnTheVirtualClock) {
 TEST_F(Monitor, ATimedWaitEndsEarlyOnNotify) {
   Object* lock = newObject<Object>();
   DWORD waited = 0;
+  bool waiting = false;
   java_lang_Thread* t = startThread([&] {
     MonitorGuard guard(lock);
     const DWORD before = GetTickCount();
+    waiting = true;  // it keeps the run token until the wait gives it up
     MonitorTable::wait(lock, 1000);
     waited = GetTickCount() - before;
   });
+  // The clock must not move while the thread is still on its way to the
+  // wait (it would, if this thread slept while the other waited for the run
+  // token), so the sleep starts once it waits.
+  while (!waiting) java_lang_Thread::yield();
   java_lang_Thread::sleep(10);
   {
     MonitorGuard guard(lock);
