@@ -11,7 +11,7 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/ObjectManager.h"
 #include "runtime/lang/java_lang_Integer.h"
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/ObjectManager.h"
 #include "runtime/lang/java_lang_Integer.h"
-#include "runtime/util/Vector.h"
+#include "runtime/util/java_util_Vector.h"
 
 namespace {
 

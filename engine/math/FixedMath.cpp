@@ -8,7 +8,7 @@
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/java_lang_Math.h"
 #include "runtime/thread/MonitorTable.h"
-#include "runtime/util/Random.h"
+#include "runtime/util/java_util_Random.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/StaticClass.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 
 namespace resources::detail {
 

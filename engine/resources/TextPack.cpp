@@ -9,7 +9,7 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/StaticClass.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/java_lang_System.h"

@@ -10,7 +10,7 @@
 #include "FuzzContext.h"
 #include "engine/resources/ResourcePack.h"
 #include "engine/resources/TextPack.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/String.h"
 
 namespace {

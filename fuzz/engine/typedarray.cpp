@@ -9,7 +9,7 @@
 
 #include "FuzzContext.h"
 #include "engine/resources/ResourcePack.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 
 namespace {
 

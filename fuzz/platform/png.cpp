@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/lcdui/PngDecoder.h"
+#include "platform/lcdui/PngImageDecoder.h"
 
 namespace {
 

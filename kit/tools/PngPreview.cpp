@@ -11,7 +11,7 @@
 
 #include "kit/Bytes.h"
 #include "kit/tools/Commands.h"
-#include "platform/lcdui/PngDecoder.h"
+#include "platform/lcdui/PngImageDecoder.h"
 #include "platform/lcdui/raster/Raster.h"
 
 namespace kit::tools {

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "platform/io/UrlConnection.h"
 
 class WinInetHttpClient;

@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "platform/io/UrlConnection.h"
-#include "runtime/io/InputStreams.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
+#include "runtime/io/java_io_OutputStream.h"
 
 class WinSocketClient;
 

@@ -1,15 +1,15 @@
 // The connector.
 #include "platform/io/javax_microedition_io_Connector.h"
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "platform/io/HttpConnectionImpl.h"
 #include "platform/io/NativeText.h"
 #include "platform/io/SocketConnectionImpl.h"
 #include "platform/io/javax_microedition_io_file_FileConnectionImpl.h"
 #include "platform/io/javax_wireless_messaging_MessageConnectionImpl.h"
 #include "runtime/core/Application.h"
-#include "runtime/io/InputStreams.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
+#include "runtime/io/java_io_OutputStream.h"
 
 Object* javax_microedition_io_Connector::open(String* name, int32_t mode, bool timeouts) {
   if (io_text::startsWith(name, "http")) return newObject<HttpConnectionImpl>(name, mode, timeouts);

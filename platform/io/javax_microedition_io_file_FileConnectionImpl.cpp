@@ -6,7 +6,7 @@
 
 #include "platform/io/DeviceFiles.h"
 #include "platform/io/NativeText.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/String.h"
 
 namespace {

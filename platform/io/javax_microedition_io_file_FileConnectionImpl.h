@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "runtime/core/Object.h"
 
 class javax_microedition_io_file_FileConnectionImpl

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "runtime/core/Object.h"
 
 class javax_wireless_messaging_MessageConnectionImpl

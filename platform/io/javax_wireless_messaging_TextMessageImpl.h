@@ -3,7 +3,7 @@
 // never set. Views: 123 (TextMessage) and 120 (Message, its first slots).
 #pragma once
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "runtime/core/Object.h"
 
 class javax_wireless_messaging_TextMessageImpl : public Object,

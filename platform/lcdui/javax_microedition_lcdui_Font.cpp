@@ -10,7 +10,7 @@
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/java_lang_Integer.h"
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 #include "wince/gdi.h"
 
 using Font = javax_microedition_lcdui_Font;

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "platform/lcdui/PngDecoder.h"
+#include "platform/lcdui/PngImageDecoder.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Class.h"
 #include "runtime/core/ObjectManager.h"
-#include "runtime/io/InputStreams.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
+#include "runtime/io/java_io_OutputStream.h"
 
 using Image = javax_microedition_lcdui_Image;
 

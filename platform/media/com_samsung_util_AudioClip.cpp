@@ -4,7 +4,7 @@
 #include "platform/media/javax_microedition_media_Player.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Exceptions.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/StringBuffer.h"

@@ -12,7 +12,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Log.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/String.h"
 
 namespace {

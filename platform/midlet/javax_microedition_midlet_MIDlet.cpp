@@ -13,10 +13,10 @@
 #include "runtime/core/Class.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/StaticClass.h"
-#include "runtime/io/FileStreams.h"
+#include "runtime/io/javax_microedition_io_File.h"
 #include "runtime/lang/String.h"
 #include "runtime/thread/RunToken.h"
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 #include "wince/browser.h"
 #include "wince/inet.h"  // GetLastError
 #include "wince/msgbox.h"

@@ -11,12 +11,12 @@
 #include "runtime/core/Array.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/ObjectManager.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/thread/RunToken.h"
-#include "runtime/util/Vector.h"
+#include "runtime/util/java_util_Vector.h"
 
 namespace {
 

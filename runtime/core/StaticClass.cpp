@@ -10,7 +10,7 @@
 #include "runtime/core/Class.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/io/ResourceArchive.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"

@@ -9,7 +9,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/io/ArchiveIndex.h"
-#include "runtime/io/FileStreams.h"
+#include "runtime/io/javax_microedition_io_File.h"
 #include "runtime/lang/String.h"
 #include "wince/host.h"
 

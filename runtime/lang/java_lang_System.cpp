@@ -7,9 +7,9 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
 #include "runtime/core/StaticClass.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_OutputStream.h"
 #include "runtime/lang/String.h"
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 #include "wince/win32.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
 #include "runtime/thread/MonitorTable.h"
-#include "runtime/util/Random.h"
+#include "runtime/util/java_util_Random.h"
 #include "tests/support/RuntimeContext.h"
 
 namespace rt {

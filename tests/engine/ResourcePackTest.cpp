@@ -8,7 +8,7 @@
 
 #include "PackFixture.h"
 #include "kit/Lzma.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 
 namespace packtest {
 namespace {

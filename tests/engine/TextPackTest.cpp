@@ -3,7 +3,7 @@
 // limit, and the UTF-8 decoder.
 #include "PackFixture.h"
 #include "kit/TextPack.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 
 namespace packtest {
 namespace {

@@ -3,7 +3,7 @@
 // position kept right.
 #include "PackFixture.h"
 #include "kit/TypedArray.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 
 namespace packtest {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/io/ConnectionUrl.h"
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "platform/io/javax_microedition_io_Connector.h"
-#include "runtime/io/InputStreams.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
+#include "runtime/io/java_io_OutputStream.h"
 #include "tests/platform/ConnectionTestSupport.h"
 
 namespace {

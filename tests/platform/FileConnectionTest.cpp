@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "platform/io/javax_microedition_io_Connector.h"
 #include "platform/io/javax_microedition_io_file_FileConnectionImpl.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "tests/platform/ConnectionTestSupport.h"
 #include "tests/wince/scoped_env.h"
 

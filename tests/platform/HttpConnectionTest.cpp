@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "platform/io/LoadingDots.h"
 #include "platform/io/WinInetHttpClient.h"
 #include "platform/io/javax_microedition_io_Connector.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/thread/RunToken.h"
 #include "runtime/thread/java_lang_Thread.h"
 #include "tests/platform/ConnectionTestSupport.h"

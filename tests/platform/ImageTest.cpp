@@ -15,7 +15,7 @@
 #include "kit/Archive.h"
 #include "kit/DataRoot.h"
 #include "runtime/core/Exceptions.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/String.h"
 
 namespace lcdui {

@@ -19,7 +19,7 @@
 #include "platform/media/javax_microedition_media_Manager.h"
 #include "platform/media/javax_microedition_media_Player.h"
 #include "runtime/core/Application.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
 #include "tests/support/RuntimeContext.h"

@@ -12,7 +12,7 @@
 #include "platform/midlet/javax_microedition_midlet_MIDlet.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 #include "tests/support/RuntimeContext.h"
 #include "tests/wince/scoped_env.h"
 

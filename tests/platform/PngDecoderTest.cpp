@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/lcdui/PngDecoder.h"
+#include "platform/lcdui/PngImageDecoder.h"
 
 using namespace raster;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/Connections.h"
+#include "platform/io/javax_microedition_io_Connection.h"
 #include "platform/io/SmsSpool.h"
 #include "platform/io/javax_microedition_io_Connector.h"
 #include "platform/io/javax_wireless_messaging_MessageConnectionImpl.h"

@@ -15,10 +15,10 @@
 #include "kit/Bytes.h"
 #include "kit/DataRoot.h"
 #include "runtime/core/StaticClass.h"
-#include "runtime/io/FileStreams.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/javax_microedition_io_File.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/io/ResourceArchive.h"
-#include "runtime/util/Vector.h"
+#include "runtime/util/java_util_Vector.h"
 #include "runtime/lang/String.h"
 
 namespace rt {

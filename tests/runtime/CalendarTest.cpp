@@ -1,14 +1,14 @@
 // java_util_Calendar: fields of known instants on both sides of the 1582
 // change-over and back, unnormalised fields, HOUR and AM_PM, bad field
 // numbers, the shared instance and the date texts.
-#include "runtime/util/Calendar.h"
+#include "runtime/util/java_util_Calendar.h"
 
 #include <string>
 
 #include "RuntimeTestSupport.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "runtime/util/TimeZone.h"
+#include "runtime/util/java_util_TimeZone.h"
 #include "runtime/util/UtilStatics.h"
 
 namespace rt {

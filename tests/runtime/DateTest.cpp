@@ -5,7 +5,7 @@
 #include "RuntimeTestSupport.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "runtime/util/Calendar.h"
+#include "runtime/util/java_util_Calendar.h"
 #include "runtime/util/UtilStatics.h"
 
 namespace rt {

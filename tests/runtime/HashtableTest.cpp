@@ -1,7 +1,7 @@
 // java_util_Hashtable: bucket counts and growth, replacement, buckets of
 // negative hashes, null values, chains through removal and collection, the
 // text form and both enumerations.
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // java_util_Random: the seed words, known first values, both paths of
 // nextInt(n), its errors, and long runs against a plain 48-bit reference.
-#include "runtime/util/Random.h"
+#include "runtime/util/java_util_Random.h"
 
 #include <string>
 

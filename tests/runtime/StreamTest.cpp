@@ -10,9 +10,9 @@
 
 #include "RuntimeTestSupport.h"
 #include "runtime/core/Exceptions.h"
-#include "runtime/io/FileStreams.h"
-#include "runtime/io/InputStreams.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/javax_microedition_io_File.h"
+#include "runtime/io/java_io_InputStream.h"
+#include "runtime/io/java_io_OutputStream.h"
 #include "runtime/lang/String.h"
 
 namespace rt {

@@ -7,10 +7,10 @@
 
 #include "RuntimeTestSupport.h"
 #include "runtime/core/StaticClass.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_OutputStream.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/java_lang_Runtime.h"
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 
 namespace rt {
 namespace {

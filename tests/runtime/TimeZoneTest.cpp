@@ -1,7 +1,7 @@
 // java_util_TimeZone and java_util_TimeZoneImpl: the default zone and the
 // zone table, rule decoding and its errors, the getOffset argument bounds
 // and a northern-hemisphere daylight rule around its two change instants.
-#include "runtime/util/TimeZone.h"
+#include "runtime/util/java_util_TimeZone.h"
 
 #include <string>
 

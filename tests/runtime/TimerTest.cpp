@@ -1,7 +1,7 @@
 // java_util_Timer on the virtual clock: due tasks run, fixed rate catches up
 // where fixed delay does not, scheduling errors, cancel, a fresh timer
 // thread after an idle end, calendar-time dates, and the task heap.
-#include "runtime/util/Timer.h"
+#include "runtime/util/java_util_Timer.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +12,7 @@
 #include "runtime/lang/String.h"
 #include "runtime/lang/java_lang_System.h"
 #include "runtime/lang/java_lang_Throwable.h"
-#include "runtime/util/Calendar.h"
+#include "runtime/util/java_util_Calendar.h"
 
 namespace rt {
 namespace {

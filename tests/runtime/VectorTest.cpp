@@ -1,7 +1,7 @@
 // java_util_Vector and java_util_Stack: growth steps, index errors and their
 // messages, insertion and removal with the cleared tail, setSize, matching
 // and the empty-stack errors.
-#include "runtime/util/Vector.h"
+#include "runtime/util/java_util_Vector.h"
 
 #include <string>
 #include <vector>

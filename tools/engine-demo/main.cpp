@@ -49,7 +49,7 @@
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
-#include "runtime/util/Random.h"
+#include "runtime/util/java_util_Random.h"
 #include "tools/engine-demo/DemoData.h"
 #include "wince/host.h"
 

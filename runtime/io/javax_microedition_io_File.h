@@ -17,8 +17,8 @@
 #include <string>
 
 #include "runtime/core/Object.h"
-#include "runtime/io/InputStreams.h"
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
+#include "runtime/io/java_io_OutputStream.h"
 
 class ByteArray;
 class String;

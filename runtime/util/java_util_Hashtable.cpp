@@ -1,4 +1,4 @@
-#include "runtime/util/Hashtable.h"
+#include "runtime/util/java_util_Hashtable.h"
 
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"

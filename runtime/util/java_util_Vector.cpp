@@ -1,4 +1,4 @@
-#include "runtime/util/Vector.h"
+#include "runtime/util/java_util_Vector.h"
 
 #include <cstring>
 

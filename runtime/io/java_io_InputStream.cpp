@@ -1,4 +1,4 @@
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 
 #include <algorithm>
 #include <span>

@@ -1,4 +1,4 @@
-#include "runtime/util/TimeZone.h"
+#include "runtime/util/java_util_TimeZone.h"
 
 #include "runtime/core/Array.h"
 #include "runtime/core/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "runtime/util/Random.h"
+#include "runtime/util/java_util_Random.h"
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/ObjectManager.h"

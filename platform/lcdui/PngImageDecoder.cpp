@@ -3,7 +3,7 @@
 // libpng reports errors by longjmp to the setjmp in decodePixels. That function and the
 // callbacks libpng calls hold no C++ object with a destructor, and nothing that can throw
 // runs between the setjmp and its return; all state lives in a PngRead owned by decode.
-#include "platform/lcdui/PngDecoder.h"
+#include "platform/lcdui/PngImageDecoder.h"
 
 #include <png.h>
 

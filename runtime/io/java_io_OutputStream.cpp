@@ -1,4 +1,4 @@
-#include "runtime/io/OutputStreams.h"
+#include "runtime/io/java_io_OutputStream.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
 #include "runtime/core/StaticClass.h"
-#include "runtime/io/InputStreams.h"
+#include "runtime/io/java_io_InputStream.h"
 #include "runtime/io/Synchronized.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/java_lang_System.h"

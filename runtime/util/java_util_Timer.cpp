@@ -1,4 +1,4 @@
-#include "runtime/util/Timer.h"
+#include "runtime/util/java_util_Timer.h"
 
 #include "runtime/core/Array.h"
 #include "runtime/core/Exceptions.h"
@@ -6,7 +6,7 @@
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/java_lang_System.h"
 #include "runtime/thread/MonitorTable.h"
-#include "runtime/util/Calendar.h"
+#include "runtime/util/java_util_Calendar.h"
 #include "runtime/util/UtilMonitor.h"
 
 namespace {

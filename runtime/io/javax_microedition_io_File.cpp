@@ -1,6 +1,6 @@
-#include "runtime/io/FileStreams.h"
+#include "runtime/io/javax_microedition_io_File.h"
 
-#include "runtime/util/Vector.h"
+#include "runtime/util/java_util_Vector.h"
 
 #include <sys/types.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/util/Calendar.h"
+#include "runtime/util/java_util_Calendar.h"
 
 #include <ctime>
 
@@ -11,7 +11,7 @@
 #include "runtime/lang/StringBuffer.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/lang/java_lang_Throwable.h"
-#include "runtime/util/TimeZone.h"
+#include "runtime/util/java_util_TimeZone.h"
 #include "runtime/util/UtilStatics.h"
 
 namespace {
