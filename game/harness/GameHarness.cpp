@@ -178,8 +178,9 @@ bool GameHarness::start(const Options& options) {
     return false;
   }
   error_.clear();
-  if (!options.dataRoot.empty()) {
-    setenv("KM_DATA_ROOT", options.dataRoot.c_str(), 1);
+  if (!options.dataRoot.empty() || !options.tempRoot.empty()) {
+    if (!options.dataRoot.empty()) setenv("KM_DATA_ROOT", options.dataRoot.c_str(), 1);
+    if (!options.tempRoot.empty()) setenv("KM_TEMP_ROOT", options.tempRoot.c_str(), 1);
     wince::reloadSettings();
   }
   if (wince::clock::isVirtual()) wince::clock::setTicks(options.startTick);

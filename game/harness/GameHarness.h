@@ -82,6 +82,9 @@ struct Options {
   // The data root (the device's "\Program Files"); empty: KM_DATA_ROOT as
   // the settings have it.
   std::string dataRoot;
+  // The temporary folder (the device's "\temp"); empty: KM_TEMP_ROOT as the
+  // settings have it.
+  std::string tempRoot;
   // The tick counter when the runtime starts; it fixes the random seed.
   uint32_t startTick = 0x00100000;
 };

@@ -63,7 +63,8 @@ Array* arrayOf(StaticClass* s, const Parsed& p, std::string* why) {
     *why = std::string(p.word->name) + " is null";
     return nullptr;
   }
-  if (!Array::isArrayClass(o->classId()) || o->classId() == cid::ObjectArray) {
+  const bool numbers = o->classId() != cid::ObjectArray;
+  if (!Array::isArrayClass(o->classId()) || (!numbers && p.part == Parsed::Part::Element)) {
     *why = std::string(p.word->name) + " holds no array of numbers";
     return nullptr;
   }
