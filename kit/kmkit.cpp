@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     }
     if (command == "png-preview") return kit::tools::pngPreview({args.begin() + 1, args.end()});
     if (command == "pack") return kit::tools::pack({args.begin() + 1, args.end()});
+    if (command == "demo") return kit::tools::demo({args.begin() + 1, args.end()});
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());
