@@ -104,6 +104,7 @@ FontsFile readFonts(const std::string& path) {
 
 struct HeroPose {
   int cell;
+  bool hasRect;
   int rect[4];
 };
 
@@ -252,9 +253,10 @@ Sprite buildHeroSprite(const std::string& tablePath) {
     } else if (w[0] == "origin" && w.size() == 3) {
       ox = toInt(w[1], where);
       oy = toInt(w[2], where);
+    } else if (w[0] == "pose" && w.size() == 5 && w[3] == "rect" && w[4] == "-") {
+      poses[w[1]] = HeroPose{toInt(w[2], where), false, {}};
     } else if (w[0] == "pose" && w.size() == 8 && w[3] == "rect") {
-      HeroPose p{toInt(w[2], where), {toInt(w[4], where), toInt(w[5], where), toInt(w[6], where), toInt(w[7], where)}};
-      poses[w[1]] = p;
+      poses[w[1]] = HeroPose{toInt(w[2], where), true, {toInt(w[4], where), toInt(w[5], where), toInt(w[6], where), toInt(w[7], where)}};
     } else if (w[0] == "count" && w.size() == 2) {
       count = toInt(w[1], where);
     } else if (w[0] == "frame" && w.size() == 3) {
@@ -299,7 +301,8 @@ Sprite buildHeroSprite(const std::string& tablePath) {
   }
   auto frameOf = [&](const std::string& pose, const HeroAnim* a) {
     const HeroPose& p = poses.at(pose);
-    json rects = json::array({{p.rect[0], p.rect[1], p.rect[2], p.rect[3]}});
+    json rects = json::array();
+    if (p.hasRect) rects.push_back({p.rect[0], p.rect[1], p.rect[2], p.rect[3]});
     if (a && a->strike) rects.push_back({a->strikeRect[0], a->strikeRect[1], a->strikeRect[2], a->strikeRect[3]});
     frames.push_back({{"parts", {{{"module", moduleOf.at(pose)}, {"x", -ox}, {"y", -oy}}}}, {"rects", rects}});
     return static_cast<int>(frames.size()) - 1;
@@ -408,10 +411,14 @@ class Loader {
     }
   }
 
-  static void put(DemoPack& p, int index, PackEntry e) {
+  static void put(DemoPack& p, int index, PackEntry e, const std::string& kind) {
     if (index < 0 || index > 65534) throw Error("entry " + std::to_string(index) + " is out of range");
-    if (static_cast<int>(p.entries.size()) <= index) p.entries.resize(index + 1, PackEntry::none());
+    if (static_cast<int>(p.entries.size()) <= index) {
+      p.entries.resize(index + 1, PackEntry::none());
+      p.kinds.resize(index + 1);
+    }
     p.entries[index] = std::move(e);
+    p.kinds[index] = kind;
   }
 
   // One entry line: N KIND SOURCE... [lzma], or * KIND ... for the kinds that
@@ -432,7 +439,7 @@ class Loader {
           if (it == recipes.end()) throw Error(w[2] + ": no recipe for slot " + std::to_string(i));
           int type = 0;
           std::vector<uint8_t> bytes = sound(it->second, &type);
-          put(p, i, entry(std::move(bytes), type));
+          put(p, i, entry(std::move(bytes), type), "sound");
         }
       } else if (kind == "level" && w.size() == 3) {
         level(p, w[2]);
@@ -444,7 +451,7 @@ class Loader {
           char nn[8];
           std::snprintf(nn, sizeof nn, "%02d", i);
           file.replace(file.find("NN"), 2, nn);
-          put(p, i, entry(writeSprite(buildSprite(path(file)))));
+          put(p, i, entry(writeSprite(buildSprite(path(file)))), "sprite");
         }
       } else {
         throw Error("\"" + kind + "\" does not make several entries");
@@ -452,7 +459,7 @@ class Loader {
       return;
     }
     const int index = toInt(w[0], "entry");
-    put(p, index, entry(entryOf(w, index)));
+    put(p, index, entry(entryOf(w, index)), kind);
   }
 
   std::vector<uint8_t> entryOf(const std::vector<std::string>& w, int index) {
@@ -576,7 +583,7 @@ class Loader {
     putLevelLayers(e, map.layers);
     e[kLevelMapSizeEntry] = PackEntry::stored(encodeMapSize(map.width, map.height));
     e[kLevelCollisionEntry] = PackEntry::stored(map.collision);
-    for (size_t i = 0; i < e.size(); ++i) put(p, static_cast<int>(i), e[i]);
+    for (size_t i = 0; i < e.size(); ++i) put(p, static_cast<int>(i), e[i], "level");
   }
 
   std::string folder_;

@@ -32,6 +32,7 @@ struct DemoOptions {
 struct DemoPack {
   std::string name;  // the archive entry, e.g. "ui.pack"
   std::vector<PackEntry> entries;
+  std::vector<std::string> kinds;  // the archive.txt kind of each entry ("" for none)
 };
 
 struct DemoSet {
