@@ -812,9 +812,13 @@ int preview(const std::string& root, const std::string& outFolder) {
       sh.g->setColor(0x343E52);
       sh.g->drawRect(x, y, cw - 1, ch - 1);
       if (s && s->getAnimCount() > 0 && s->getAFrameCount(0) > 0) {
-        paintWithRects(s, sh.g, 0, 0, x + cw / 2, y + ch - 16);
-      } else if (s) {
-        s->paintFrame(sh.g, 0, x + 8, y + 30, 0, 0, 0);
+        // Centred on its painted bounds, standing on the cell's floor.
+        IntArray* box = IntArray::newArray(4);
+        s->getAFrameRect(box, 0, 0, 0, 0, 0);
+        const int32_t* b = box->elements();
+        const int32_t px = x + (cw - (b[2] - b[0])) / 2 - b[0];
+        const int32_t py = y + ch - 12 - std::min(b[3] - b[1], ch - 28) - b[1];
+        paintWithRects(s, sh.g, 0, 0, px, py);
       }
       label(main, sh.g, std::to_string(e), x + 4, y + 3);
     }
