@@ -151,28 +151,33 @@ std::map<int, std::string> parseNumberedLines(std::string_view text, const std::
 
 // ---- fonts -------------------------------------------------------------------------------
 
-std::vector<uint8_t> buildCharacterMap(const std::u16string& chars) {
-  std::vector<std::vector<int32_t>> buckets(kCharBuckets);
-  auto add = [&](int32_t c, int32_t frame) {
-    buckets[c % kCharBuckets].push_back(c);
-    buckets[c % kCharBuckets].push_back(frame);
-  };
-  add(' ', 2);
-  for (size_t i = 0; i < chars.size(); ++i) add(chars[i], kFirstGlyphFrame + static_cast<int32_t>(i));
-  std::vector<int32_t> map = {kCharBuckets};
+std::vector<uint8_t> buildCharacterMap(const std::vector<std::pair<int32_t, int32_t>>& charFrames,
+                                       int32_t bucketCount) {
+  std::vector<std::vector<int32_t>> buckets(static_cast<size_t>(bucketCount));
+  for (const auto& [c, frame] : charFrames) {
+    buckets[static_cast<size_t>(c % bucketCount)].push_back(c);
+    buckets[static_cast<size_t>(c % bucketCount)].push_back(frame);
+  }
+  std::vector<int32_t> map = {bucketCount};
   for (auto& b : buckets) {
-    if (b.empty()) b = {0, 1};  // a bucket of no character: NUL draws frame 1
+    if (b.empty()) b = {0, 1};
     map.push_back(b[0]);
     map.push_back(b[1]);
   }
-  for (int32_t k = 0; k < kCharBuckets; ++k) {
-    const auto& b = buckets[k];
+  for (int32_t k = 0; k < bucketCount; ++k) {
+    const auto& b = buckets[static_cast<size_t>(k)];
     if (b.size() <= 2) continue;
     map.push_back(k);
     map.push_back(static_cast<int32_t>(b.size() / 2 - 1));
     map.insert(map.end(), b.begin() + 2, b.end());
   }
   return encodeTypedArray(TypedArray::shorts(map));
+}
+
+std::vector<uint8_t> buildCharacterMap(const std::u16string& chars) {
+  std::vector<std::pair<int32_t, int32_t>> pairs = {{' ', 2}};
+  for (size_t i = 0; i < chars.size(); ++i) pairs.push_back({chars[i], kFirstGlyphFrame + static_cast<int32_t>(i)});
+  return buildCharacterMap(pairs, kCharBuckets);
 }
 
 std::u16string fontCharacters(const std::string& fontsPath) { return readFonts(fontsPath).chars; }

@@ -57,8 +57,13 @@ std::vector<ArchiveFile> demoArchiveFiles(const DemoSet& set);
 // Throws kit::Error naming `what` and the line.
 std::map<int, std::string> parseNumberedLines(std::string_view text, const std::string& what);
 
-// The typed-array character map of `chars` (frame 3 + i draws chars[i], the
-// space frame 2, anything else frame 1), in 16 buckets.
+// A font's character map as the typed array of shorts the game installs: the
+// (character, frame) pairs in `buckets` buckets by character mod buckets,
+// each bucket's first pair in the head and the rest in an extension record;
+// a bucket of no character draws NUL with frame 1 (the missing glyph).
+std::vector<uint8_t> buildCharacterMap(const std::vector<std::pair<int32_t, int32_t>>& charFrames,
+                                       int32_t buckets = 16);
+// The map of a font whose frame 2 is the space and frame 3 + i draws chars[i].
 std::vector<uint8_t> buildCharacterMap(const std::u16string& chars);
 
 // The hero from its pose table (see data/sprites/hero/anims.txt).

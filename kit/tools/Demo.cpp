@@ -41,6 +41,7 @@
 #include "kit/RecordStore.h"
 #include "kit/SpriteBuilder.h"
 #include "kit/tools/Commands.h"
+#include "kit/tools/LogToStderr.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "platform/media/WavFile.h"
@@ -49,6 +50,11 @@
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
 #include "wince/host.h"
+
+#ifdef KM_ASAN
+// The collector finds objects on the machine stack; keep locals there.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=0"; }
+#endif
 
 namespace kit::tools {
 
@@ -83,11 +89,8 @@ class DemoRuntime {
     setenv("KM_DATA_ROOT", dataRoot.c_str(), 1);
     setenv("KM_BACKEND", "headless", 1);
     wince::reloadSettings();
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    if (saved_ < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) throw Error("cannot move the log");
-    out_ = fdopen(dup(saved_), "w");
-    if (!out_ || !app_.init()) throw Error("cannot start the runtime");
+    if (!log_.out()) throw Error("cannot move the log");
+    if (!app_.init()) throw Error("cannot start the runtime");
     running_ = true;
     if (!app_.staticClass->loadConstantStrings()) {
       throw Error("no constants.bin in " + archivePathIn(dataRoot) + " (or it does not read)");
@@ -102,24 +105,17 @@ class DemoRuntime {
   }
   ~DemoRuntime() {
     if (running_) app_.close();
-    std::fflush(stdout);
-    if (out_) std::fclose(out_);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      close(saved_);
-    }
   }
   DemoRuntime(const DemoRuntime&) = delete;
   DemoRuntime& operator=(const DemoRuntime&) = delete;
 
-  std::FILE* out() const { return out_; }
+  std::FILE* out() const { return log_.out(); }
   static String* constant(int32_t n) { return StaticClass::getInstance()->getConstantString(n); }
 
  private:
+  LogToStderr log_;
   Application app_;
   bool running_ = false;
-  int saved_ = -1;
-  std::FILE* out_ = nullptr;
 };
 
 std::optional<std::string> constantText(int32_t n) {
@@ -333,7 +329,7 @@ std::string formatOf(const std::vector<uint8_t>& b) {
   return "";
 }
 
-// The parameters each type's set-up reads, checked for by "objects P params".
+// One kind of need: "" when the line holds, else why not.
 using Check = std::function<std::string(const Need&)>;
 
 class Checker {
@@ -534,7 +530,6 @@ class Checker {
     const std::map<std::string, int32_t> o = options(n, 4);
     ASprite* s = loadSprite(p, i);
     if (!s) return "sprite " + std::to_string(i) + " does not load";
-    IntArray* r = IntArray::newArray(4);
     for (int32_t a = first; a <= last; ++a) {
       const std::string what = "animation " + std::to_string(a);
       if (a >= s->getAnimCount()) return what + " does not exist (the sprite has " + std::to_string(s->getAnimCount()) + ")";
@@ -554,7 +549,6 @@ class Checker {
         }
       }
     }
-    (void)r;
     return "";
   }
 
