@@ -47,6 +47,9 @@ constexpr const char* kUsage =
     "      Decodes IN.png as the game does (RGB565, RGB565 with the colour key 0xF81F, or\n"
     "      ARGB4444 for PNGs with alpha), prints its size and pixel type, and writes\n"
     "      OUT.png, 8-bit RGBA, of the pixels the game gets: the colour key transparent.\n"
+    "  kmkit demo build SRC DATAROOT [--type1 amr] | check DATAROOT NEEDS | preview DATAROOT OUT\n"
+    "      Builds the demo data set from SRC (data/), checks it against the needs files,\n"
+    "      or paints its contact sheets (data/README.md).\n"
     "  kmkit help\n"
     "      Shows this text.\n"
     "exit codes: 0 done, 1 the file could not be made, 2 wrong command line\n";

@@ -766,6 +766,17 @@ void paintWithRects(ASprite* s, Graphics* g, int32_t a, int32_t k, int32_t x, in
   }
 }
 
+// Animation frame k of a at its painted bounds' centre in a cell, standing on
+// the cell's floor (rectangles outlined).
+void paintInCell(ASprite* s, Graphics* g, int32_t a, int32_t k, int32_t x, int32_t y, int32_t cw, int32_t ch) {
+  IntArray* box = IntArray::newArray(4);
+  s->getAFrameRect(box, a, k, 0, 0, 0);
+  const int32_t* b = box->elements();
+  const int32_t px = x + (cw - (b[2] - b[0])) / 2 - b[0];
+  const int32_t py = y + ch - 12 - std::min(b[3] - b[1], ch - 28) - b[1];
+  paintWithRects(s, g, a, k, px, py);
+}
+
 // Every animation of a sprite, frame 0 of each in a grid cell with its number.
 void animationSheet(ASprite* s, ASprite* font, const std::string& path, int32_t cellW, int32_t cellH) {
   const int32_t count = s->getAnimCount(), columns = 16;
@@ -776,7 +787,7 @@ void animationSheet(ASprite* s, ASprite* font, const std::string& path, int32_t 
     sh.g->setClip(x, y, cellW, cellH);
     sh.g->setColor(0x343E52);
     sh.g->drawRect(x, y, cellW - 1, cellH - 1);
-    if (s->getAFrameCount(a) > 0) paintWithRects(s, sh.g, a, 0, x + cellW / 2, y + cellH - 12);
+    if (s->getAFrameCount(a) > 0) paintInCell(s, sh.g, a, 0, x, y, cellW, cellH);
     label(font, sh.g, std::to_string(a), x + 3, y + 2);
   }
   sh.g->setClip(0, 0, sh.image->getWidth(), sh.image->getHeight());
@@ -805,15 +816,7 @@ int preview(const std::string& root, const std::string& outFolder) {
       sh.g->setClip(x, y, cw, ch);
       sh.g->setColor(0x343E52);
       sh.g->drawRect(x, y, cw - 1, ch - 1);
-      if (s && s->getAnimCount() > 0 && s->getAFrameCount(0) > 0) {
-        // Centred on its painted bounds, standing on the cell's floor.
-        IntArray* box = IntArray::newArray(4);
-        s->getAFrameRect(box, 0, 0, 0, 0, 0);
-        const int32_t* b = box->elements();
-        const int32_t px = x + (cw - (b[2] - b[0])) / 2 - b[0];
-        const int32_t py = y + ch - 12 - std::min(b[3] - b[1], ch - 28) - b[1];
-        paintWithRects(s, sh.g, 0, 0, px, py);
-      }
+      if (s && s->getAnimCount() > 0 && s->getAFrameCount(0) > 0) paintInCell(s, sh.g, 0, 0, x, y, cw, ch);
       label(main, sh.g, std::to_string(e), x + 4, y + 3);
     }
     savePng(sh.image, out("sprites.png"));
@@ -821,6 +824,8 @@ int preview(const std::string& root, const std::string& outFolder) {
   if (ASprite* hero = loadSprite(178, 0)) animationSheet(hero, main, out("hero.png"), 110, 124);
   for (int32_t e = 0; e < 2; ++e)
     if (ASprite* s = loadSprite(163, e)) animationSheet(s, main, out("hud-" + std::to_string(e) + ".png"), 300, 120);
+  for (int32_t e : {29, 30, 38, 40})
+    if (ASprite* s = loadSprite(178, e)) animationSheet(s, main, out("sprite-" + std::to_string(e) + ".png"), 240, 240);
 
   // The fonts: every character, and the texts of text pack 0 in the main font.
   {
