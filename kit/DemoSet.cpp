@@ -400,7 +400,7 @@ class Loader {
       const std::string where = "archive.txt line " + std::to_string(n);
       try {
         if (w[0] == "pack" && w.size() == 2) {
-          set.packs.push_back({w[1], {}});
+          set.packs.push_back({w[1], {}, {}});
           current = &set.packs.back();
         } else if (w[0] == "file" && w.size() >= 3) {
           current = nullptr;

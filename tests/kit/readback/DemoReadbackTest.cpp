@@ -110,6 +110,7 @@ TEST_F(DemoReadback, WavFilesPlayThroughTheWavPlayersReader) {
       EXPECT_EQ(static_cast<int16_t>(pcm[2] | pcm[3] << 8), c.samples[1]);
     }
     std::free(pcm);
+    p->close();
   }
 }
 
