@@ -348,15 +348,20 @@ class Checker {
     checks_["glyphs"] = [this](const Need& n) { return glyphs(n); };
   }
 
-  // "" when the need holds, else why not.
+  // "" when the need holds, else why not. A reader that raised an exception
+  // (a PNG that does not decode) leaves it pending: it is dropped, so that
+  // it cannot fail the next line.
   std::string run(const Need& n) {
     auto it = checks_.find(n.what[0]);
     if (it == checks_.end()) return "unknown need \"" + n.what[0] + "\"";
+    std::string why;
     try {
-      return it->second(n);
+      why = it->second(n);
     } catch (const Error& e) {
-      return std::string("the line does not read: ") + e.what();
+      why = std::string("the line does not read: ") + e.what();
     }
+    Application::setPendingException(nullptr);
+    return why;
   }
 
  private:

@@ -220,6 +220,9 @@ TEST_F(DemoCheck, RefusesEachBrokenVariantNamingTheItemAndTheRoutine) {
        "cGame::loadCutscenes"},
       {"a character no font draws", nullptr, "text/slot0.txt", replace("8: Quit", "8: Quit @"), "glyphs 166 0 1 2 3",
        "ASprite::drawString"},
+      {"a missing loading picture",
+       [](Set& s) { std::erase_if(s.files, [](const kit::ArchiveFile& f) { return f.name == "loading.png"; }); },
+       nullptr, nullptr, "constant 162 png", "cGame::updateLoading"},
       {"constant 3 that picks no player", [](Set& s) { s.constants[3] = "audio/mpeg"; }, nullptr, nullptr,
        "constant 3 picks type1", "SoundPlayer::loadSound"},
   };
