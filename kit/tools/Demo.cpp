@@ -392,6 +392,13 @@ class Checker {
       if (count < 0) return shown + " is not a resource pack in the archive";
       return count >= num(n, 3) ? "" : shown + " has " + std::to_string(count) + " entries, not " + n.what[3];
     }
+    if (kind == "strings") {
+      // The list file, loaded as the game loads it, holds K strings or more.
+      ResourcePack::loadStringList(DemoRuntime::constant(c));
+      const int32_t k = num(n, 3);
+      String* last = ResourcePack::getListString(k - 1);
+      return last && last != DemoRuntime::constant(1) ? "" : shown + " is not a list of " + n.what[3] + " strings";
+    }
     if (kind == "separator") return *v == "/" || *v == "\\" ? "" : shown + " is not a folder separator";
     if (kind == "store-name") {
       try {
@@ -433,8 +440,18 @@ class Checker {
     return "audio/midi";
   }
 
+  // entry P E[-F] KIND ...: each entry of the range.
   std::string entry(const Need& n) {
-    const int32_t p = num(n, 1), i = num(n, 2);
+    const auto [first, last] = range(n, 2);
+    for (int32_t i = first; i <= last; ++i) {
+      const std::string why = entryAt(n, i);
+      if (!why.empty()) return why;
+    }
+    return "";
+  }
+
+  std::string entryAt(const Need& n, int32_t i) {
+    const int32_t p = num(n, 1);
     const std::string& kind = n.what.at(3);
     const Entry e = readEntry(p, i);
     const std::string where = "entry " + std::to_string(i) + " of " + constantText(p).value_or("?");
@@ -464,7 +481,8 @@ class Checker {
         return where + " is the text pack of slot " + std::to_string(e.bytes[0]) +
                ": its TextIds would be those of slot " + std::to_string(e.bytes[0]);
       }
-      return "";
+      ensureTexts();
+      return textCount(i) > 0 ? "" : where + " is not a text pack the game loads";
     }
     if (kind == "mapping") {
       if (e.bytes.size() % 4 != 0) return where + " is not a list of (source, target) module pairs";
