@@ -18,6 +18,7 @@
 //   cGameCutscenes.cpp   the cut-scene queries the flow makes
 //   cGameStandIns.cpp    the recorded stand-ins of routines built later:
 //                        their state handlers draw a diagnostic screen
+//   cGameByteCodec.cpp   the little-endian byte codec of the records
 //
 // The engine's static operations are the canvas's too (cGame::readPackEntry,
 // cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
@@ -42,6 +43,7 @@
 #include "game/flow/DEF.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameWords.h"
+#include "game/flow/cGameByteCodec.h"
 #include "platform/lcdui/javax_microedition_lcdui_Canvas.h"
 #include "runtime/thread/java_lang_Runnable.h"
 
@@ -61,7 +63,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public PixelEffects,
               public SpriteLoading,
               public NumberFormat,
-              public TileLayer {
+              public TileLayer,
+              public cGameByteCodec {
   KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
  public:
   using Graphics = javax_microedition_lcdui_Graphics;
