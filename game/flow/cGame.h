@@ -20,7 +20,10 @@
 //                        their state handlers draw a diagnostic screen
 //   cGameByteCodec.cpp   the little-endian byte codec of the records
 //
-// The engine's static operations are the canvas's too (cGame::readPackEntry,
+// The actor framework's operations on the canvas (the actor lists, display
+// lists and snapshots, game/actors/cGameActors.h) and the hero's
+// (game/actors/hero/HeroServices.h) are its own too, as are
+// the engine's static operations (cGame::readPackEntry,
 // cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
 //
 // Threads: the main thread calls the Displayable operations (keys, stylus,
@@ -40,6 +43,8 @@
 #include "engine/sprite/SpriteLoading.h"
 #include "engine/text/NumberFormat.h"
 #include "engine/tiles/TileLayer.h"
+#include "game/actors/cGameActors.h"
+#include "game/actors/hero/HeroServices.h"
 #include "game/flow/DEF.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameWords.h"
@@ -64,7 +69,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public SpriteLoading,
               public NumberFormat,
               public TileLayer,
-              public cGameByteCodec {
+              public cGameByteCodec,
+              public cGameActors,
+              public cGameHeroServices {
   KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
  public:
   using Graphics = javax_microedition_lcdui_Graphics;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/flow/GameWords.h"
+#include "game/harness/ActorAccess.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
 
@@ -119,11 +120,13 @@ void setElement(Array* a, int32_t i, int64_t v) {
 }  // namespace
 
 bool isStaticExpression(std::string_view e, std::string* why) {
+  if (isActorExpression(e)) return isActorFieldExpression(e, why);
   Parsed p;
   return parse(e, &p, why);
 }
 
 bool readStatic(std::string_view e, StaticValue* value, std::string* why) {
+  if (isActorExpression(e)) return readActorField(e, value, why);
   Parsed p;
   if (!parse(e, &p, why)) return false;
   StaticClass* s = store(why);
@@ -161,6 +164,7 @@ bool readStatic(std::string_view e, StaticValue* value, std::string* why) {
 }
 
 bool writeStatic(std::string_view e, int64_t v, bool toNull, std::string* why) {
+  if (isActorExpression(e)) return writeActorField(e, v, toNull, why);
   Parsed p;
   if (!parse(e, &p, why)) return false;
   StaticClass* s = store(why);

@@ -6,6 +6,7 @@
 //   cGame::levelStats[2]        an element of an int, short, byte, boolean or
 //                               long array held by a reference
 //   cGame::levelStats.length    the length of that array
+//   player.anim, actor[12].x    the fields of an actor (ActorAccess.h)
 //
 // Call on a thread that holds the run token (the harness's thread between
 // frames).
