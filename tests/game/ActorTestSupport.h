@@ -12,6 +12,8 @@
 #include "engine/sprite/cSprite.h"
 #include "game/actors/cActor.h"
 #include "kit/Sprite.h"
+#include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace gametest {
@@ -23,10 +25,11 @@ namespace gametest {
 //   3  frames 0, 1, time 1 each
 //   4  frame 4 (no modules: 0 x 0), time 1
 // Frames 0-2 are 10 x 20 filled rectangles of three colours, with collision
-// rectangle (-5, -20, 10, 20).
-inline std::vector<uint8_t> testSpriteBytes() {
+// rectangle (-5, -20, 10, 20). With emptyRope animation 1 shows frame 4 and
+// the frames keep written bounds of 0 x 0.
+inline std::vector<uint8_t> testSpriteBytes(bool emptyRope = false) {
   kit::Sprite s;
-  s.flags = kit::Sprite::kFrameRects | kit::Sprite::kMeasureBounds;
+  s.flags = kit::Sprite::kFrameRects | (emptyRope ? 0 : kit::Sprite::kMeasureBounds);
   s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFFFF0000, 10, 20),
                kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF00FF00, 10, 20),
                kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF0000FF, 10, 20),
@@ -35,7 +38,7 @@ inline std::vector<uint8_t> testSpriteBytes() {
   s.addFrame({{3, 0, 0}});
   s.addFrame({});
   s.addAnimation({{0, 3}, {1, 1}, {2, 2}});
-  s.addAnimation({{3, 1}});
+  s.addAnimation({{emptyRope ? 4 : 3, 1}});
   s.addAnimation({{0, 0}});
   s.addAnimation({{0, 1}, {1, 1}});
   s.addAnimation({{4, 1}});
@@ -53,8 +56,8 @@ class ActorTest : public GameTest {
   }
 
   // A loaded test sprite.
-  static ASprite* testSprite() {
-    const std::vector<uint8_t> bytes = testSpriteBytes();
+  static ASprite* testSprite(bool emptyRope = false) {
+    const std::vector<uint8_t> bytes = testSpriteBytes(emptyRope);
     ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
     std::memcpy(data->elements(), bytes.data(), bytes.size());
     ASprite* s = newObject<ASprite>();
@@ -62,9 +65,9 @@ class ActorTest : public GameTest {
     return s;
   }
   // A handle on a new test sprite, in sprite slot `slot` (none: -1).
-  static cSprite* handle(int32_t slot = -1) {
+  static cSprite* handle(int32_t slot = -1, bool emptyRope = false) {
     cSprite* h = newObject<cSprite>();
-    h->sprite = testSprite();
+    h->sprite = testSprite(emptyRope);
     if (slot >= 0) ObjectArray::set(cGame::sprites, slot, h);
     return h;
   }
@@ -107,6 +110,13 @@ class ActorTest : public GameTest {
     IntArray::set(b, 2, right);
     IntArray::set(b, 3, bottom);
     return b;
+  }
+
+  // The ARGB colour of a pixel of an image.
+  static uint32_t pixel(javax_microedition_lcdui_Image* image, int32_t x, int32_t y) {
+    IntArray* out = IntArray::newArray(1);
+    image->getRGB(out, 0, 1, x, y, 1, 1);
+    return static_cast<uint32_t>(IntArray::get(out, 0)) & 0xFFFFFFu;
   }
 
   // Makes the current level an auto-scroll level (kind 2) or an ordinary one.
