@@ -2,6 +2,7 @@
 
 #include "game/actors/ActorTypeTable.h"
 #include "runtime/core/Array.h"
+#include "runtime/core/Object.h"
 #include "runtime/core/StaticClass.h"
 
 namespace {
@@ -19,6 +20,17 @@ void ActorType_2010::staticInit() {
   s->setRef(StaticClass::kActorTypeTableWord, t);
   for (int32_t type = 0; type < actortypes::kTypeCount; ++type)
     IntArray::set(t, type, actortypes::kSpriteSlots[type]);
+}
+
+void* constantInterfaceView(Object* object, int32_t interfaceId) {
+  switch (interfaceId) {
+    case cid::ActorType_2010:
+      return markerView(object, 1);
+    case cid::DEF:
+      return markerView(object, 2);
+    default:
+      return nullptr;
+  }
 }
 
 IntArray* ActorType_2010::table() {

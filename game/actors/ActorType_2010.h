@@ -9,6 +9,13 @@
 #include <cstdint>
 
 class IntArray;
+class Object;
+
+// The views of the game's two constant interfaces, ActorType_2010 (125)
+// and DEF (133), for the classes that implement both (cActor, cGame): two
+// distinct marker addresses inside the object; null for any other
+// identifier.
+void* constantInterfaceView(Object* object, int32_t interfaceId);
 
 struct ActorType_2010 {
   static constexpr int32_t PROJECTILE = -2;

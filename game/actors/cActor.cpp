@@ -43,13 +43,4 @@ void cActor::init() {
   sinkValueA = -1;
 }
 
-void* cActor::getInterface(int32_t interfaceId) {
-  switch (interfaceId) {
-    case cid::ActorType_2010:
-      return markerView(this, 1);
-    case cid::DEF:
-      return markerView(this, 2);
-    default:
-      return nullptr;
-  }
-}
+void* cActor::getInterface(int32_t interfaceId) { return constantInterfaceView(this, interfaceId); }

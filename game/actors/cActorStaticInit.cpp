@@ -2,7 +2,6 @@
 // statics shared by the actor subsystems, the hero combo chain, the key
 // masks of the keypad digits, the arena waves, the enemy types and the
 // quick-time step templates.
-#include <initializer_list>
 #include <vector>
 
 #include "game/actors/ActorSupport.h"
@@ -19,13 +18,6 @@ const struct Registrar {
 constexpr int32_t kPathCapacity = 100;
 constexpr int32_t kCrossingPointSize = 32;
 constexpr int32_t kCheckpointBytes = 32;
-
-IntArray* ints(std::initializer_list<int32_t> values) {
-  IntArray* a = IntArray::newArray(static_cast<int32_t>(values.size()));
-  int32_t i = 0;
-  for (int32_t v : values) IntArray::set(a, i++, v);
-  return a;
-}
 
 // An Object[] of int[] rows, each a new array.
 ObjectArray* rows(const std::vector<std::vector<int32_t>>& values) {
@@ -63,7 +55,8 @@ void cActor::staticInit() {
   heroComboTable = combo;
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t c = 0; c < kComboColumns; ++c) IntArray::set(combo, r * kComboColumns + c, kCombo[r][c]);
-  digitKeyMasks = ints({0x1, 0x2, 0x4004, 0x8, 0x1010, 0x10020, 0x2040, 0x80, 0x8100, 0x200});
+  digitKeyMasks = IntArray::initValues(IntArray::newArray(10), 10, 0x1, 0x2, 0x4004, 0x8, 0x1010,
+                                       0x10020, 0x2040, 0x80, 0x8100, 0x200);
 
   heroInput = 0;
   powerTimer = 0;
@@ -73,7 +66,7 @@ void cActor::staticInit() {
   lastBoxCentreY = 0;
   lastSpawned = nullptr;
   paintGraphics = nullptr;
-  enemyMaxHealth = ints({1000, 1000, 1000});
+  enemyMaxHealth = IntArray::initValues(IntArray::newArray(3), 3, 1000, 1000, 1000);
   arenaWaves = rows({{85, 1, 30, 6, 30},
                      {85, 1, 30, 6, 30},
                      {130, 1, 30, 5, 30},
@@ -85,7 +78,7 @@ void cActor::staticInit() {
                      {85, 1, 30, 1, 30},
                      {85, 1, 30, 1, 30}});
   checkpoint = ByteArray::newArray(kCheckpointBytes);
-  enemyTypes = ints({121, 85, 110, 100, 86, 130, 132, 136, 140});
+  enemyTypes = IntArray::initValues(IntArray::newArray(9), 9, 121, 85, 110, 100, 86, 130, 132, 136, 140);
   effectPool = nullptr;
   effectCount = 0;
   cGame::effectsOff = false;
@@ -110,7 +103,7 @@ void cActor::staticInit() {
   quickTimeKind6 = rows({{65568, -1, 51, 0, 0, 0, 0}, {0, -1, 51, 0, 0, 0, 0}});
   ObjectArray* soldier = ObjectArray::newArray(2);
   quickTimeSoldier = soldier;
-  ObjectArray::set(soldier, 1, ints({-1, 15, 17}));
+  ObjectArray::set(soldier, 1, IntArray::initValues(IntArray::newArray(3), 3, -1, 15, 17));
 
 }
 

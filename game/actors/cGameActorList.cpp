@@ -7,6 +7,19 @@
 
 using actors::elementAs;
 
+namespace {
+
+// The first of the first `count` entries of `list` with that id.
+cActor* firstWithId(ObjectArray* list, int32_t count, int32_t id) {
+  for (int32_t i = 0; i < count; ++i) {
+    cActor* a = elementAs<cActor>(list, i);
+    if (a && a->id == id) return a;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void cGameActors::initActorStatics() {
   cGame::actorCount = 0;
   cGame::player = nullptr;
@@ -93,13 +106,7 @@ void cGameActors::removeAllActors() {
 cActor* cGameActors::findActorById(int32_t id) {
   cActor* hero = cGame::player;
   if (hero && hero->id == id) return hero;
-  ObjectArray* list = cGame::actors;
-  const int32_t count = cGame::actorCount;
-  for (int32_t i = 0; i < count; ++i) {
-    cActor* a = elementAs<cActor>(list, i);
-    if (a && a->id == id) return a;
-  }
-  return nullptr;
+  return firstWithId(cGame::actors, cGame::actorCount, id);
 }
 
 ObjectArray* cGameActors::findActorsByType(int32_t type) {
@@ -133,13 +140,7 @@ void cGameActors::addCutsceneActor(cActor* actor) {
 }
 
 cActor* cGameActors::findCutsceneActor(int32_t id) {
-  ObjectArray* list = cGame::cutsceneActors;
-  const int32_t count = cGame::cutsceneActorCount;
-  for (int32_t i = 0; i < count; ++i) {
-    cActor* a = elementAs<cActor>(list, i);
-    if (a && a->id == id) return a;
-  }
-  return nullptr;
+  return firstWithId(cGame::cutsceneActors, cGame::cutsceneActorCount, id);
 }
 
 void cGameActors::clearCutsceneActors() {

@@ -106,36 +106,6 @@ Array* arrayOf(cActor* a, const Parsed& p, std::string* why) {
   return array;
 }
 
-int64_t element(Array* a, Kind kind, int32_t i) {
-  switch (kind) {
-    case Kind::Ints:
-      return Array::get32(a, i);
-    case Kind::Shorts:
-      return Array::getShort(a, i);
-    case Kind::Longs:
-      return Array::get64(a, i);
-    default:
-      return Array::getByte(a, i);
-  }
-}
-
-void setElement(Array* a, Kind kind, int32_t i, int64_t v) {
-  switch (kind) {
-    case Kind::Ints:
-      Array::set32(a, i, static_cast<int32_t>(v));
-      break;
-    case Kind::Shorts:
-      Array::set16(a, i, static_cast<int32_t>(v));
-      break;
-    case Kind::Longs:
-      Array::set64(a, i, v);
-      break;
-    default:
-      Array::setByte(a, i, v != 0);
-      break;
-  }
-}
-
 }  // namespace
 
 bool isActorExpression(std::string_view e) {
@@ -157,7 +127,7 @@ bool readActorField(std::string_view e, StaticValue* value, std::string* why) {
   if (p.part != Parsed::Part::Whole) {
     Array* array = arrayOf(a, p, why);
     if (!array) return false;
-    value->number = p.part == Parsed::Part::Length ? array->length : element(array, kind, p.index);
+    value->number = p.part == Parsed::Part::Length ? array->length : arrayElement(array, p.index);
     return true;
   }
   switch (kind) {
@@ -196,7 +166,7 @@ bool writeActorField(std::string_view e, int64_t v, bool toNull, std::string* wh
     }
     Array* array = arrayOf(a, p, why);
     if (!array) return false;
-    setElement(array, kind, p.index, v);
+    setArrayElement(array, p.index, kind == Kind::Bools ? v != 0 : v);
     return true;
   }
   if (actorfields::isReference(kind)) {

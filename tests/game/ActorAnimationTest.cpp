@@ -106,7 +106,9 @@ TEST_F(ActorAnimationTest, TheHerosFallsStartWhereItsAnimationChanges) {
     cActor::setAnim(hero, anim);
     const bool falls = anim == 7 || anim == 15 || anim == 22 || anim == 23 || anim == 24 || anim == 108;
     EXPECT_EQ(get("cActor::fallStartY"), falls ? 300 + anim : -5) << anim;
-    if (anim != 1) EXPECT_EQ(get("cActor::heroAnimTime"), java_lang_System::currentTimeMillis()) << anim;
+    if (anim != 1) {
+      EXPECT_EQ(get("cActor::heroAnimTime"), java_lang_System::currentTimeMillis()) << anim;
+    }
   }
   // Not for other actors.
   cActor* other = actor(85);

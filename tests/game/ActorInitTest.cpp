@@ -18,7 +18,7 @@ struct Row {
   std::vector<int32_t> params;
   // Checks: "x" is the new actor's field, "cActor::..." a static.
   std::vector<std::pair<std::string, int64_t>> checks;
-  std::vector<std::string> calls;  // stand-in calls during the set-up
+  std::vector<std::string> calls = {};  // stand-in calls during the set-up
   bool autoScroll = false;
   std::function<void(cActor*)> more = nullptr;
 };
@@ -249,7 +249,9 @@ TEST_F(ActorInitTest, EveryTypesSetUp) {
     EXPECT_EQ(a->id, 50);
     EXPECT_EQ(a->type, r.params[0]);
     EXPECT_EQ(a->facing, (r.params[6] & 1) != 0);
-    if (a->sprite) EXPECT_EQ(a->sprite->ownerType, r.params[0]);
+    if (a->sprite) {
+      EXPECT_EQ(a->sprite->ownerType, r.params[0]);
+    }
     cGame::player = nullptr;
   }
 }
@@ -306,7 +308,9 @@ TEST_F(ActorInitTest, TypesTheTableCannotServeGetNoSpriteAndAreLoggedOnce) {
     });
     std::vector<std::string> second = rt::logLinesOf([&] { fromParams(rec(c.type, 0, 0)); });
     EXPECT_EQ(first.size(), c.logged ? 1u : 0u) << c.type;
-    if (c.logged && !first.empty()) EXPECT_NE(first[0].find(std::to_string(c.type)), std::string::npos);
+    if (c.logged && !first.empty()) {
+      EXPECT_NE(first[0].find(std::to_string(c.type)), std::string::npos);
+    }
     EXPECT_TRUE(second.empty()) << c.type;
   }
   // A type with a slot takes the slot's handle.
