@@ -194,7 +194,6 @@ class cActor : public Object,
   static constexpr int32_t kFlagLinked = 0x100;  // another actor links to it
 
   static constexpr int32_t kRuntimeObject = -98;  // objectIndex of an actor made at run time
-  static constexpr int32_t kRemovedAnim = 157;    // a removed level object's mark
   static constexpr int32_t kTile = 48;            // tile size in pixels
 
   KM_ACTOR_FIELDS(KM_ACTOR_DECLARE_FIELD)

@@ -25,7 +25,6 @@ struct cGameActors {
   // the hero.
   static constexpr int32_t kDrawListCapacity = 600 + 10 + 1;
   static constexpr int32_t kMapUndoCapacity = 500;
-  static constexpr int32_t kSnapshotSize = 16;
   static constexpr int32_t kRemovedMark = 157;  // cGame::objectStatus of a removed object
 
   // The start values of the actor statics of the canvas that its static

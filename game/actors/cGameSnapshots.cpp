@@ -26,12 +26,12 @@ constexpr int32_t kCrateParameter = 7;
 // The position of record k, or -1 (logged) when there is none.
 int32_t recordAt(int32_t k, const char* who) {
   ByteArray* states = cGame::objectStates;
-  const int32_t records = states ? states->length / cGameActors::kSnapshotSize : 0;
+  const int32_t records = states ? states->length / cGame::kSnapshotBytes : 0;
   if (k < 0 || k >= records) {
     Log::print("%s: no snapshot %d (%d records)", who, k, records);
     return -1;
   }
-  return k * cGameActors::kSnapshotSize;
+  return k * cGame::kSnapshotBytes;
 }
 
 }  // namespace
