@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int32_t kActors = 600;
-constexpr int32_t kLayers[] = {-50, -10, -9, 0, 1, 98, 99, 100, 100, 100, 100, 101, 102, 200, 300, 302};
+constexpr int32_t kLayers[] = {-50, -10, -9,  0,   1,   98,  99,  100,
+                               100, 100, 100, 101, 102, 200, 300, 302};
 
 void setCounters(benchmark::State& state) {
   state.counters["us"] = benchmark::Counter(

@@ -1,12 +1,11 @@
 // libFuzzer entry over actors made from level parameters, on one runtime
 // context with the game's static initialisers run and the sprite slots the
-// level loader would fill (every slot a handle). The first byte picks the level (its kind: ordinary or
-// auto-scroll) and the difficulty; the rest is records of a count n, the
-// number of values the record really holds and those values, each made into
-// an actor with cActor::initFromParams, listed, snapshotted and restored
-// into a second actor, and inserted into the display list. The display list
-// must stay in its order and inside its array; a snapshot must give back
-// what fits its fields; nothing may stay pending.
+// level loader would fill (every slot a handle). The first byte picks the level (its kind: ordinary
+// or auto-scroll) and the difficulty; the rest is records of a count n, the number of values the
+// record really holds and those values, each made into an actor with cActor::initFromParams,
+// listed, snapshotted and restored into a second actor, and inserted into the display list. The
+// display list must stay in its order and inside its array; a snapshot must give back what fits its
+// fields; nothing may stay pending.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -48,117 +48,117 @@ class cSprite;
 // (short[]), Longs (long[]), Bools (boolean[]), Objects (Object[]), Sprite
 // (cSprite) and Actor (cActor). The initial values that are not 0, false or
 // null are set by cActor::init.
-#define KM_ACTOR_FIELDS(X)                                                                   \
-  X(fx, Int)               /* x, 24.8 */                                                    \
-  X(fy, Int)               /* y, 24.8 (positive = down) */                                  \
-  X(fz, Int)               /* depth, 24.8 (auto-scroll levels) */                           \
-  X(flags, Int)            /* flag bits (kFlag...); level parameter 6 */                    \
-  X(prevAnim, Int)         /* -1: the animation before the last change (never 24) */        \
-  X(nextAnim, Int)         /* -1: the animation queued to follow (hero combos) */           \
-  X(anim, Int)             /* -1: the current animation */                                  \
-  X(frame, Int)            /* the current animation frame */                                \
-  X(frameTimer, Int)       /* steps in the current frame; negative stops the animation */   \
-  X(animTicks, Int)        /* steps since the animation was set */                          \
-  X(collisionBox, Ints)    /* body box, frame rectangle 0 */                                \
-  X(attackBox, Ints)       /* strike box, frame rectangle 1 */                              \
-  X(frameBox, Ints)        /* painted bounds of the frame */                                \
-  X(boxesDirty, Bool)      /* set by every animation change */                              \
-  X(animEnded, Bool)       /* for one step after the animation wrapped */                   \
-  X(sprite, Sprite)        /* the handle of the type's sprite slot */                       \
-  X(child, Actor)          /* attached child (type 7 icon or effect) */                     \
-  X(linked, Actor)         /* linked actor, resolved from linkedId */                       \
-  X(vx, Int)               /* speeds, 24.8 per frame */                                     \
-  X(vy, Int)                                                                                \
-  X(vz, Int)                                                                                \
-  X(ax, Int)               /* one-frame accelerations, 24.8 */                              \
-  X(ay, Int)                                                                                \
-  X(az, Int)                                                                                \
-  X(x, Int)                /* pixel copies of the position */                               \
-  X(y, Int)                                                                                 \
-  X(z, Int)                /* also the draw depth */                                        \
-  X(objectIndex, Int)      /* the level object it came from; -98: made at run time */       \
-  X(params, Shorts)        /* the level parameters it was made from */                      \
-  X(refs, Objects)         /* per-type related actors */                                    \
-  X(data, Ints)            /* per-type values; element 0 is read by other actors */         \
-  X(timeStamps, Longs)     /* per-type time stamps, ms */                                   \
-  X(switches, Bools)       /* per-type flags */                                             \
-  X(pathIndex, Int)        /* -1: the level path it moves on */                             \
-  X(pathSegment, Int)                                                                       \
-  X(pathX, Int)            /* position along the path, 24.8 */                              \
-  X(pathY, Int)                                                                             \
-  X(pathForward, Bool)                                                                      \
-  X(pathSpeed, Int)                                                                         \
-  X(facing, Bool)          /* 1 = facing left (mirrored) */                                 \
-  X(id, Int)               /* level parameter 1; -1 for spawned actors */                   \
-  X(type, Int)                                                                              \
-  X(layer, Int)            /* draw layer: 100 most, 101 the hero */                         \
-  X(sequenceId, Int)                                                                        \
-  X(lastHealth, Int)       /* health before the last damage */                              \
-  X(health, Int)                                                                            \
-  X(recentDamage, Int)                                                                      \
-  X(timer, Int)                                                                             \
-  X(freeze, Bool)          /* the next update only clears it */                             \
-  X(value0, Int)           /* per-type set-up values (cActorInit.cpp) */                    \
-  X(value1, Int)                                                                            \
-  X(value2, Int)                                                                            \
-  X(value3, Int)                                                                            \
-  X(value4, Int)                                                                            \
-  X(attachMode, Int)       /* set-up value 5; the attach mode of type 7 */                  \
-  X(linkedId, Int)                                                                          \
-  X(value6, Int)                                                                            \
-  X(spriteScale, Int)      /* 100: percent, into the handle's scales */                     \
-  X(scale, Int)            /* 100: the current paint scale */                               \
-  X(targetScale, Int)                                                                       \
-  X(shadowW, Int)          /* -1: the auto-scroll shadow, 24.8; -1 none */                  \
-  X(shadowH, Int)          /* -1 */                                                         \
-  X(shadowColour, Int)     /* 0x5A000000 */                                                 \
-  X(standingOn, Actor)     /* the platform it stands on */                                  \
-  X(onGround, Bool)                                                                         \
-  X(crateValue, Int)       /* 1 */                                                          \
-  X(walkFlagA, Bool)                                                                        \
-  X(walkFlagB, Bool)                                                                        \
-  X(walkValue, Int)                                                                         \
-  X(walkFlagC, Bool)                                                                        \
-  X(scriptValue, Int)                                                                       \
-  X(carrying, Bool)                                                                         \
-  X(platformMode, Int)                                                                      \
-  X(hubIds, Ints)          /* new int[4] */                                                 \
-  X(hubActors, Objects)    /* new Object[4] */                                              \
-  X(hubArmLength, Int)                                                                      \
-  X(hubAngles, Ints)       /* new int[4] */                                                 \
-  X(hubMode, Int)          /* -1 */                                                         \
-  X(hubState, Int)         /* -1 */                                                         \
-  X(hubTarget, Int)        /* -1 */                                                         \
-  X(hubValue, Int)         /* -1 */                                                         \
-  X(hubSign, Int)          /* 1 */                                                          \
-  X(hubAngle, Int)                                                                          \
-  X(hubFlagA, Bool)        /* true */                                                       \
-  X(hubFlagB, Bool)        /* true */                                                       \
-  X(hubFlagC, Bool)                                                                         \
-  X(hubStep, Int)          /* 5 */                                                          \
-  X(viewDistance, Int)     /* 10: half screens from the view centre */                      \
-  X(viewRange, Int)        /* 1: activity range in half screens */                          \
-  X(aiState, Int)                                                                           \
-  X(relayStart, Int)                                                                        \
-  X(waitStart, Int)                                                                         \
-  X(trapTimeA, Int)                                                                         \
-  X(trapStamp, Long)                                                                        \
-  X(trapTimeB, Int)                                                                         \
-  X(trapValueA, Int)                                                                        \
-  X(trapStampB, Long)                                                                       \
-  X(trapFlag, Bool)                                                                         \
-  X(grabFlagA, Bool)                                                                        \
-  X(grabFlagB, Bool)                                                                        \
-  X(grabValue, Int)                                                                         \
-  X(eliteStamp, Long)                                                                       \
-  X(eliteFlagA, Bool)                                                                       \
-  X(eliteValueC, Int)                                                                       \
-  X(hitCount, Int)                                                                          \
-  X(eliteFlagB, Bool)                                                                       \
-  X(eliteFlagC, Bool)                                                                       \
-  X(eliteValueD, Int)                                                                       \
-  X(eliteValueE, Int)      /* -1 */                                                         \
-  X(sinkValueA, Int)       /* -1 */                                                         \
+#define KM_ACTOR_FIELDS(X)                                                             \
+  X(fx, Int)            /* x, 24.8 */                                                  \
+  X(fy, Int)            /* y, 24.8 (positive = down) */                                \
+  X(fz, Int)            /* depth, 24.8 (auto-scroll levels) */                         \
+  X(flags, Int)         /* flag bits (kFlag...); level parameter 6 */                  \
+  X(prevAnim, Int)      /* -1: the animation before the last change (never 24) */      \
+  X(nextAnim, Int)      /* -1: the animation queued to follow (hero combos) */         \
+  X(anim, Int)          /* -1: the current animation */                                \
+  X(frame, Int)         /* the current animation frame */                              \
+  X(frameTimer, Int)    /* steps in the current frame; negative stops the animation */ \
+  X(animTicks, Int)     /* steps since the animation was set */                        \
+  X(collisionBox, Ints) /* body box, frame rectangle 0 */                              \
+  X(attackBox, Ints)    /* strike box, frame rectangle 1 */                            \
+  X(frameBox, Ints)     /* painted bounds of the frame */                              \
+  X(boxesDirty, Bool)   /* set by every animation change */                            \
+  X(animEnded, Bool)    /* for one step after the animation wrapped */                 \
+  X(sprite, Sprite)     /* the handle of the type's sprite slot */                     \
+  X(child, Actor)       /* attached child (type 7 icon or effect) */                   \
+  X(linked, Actor)      /* linked actor, resolved from linkedId */                     \
+  X(vx, Int)            /* speeds, 24.8 per frame */                                   \
+  X(vy, Int)                                                                           \
+  X(vz, Int)                                                                           \
+  X(ax, Int) /* one-frame accelerations, 24.8 */                                       \
+  X(ay, Int)                                                                           \
+  X(az, Int)                                                                           \
+  X(x, Int) /* pixel copies of the position */                                         \
+  X(y, Int)                                                                            \
+  X(z, Int)            /* also the draw depth */                                       \
+  X(objectIndex, Int)  /* the level object it came from; -98: made at run time */      \
+  X(params, Shorts)    /* the level parameters it was made from */                     \
+  X(refs, Objects)     /* per-type related actors */                                   \
+  X(data, Ints)        /* per-type values; element 0 is read by other actors */        \
+  X(timeStamps, Longs) /* per-type time stamps, ms */                                  \
+  X(switches, Bools)   /* per-type flags */                                            \
+  X(pathIndex, Int)    /* -1: the level path it moves on */                            \
+  X(pathSegment, Int)                                                                  \
+  X(pathX, Int) /* position along the path, 24.8 */                                    \
+  X(pathY, Int)                                                                        \
+  X(pathForward, Bool)                                                                 \
+  X(pathSpeed, Int)                                                                    \
+  X(facing, Bool) /* 1 = facing left (mirrored) */                                     \
+  X(id, Int)      /* level parameter 1; -1 for spawned actors */                       \
+  X(type, Int)                                                                         \
+  X(layer, Int) /* draw layer: 100 most, 101 the hero */                               \
+  X(sequenceId, Int)                                                                   \
+  X(lastHealth, Int) /* health before the last damage */                               \
+  X(health, Int)                                                                       \
+  X(recentDamage, Int)                                                                 \
+  X(timer, Int)                                                                        \
+  X(freeze, Bool) /* the next update only clears it */                                 \
+  X(value0, Int)  /* per-type set-up values (cActorInit.cpp) */                        \
+  X(value1, Int)                                                                       \
+  X(value2, Int)                                                                       \
+  X(value3, Int)                                                                       \
+  X(value4, Int)                                                                       \
+  X(attachMode, Int) /* set-up value 5; the attach mode of type 7 */                   \
+  X(linkedId, Int)                                                                     \
+  X(value6, Int)                                                                       \
+  X(spriteScale, Int) /* 100: percent, into the handle's scales */                     \
+  X(scale, Int)       /* 100: the current paint scale */                               \
+  X(targetScale, Int)                                                                  \
+  X(shadowW, Int)      /* -1: the auto-scroll shadow, 24.8; -1 none */                 \
+  X(shadowH, Int)      /* -1 */                                                        \
+  X(shadowColour, Int) /* 0x5A000000 */                                                \
+  X(standingOn, Actor) /* the platform it stands on */                                 \
+  X(onGround, Bool)                                                                    \
+  X(crateValue, Int) /* 1 */                                                           \
+  X(walkFlagA, Bool)                                                                   \
+  X(walkFlagB, Bool)                                                                   \
+  X(walkValue, Int)                                                                    \
+  X(walkFlagC, Bool)                                                                   \
+  X(scriptValue, Int)                                                                  \
+  X(carrying, Bool)                                                                    \
+  X(platformMode, Int)                                                                 \
+  X(hubIds, Ints)       /* new int[4] */                                               \
+  X(hubActors, Objects) /* new Object[4] */                                            \
+  X(hubArmLength, Int)                                                                 \
+  X(hubAngles, Ints) /* new int[4] */                                                  \
+  X(hubMode, Int)    /* -1 */                                                          \
+  X(hubState, Int)   /* -1 */                                                          \
+  X(hubTarget, Int)  /* -1 */                                                          \
+  X(hubValue, Int)   /* -1 */                                                          \
+  X(hubSign, Int)    /* 1 */                                                           \
+  X(hubAngle, Int)                                                                     \
+  X(hubFlagA, Bool) /* true */                                                         \
+  X(hubFlagB, Bool) /* true */                                                         \
+  X(hubFlagC, Bool)                                                                    \
+  X(hubStep, Int)      /* 5 */                                                         \
+  X(viewDistance, Int) /* 10: half screens from the view centre */                     \
+  X(viewRange, Int)    /* 1: activity range in half screens */                         \
+  X(aiState, Int)                                                                      \
+  X(relayStart, Int)                                                                   \
+  X(waitStart, Int)                                                                    \
+  X(trapTimeA, Int)                                                                    \
+  X(trapStamp, Long)                                                                   \
+  X(trapTimeB, Int)                                                                    \
+  X(trapValueA, Int)                                                                   \
+  X(trapStampB, Long)                                                                  \
+  X(trapFlag, Bool)                                                                    \
+  X(grabFlagA, Bool)                                                                   \
+  X(grabFlagB, Bool)                                                                   \
+  X(grabValue, Int)                                                                    \
+  X(eliteStamp, Long)                                                                  \
+  X(eliteFlagA, Bool)                                                                  \
+  X(eliteValueC, Int)                                                                  \
+  X(hitCount, Int)                                                                     \
+  X(eliteFlagB, Bool)                                                                  \
+  X(eliteFlagC, Bool)                                                                  \
+  X(eliteValueD, Int)                                                                  \
+  X(eliteValueE, Int) /* -1 */                                                         \
+  X(sinkValueA, Int)  /* -1 */                                                         \
   X(sinkValueB, Int)
 
 #define KM_ACTOR_CTYPE_Int int32_t
@@ -185,7 +185,7 @@ class cActor : public Object,
  public:
   using Graphics = javax_microedition_lcdui_Graphics;
 
-  // ---- flag bits of cActor::flags -----------------------------------------------------------
+  // ---- flag bits of cActor::flags ---------------------------------------------------------------
   static constexpr int32_t kFlagFacingLeft = 0x01;  // mirrors `facing`; the flip flag
   static constexpr int32_t kFlagAlwaysActive = 0x10;
   static constexpr int32_t kFlagHidden = 0x20;   // hidden, disabled: counts as dead
@@ -198,7 +198,7 @@ class cActor : public Object,
 
   KM_ACTOR_FIELDS(KM_ACTOR_DECLARE_FIELD)
 
-  // ---- construction (cActor.cpp) ------------------------------------------------------------
+  // ---- construction (cActor.cpp) ----------------------------------------------------------------
   // The field initialiser: every field 0, false or null.
   void initFields();
   // The constructor: the field initialiser, then the initial values (three
@@ -208,13 +208,13 @@ class cActor : public Object,
   // interface.
   void* getInterface(int32_t interfaceId) override;
 
-  // ---- class statics (cActorStaticInit.cpp) ---------------------------------------------------
+  // ---- class statics (cActorStaticInit.cpp) -----------------------------------------------------
   static void staticInit();
   // Clears the checkpoint record's id (bytes 0 and 1 of cActor::checkpoint):
   // no checkpoint reached in the level that starts loading.
   static void clearCheckpointId();
 
-  // ---- animation sets and predicates (cActorPredicates.cpp) -----------------------------------
+  // ---- animation sets and predicates (cActorPredicates.cpp) -------------------------------------
   static bool isGuardAnim(int32_t anim);
   static bool isAirborneAnim(int32_t anim);
   static bool isFallAnim(int32_t anim);
@@ -276,7 +276,7 @@ class cActor : public Object,
   static void paintRope(cActor* actor);
   static void paintDroppedPickup(cActor* actor);
 
-  // ---- spawning and effects (cActorSpawn.cpp) ----------------------------------------------------
+  // ---- spawning and effects (cActorSpawn.cpp) ---------------------------------------------------
   static cActor* spawn(cActor* parent, int32_t type, int32_t spriteSlot, int32_t anim,
                        int32_t layer);
   static void attachChild(cActor* actor, int32_t anim, int32_t x, int32_t y);
@@ -286,7 +286,7 @@ class cActor : public Object,
   static void paintEffectPool();
   static void clearEffectPool();
 
-  // ---- set-up from level parameters (cActorInit.cpp) ----------------------------------------------
+  // ---- set-up from level parameters (cActorInit.cpp) --------------------------------------------
   // Constructs the actor from the first n values of params (a record of
   // at least n values); an index its type reads at or beyond n reads 0 and
   // is logged.
@@ -295,7 +295,7 @@ class cActor : public Object,
   // and for the types without a slot, each logged once).
   static cSprite* typeSprite(int32_t type);
 
-  // ---- animation and AI state (cActorAnimation.cpp) ------------------------------------------------
+  // ---- animation and AI state (cActorAnimation.cpp) ---------------------------------------------
   static void setAnim(cActor* actor, int32_t anim);
   static void setAnimCentred(cActor* actor, int32_t anim);
   static void setAnimOnFeet(cActor* actor, int32_t anim);
@@ -308,7 +308,7 @@ class cActor : public Object,
   static void release(cActor* actor);
   static void setLinked(cActor* actor, cActor* other);
 
-  // ---- recorded stand-ins (cActorStandIns.cpp) -----------------------------------------------------
+  // ---- recorded stand-ins (cActorStandIns.cpp) --------------------------------------------------
   // The box update: answers the collision box as it stands.
   static IntArray* updateBoxes(cActor* actor);
   static void collideWithMap(cActor* actor);
@@ -317,6 +317,5 @@ class cActor : public Object,
   static void selectPathSegment(int32_t path, int32_t segment);
   static void drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
                             int32_t maxHealth);
-  static void activateTarget(cActor* source, int32_t targetId, int32_t action,
-                             int32_t dropSpeed);
+  static void activateTarget(cActor* source, int32_t targetId, int32_t action, int32_t dropSpeed);
 };

@@ -519,7 +519,8 @@ void setUpBoxes(cActor* a, Params& p, int32_t startAnim) {
       if (a->type == cActor::ATTACHED_ICON && a->attachMode == 1)
         setBox(body, left, top, jadd(left, wide), jadd(top, high));
       else
-        setBox(body, jadd(x, left), jadd(y, top), jadd(jadd(x, left), wide), jadd(jadd(y, top), high));
+        setBox(body, jadd(x, left), jadd(y, top), jadd(jadd(x, left), wide),
+               jadd(jadd(y, top), high));
       if (a->type == cActor::SCRIPT_OBJECT) a->frameBox = body;
       break;
     }
@@ -558,7 +559,8 @@ void cActor::initFromParams(cActor* actor, int32_t n, ShortArray* params) {
   const int32_t length = params ? params->length : 0;
   if (n < 0) n = 0;
   const int32_t have = n < length ? n : length;
-  if (have < n) Log::print("cActor::initFromParams: %d parameters asked of a record of %d", n, length);
+  if (have < n)
+    Log::print("cActor::initFromParams: %d parameters asked of a record of %d", n, length);
 
   actor->init();
   Params p(params, have, have > 0 ? ShortArray::get(params, 0) : 0);

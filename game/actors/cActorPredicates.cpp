@@ -22,7 +22,7 @@ bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high
 
 }  // namespace
 
-// ---- animation sets ------------------------------------------------------------------------
+// ---- animation sets -----------------------------------------------------------------------------
 
 bool cActor::isGuardAnim(int32_t anim) {
   return within(anim, 97, 100) || anim == 119 || anim == 136 || within(anim, 149, 152) ||
@@ -100,7 +100,7 @@ bool cActor::isAnimFinished(cActor* actor) {
   return actor->animEnded;
 }
 
-// ---- ranges, rectangles, distances -----------------------------------------------------------
+// ---- ranges, rectangles, distances --------------------------------------------------------------
 
 bool cActor::isBetween(int32_t a, int32_t b, int32_t c) {
   return b <= c ? within(a, b, c) : within(a, c, b);
@@ -113,8 +113,8 @@ bool cActor::isNearRange(int32_t a, int32_t b, int32_t c, int32_t d) {
 
 bool cActor::isPointInRect(int32_t x, int32_t y, IntArray* rect) {
   if (!nullCheck(rect)) return false;
-  return IntArray::get(rect, 0) <= x && x <= IntArray::get(rect, 2) && IntArray::get(rect, 1) <= y &&
-         y <= IntArray::get(rect, 3);
+  return IntArray::get(rect, 0) <= x && x <= IntArray::get(rect, 2) &&
+         IntArray::get(rect, 1) <= y && y <= IntArray::get(rect, 3);
 }
 
 bool cActor::boxesOverlapX(IntArray* a, IntArray* b) {
@@ -154,8 +154,7 @@ int32_t cActor::getScaledAnim(cActor* actor) {
   return jadd(a, 4 * k);
 }
 
-// ---- the path-segment crossing --------------------------------------------------------------------
-
+// ---- the path-segment crossing ------------------------------------------------------------------
 bool cActor::collidesWithMargin(int32_t ax, int32_t ay, int32_t pathIndex, int32_t segment,
                                 int32_t dx, int32_t dy) {
   constexpr int32_t kMargin = 98304;  // 384 pixels
@@ -217,8 +216,7 @@ bool cActor::lineCrossing(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
   return true;
 }
 
-// ---- the death test, damage, the cut-scene command ---------------------------------------------------
-
+// ---- the death test, damage, the cut-scene command ----------------------------------------------
 bool cActor::isDeadOrHidden(cActor* actor) {
   if (!nullCheck(actor)) return false;
   if ((actor->flags & kFlagHidden) != 0) return true;
@@ -261,7 +259,8 @@ void cActor::takeDamage(cActor* actor, int32_t amount) {
   }
   cGame::damageFlash = 20;
   if (isHero && (cGame::cheatNoDamage || cGame::cheatDebug)) return;
-  if (cGame::gameMode == 2 && isHero && cGame::arenaWave > 0) amount = jmul(amount, cGame::arenaWave);
+  if (cGame::gameMode == 2 && isHero && cGame::arenaWave > 0)
+    amount = jmul(amount, cGame::arenaWave);
   actor->recentDamage = jadd(actor->recentDamage, amount);
   actor->health = jsub(actor->health, amount);
 }
@@ -285,8 +284,7 @@ void cActor::applyScriptCommand(cActor* actor, int32_t command, int32_t value) {
   }
 }
 
-// ---- helpers nothing in the game calls --------------------------------------------------------------
-
+// ---- helpers nothing in the game calls ----------------------------------------------------------
 void cActor::setPositionFixed(cActor* actor, int32_t fx, int32_t fy) {
   if (!nullCheck(actor)) return;
   actor->fx = fx;

@@ -51,7 +51,7 @@ void cActor::attachChild(cActor* actor, int32_t anim, int32_t x, int32_t y) {
   c->facing = false;
 }
 
-// ---- the impact effects ------------------------------------------------------------------------
+// ---- the impact effects -------------------------------------------------------------------------
 
 namespace {
 

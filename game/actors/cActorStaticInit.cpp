@@ -54,7 +54,8 @@ void cActor::staticInit() {
   IntArray* combo = IntArray::newArray(3 * kComboColumns);
   heroComboTable = combo;
   for (int32_t r = 0; r < 3; ++r)
-    for (int32_t c = 0; c < kComboColumns; ++c) IntArray::set(combo, r * kComboColumns + c, kCombo[r][c]);
+    for (int32_t c = 0; c < kComboColumns; ++c)
+      IntArray::set(combo, r * kComboColumns + c, kCombo[r][c]);
   digitKeyMasks = IntArray::initValues(IntArray::newArray(10), 10, 0x1, 0x2, 0x4004, 0x8, 0x1010,
                                        0x10020, 0x2040, 0x80, 0x8100, 0x200);
 
@@ -78,7 +79,8 @@ void cActor::staticInit() {
                      {85, 1, 30, 1, 30},
                      {85, 1, 30, 1, 30}});
   checkpoint = ByteArray::newArray(kCheckpointBytes);
-  enemyTypes = IntArray::initValues(IntArray::newArray(9), 9, 121, 85, 110, 100, 86, 130, 132, 136, 140);
+  enemyTypes =
+      IntArray::initValues(IntArray::newArray(9), 9, 121, 85, 110, 100, 86, 130, 132, 136, 140);
   effectPool = nullptr;
   effectCount = 0;
   cGame::effectsOff = false;
@@ -104,7 +106,6 @@ void cActor::staticInit() {
   ObjectArray* soldier = ObjectArray::newArray(2);
   quickTimeSoldier = soldier;
   ObjectArray::set(soldier, 1, IntArray::initValues(IntArray::newArray(3), 3, -1, 15, 17));
-
 }
 
 void cActor::clearCheckpointId() {

@@ -53,7 +53,7 @@ bool cGameActors::isResidentSprite(int32_t slot) {
   }
 }
 
-// ---- the actor list ------------------------------------------------------------------------
+// ---- the actor list -----------------------------------------------------------------------------
 
 void cGameActors::addActor(cActor* actor) {
   if (!nullCheck(actor)) return;
@@ -131,7 +131,7 @@ ObjectArray* cGameActors::findActorsByType(int32_t type) {
   return found;
 }
 
-// ---- the cut-scene actors --------------------------------------------------------------------
+// ---- the cut-scene actors -----------------------------------------------------------------------
 
 void cGameActors::addCutsceneActor(cActor* actor) {
   if (cGame::cutsceneActorCount >= cGame::cutsceneActorMax) return;
@@ -150,7 +150,7 @@ void cGameActors::clearCutsceneActors() {
   cGame::cutsceneActorCount = 0;
 }
 
-// ---- crush damage ----------------------------------------------------------------------------
+// ---- crush damage -------------------------------------------------------------------------------
 
 bool cGameActors::sendCrushDamage(cActor* actor) {
   if (!nullCheck(actor)) return false;

@@ -35,7 +35,7 @@ struct cGameActors {
   // between levels.
   static bool isResidentSprite(int32_t slot);
 
-  // ---- the actor list (cGameActorList.cpp) ----------------------------------------------------
+  // ---- the actor list (cGameActorList.cpp) ------------------------------------------------------
   // objectIndex = -98; the top free slot, else slot actorCount; a full list
   // drops the actor.
   static void addActor(cActor* actor);
@@ -54,7 +54,7 @@ struct cGameActors {
   static cActor* findCutsceneActor(int32_t id);
   static void clearCutsceneActors();
 
-  // ---- the display list (cGameDisplayList.cpp) -----------------------------------------------
+  // ---- the display list (cGameDisplayList.cpp) --------------------------------------------------
   // Rebuilds cGame::drawLists: the listed actors in view or always active
   // or linked, the cut-scene actors in view while a cut-scene runs, the
   // hero last.
@@ -68,7 +68,7 @@ struct cGameActors {
   // hero's maximum health; whether it was sent.
   static bool sendCrushDamage(cActor* actor);
 
-  // ---- snapshots (cGameSnapshots.cpp) ----------------------------------------------------------
+  // ---- snapshots (cGameSnapshots.cpp) -----------------------------------------------------------
   // Record k from the actor (a pushable crate stores its parameter 7 as
   // its AI state and takes it).
   static void saveActorSnapshot(cActor* actor, int32_t k);

@@ -54,8 +54,9 @@ void cGameActors::insertDrawList(cActor* actor) {
   if (n < 0 || n >= list->length) {
     if (!fullListLogged()) {
       fullListLogged() = true;
-      Log::print("cGame::insertDrawList: the display list holds %d entries; actor %d is not painted",
-                 n, actor->id);
+      Log::print(
+          "cGame::insertDrawList: the display list holds %d entries; actor %d is not painted", n,
+          actor->id);
     }
     return;
   }

@@ -35,7 +35,8 @@ bool parse(std::string_view e, Parsed* p, std::string* why) {
     rest = e.substr(kPlayer.size());
   } else if (e.substr(0, kActor.size()) == kActor) {
     const size_t close = e.find("].");
-    if (close == std::string_view::npos || !number(e.substr(kActor.size(), close - kActor.size()), &p->id)) {
+    if (close == std::string_view::npos ||
+        !number(e.substr(kActor.size(), close - kActor.size()), &p->id)) {
       *why = "not an actor id in " + std::string(e);
       return false;
     }
@@ -45,7 +46,8 @@ bool parse(std::string_view e, Parsed* p, std::string* why) {
     return false;
   }
   std::string_view name = rest;
-  if (const size_t dot = rest.find(".length"); dot != std::string_view::npos && dot + 7 == rest.size()) {
+  if (const size_t dot = rest.find(".length");
+      dot != std::string_view::npos && dot + 7 == rest.size()) {
     name = rest.substr(0, dot);
     p->part = Parsed::Part::Length;
   } else if (const size_t open = rest.find('['); open != std::string_view::npos) {

@@ -104,7 +104,8 @@ TEST_F(ActorAnimationTest, TheHerosFallsStartWhereItsAnimationChanges) {
     cActor::fallStartY = -5;
     cActor::heroAnimTime = -1;
     cActor::setAnim(hero, anim);
-    const bool falls = anim == 7 || anim == 15 || anim == 22 || anim == 23 || anim == 24 || anim == 108;
+    const bool falls =
+        anim == 7 || anim == 15 || anim == 22 || anim == 23 || anim == 24 || anim == 108;
     EXPECT_EQ(get("cActor::fallStartY"), falls ? 300 + anim : -5) << anim;
     if (anim != 1) {
       EXPECT_EQ(get("cActor::heroAnimTime"), java_lang_System::currentTimeMillis()) << anim;
@@ -194,7 +195,7 @@ TEST_F(ActorAnimationTest, FrozenAnimationsLeaveOnlyTheHudAndDecorationSpritesMo
   cSprite* hud = handle();
   cGame::hudSprite = hud;
   cSprite* decoration = handle(11);
-  cActor* a = actor(), *b = actor(), *c = actor();
+  cActor *a = actor(), *b = actor(), *c = actor();
   a->sprite = hud;
   b->sprite = decoration;
   c->sprite = handle(3);
@@ -262,8 +263,8 @@ TEST_F(ActorAnimationTest, AlignedChangesOnTheCurrentBox) {
       {0x1 | 0x100, 70, 95},    // 100 / 48 * 48 - 1
       {0x1 | 0x200, 70, 143},   // 100 / 48 * 48 + 47
       {0x1 | 0x20, 70, 130 + 300 - 125},
-      {0x1 | 0x400, 70, 160},   // 130 + (130 - 100)
-      {0x1 | 0x10, 70, 120},    // the centre of tile row 2
+      {0x1 | 0x400, 70, 160},  // 130 + (130 - 100)
+      {0x1 | 0x10, 70, 120},   // the centre of tile row 2
       {0x1 | 0x80 | 0x10, 70, 168},
       {0x1 | 0x1000 | 0x2000, 91, 143},
   };
@@ -343,7 +344,7 @@ TEST_F(ActorAnimationTest, AIStateReleaseAndLinks) {
   EXPECT_EQ(a->vx, 9);
   EXPECT_EQ(child->x, 4);  // the child itself is not released
 
-  cActor* b = actor(39), *c = actor(39);
+  cActor *b = actor(39), *c = actor(39);
   b->flags = 0x1;
   cActor::setLinked(a, b);
   EXPECT_EQ(a->linked, b);

@@ -23,25 +23,26 @@ TEST_F(ActorFieldAccessTest, ScriptsReadAndWriteThePlayerAndActorsById) {
 
   harness::Script script;
   std::string error;
-  ASSERT_TRUE(harness::parseScript("@1 expect player.anim 5\n"
-                                   "@2 set player.anim 0\n"
-                                   "@2 expect player.anim 0\n"
-                                   "@2 expect actor[12].health 30\n"
-                                   "@2 expect actor[1].type 0\n"
-                                   "@2 expect actor[12].collisionBox[2] 9\n"
-                                   "@2 expect actor[12].collisionBox.length 4\n"
-                                   "@2 expect player.linked null\n"
-                                   "@2 expect actor[12].collisionBox nonnull\n"
-                                   "@3 set actor[12].timeStamps[0] 0x100000000\n"
-                                   "@3 set actor[12].facing 7\n"
-                                   "@3 set actor[12].collisionBox null\n"
-                                   "@4 expect actor[12].timeStamps[0] 0x100000000\n"
-                                   "@4 expect actor[12].facing 1\n"
-                                   "@4 expect actor[12].collisionBox null\n"
-                                   "@4 expect actor[13].x 0\n"
-                                   "@4 expect player.collisionBox[0] 0\n"
-                                   "@4 set player.collisionBox 3\n",
-                                   "actors.km", "", &script, &error))
+  ASSERT_TRUE(
+      harness::parseScript("@1 expect player.anim 5\n"
+                           "@2 set player.anim 0\n"
+                           "@2 expect player.anim 0\n"
+                           "@2 expect actor[12].health 30\n"
+                           "@2 expect actor[1].type 0\n"
+                           "@2 expect actor[12].collisionBox[2] 9\n"
+                           "@2 expect actor[12].collisionBox.length 4\n"
+                           "@2 expect player.linked null\n"
+                           "@2 expect actor[12].collisionBox nonnull\n"
+                           "@3 set actor[12].timeStamps[0] 0x100000000\n"
+                           "@3 set actor[12].facing 7\n"
+                           "@3 set actor[12].collisionBox null\n"
+                           "@4 expect actor[12].timeStamps[0] 0x100000000\n"
+                           "@4 expect actor[12].facing 1\n"
+                           "@4 expect actor[12].collisionBox null\n"
+                           "@4 expect actor[13].x 0\n"
+                           "@4 expect player.collisionBox[0] 0\n"
+                           "@4 set player.collisionBox 3\n",
+                           "actors.km", "", &script, &error))
       << error;
   harness::RunOptions o;
   o.frames = 4;

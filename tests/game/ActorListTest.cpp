@@ -42,7 +42,7 @@ TEST_F(ActorListTest, FreedSlotsAreReusedBeforeTheListGrows) {
   EXPECT_EQ(listed[3]->collisionBox, nullptr);
   EXPECT_EQ(listed[3]->child, nullptr);
 
-  cActor* first = actor(39, 20), *second = actor(39, 21);
+  cActor *first = actor(39, 20), *second = actor(39, 21);
   cGame::addActor(first);
   cGame::addActor(second);
   EXPECT_EQ(slot(3), first);
@@ -74,7 +74,7 @@ TEST_F(ActorListTest, AFullListDropsFurtherActors) {
 TEST_F(ActorListTest, LookupsByIdFindTheHeroAndTheLowestSlot) {
   cActor* hero = actor(0, 1);
   cGame::player = hero;
-  cActor* a = actor(39, 5), *b = actor(39, 5), *c = actor(39, 6);
+  cActor *a = actor(39, 5), *b = actor(39, 5), *c = actor(39, 6);
   cGame::addActor(a);
   cGame::addActor(b);
   cGame::addActor(c);
@@ -127,9 +127,8 @@ TEST_F(ActorListTest, AutoScrollLevelsPaintByDepthWithType19First) {
   struct Entry {
     int32_t id, type, z, layer;
   };
-  const Entry entries[] = {{1, 39, 50, -50}, {2, 19, 10, 100}, {3, 39, 20, 100},
-                           {4, 39, 50, 400}, {5, 19, 90, 100}, {6, 39, 5, -10},
-                           {7, 39, 95, 100}};
+  const Entry entries[] = {{1, 39, 50, -50}, {2, 19, 10, 100}, {3, 39, 20, 100}, {4, 39, 50, 400},
+                           {5, 19, 90, 100}, {6, 39, 5, -10},  {7, 39, 95, 100}};
   for (const Entry& e : entries) {
     cActor* a = actor(e.type, e.id, e.layer);
     a->z = e.z;
@@ -205,7 +204,7 @@ TEST_F(ActorListTest, ActorsByTypeComeFromTheDisplayList) {
 
   for (int32_t i = 0; i < 17; ++i) cGame::insertDrawList(actor(85, i));
   cGame::insertDrawList(actor(86, 50));
-  cActor* mount = actor(140, 60), *mounted = actor(140, 61);
+  cActor *mount = actor(140, 60), *mounted = actor(140, 61);
   mount->anim = 0;
   mounted->anim = 3;
   cGame::insertDrawList(mount);

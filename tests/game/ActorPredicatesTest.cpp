@@ -25,11 +25,12 @@ std::set<int32_t> join(std::initializer_list<std::set<int32_t>> parts) {
 }
 
 TEST_F(ActorPredicatesTest, AnimationSetsHoldTheirMembersOnly) {
-  const std::set<int32_t> guard = join({range(97, 100), {119, 136}, range(149, 152),
-                                        range(193, 195), {233, 252, 265}});
-  const std::set<int32_t> airborne =
-      join({range(5, 10), range(15, 17), range(20, 25),
-            {37, 41, 43, 52, 54, 71, 84, 89, 103, 109, 140, 148}});
+  const std::set<int32_t> guard =
+      join({range(97, 100), {119, 136}, range(149, 152), range(193, 195), {233, 252, 265}});
+  const std::set<int32_t> airborne = join({range(5, 10),
+                                           range(15, 17),
+                                           range(20, 25),
+                                           {37, 41, 43, 52, 54, 71, 84, 89, 103, 109, 140, 148}});
   const std::set<int32_t> fall = {15, 16, 17, 25};
   const std::set<int32_t> death =
       join({range(15, 17), {21, 24, 56, 80, 81, 116, 123, 153, 156, 158}});
@@ -54,13 +55,13 @@ TEST_F(ActorPredicatesTest, DeadOrHiddenByTypeAndAnimation) {
     bool dead;
   };
   const Case cases[] = {
-      {0, 186, 0, true},    {0, 240, 0, true},   {0, 293, 0, true},   {0, 294, 0, true},
-      {0, 24, 0, false},    {39, 0, 0x20, true}, {0, 0, 0x20, true},  {85, 24, 0, true},
-      {86, 158, 0, true},   {110, 15, 0, true},  {132, 56, 0, true},  {85, 8, 0, false},
-      {100, 6, 0, true},    {100, 8, 0, true},   {100, 11, 0, true},  {100, 24, 0, false},
-      {130, 17, 0, true},   {130, 24, 0, false}, {121, 8, 0, true},   {140, 8, 0, true},
-      {140, 24, 0, false},  {136, 7, 0, true},   {136, 8, 0, false},  {137, 3, 0, true},
-      {39, 24, 0, false},   {118, 186, 0, false},
+      {0, 186, 0, true},   {0, 240, 0, true},    {0, 293, 0, true},  {0, 294, 0, true},
+      {0, 24, 0, false},   {39, 0, 0x20, true},  {0, 0, 0x20, true}, {85, 24, 0, true},
+      {86, 158, 0, true},  {110, 15, 0, true},   {132, 56, 0, true}, {85, 8, 0, false},
+      {100, 6, 0, true},   {100, 8, 0, true},    {100, 11, 0, true}, {100, 24, 0, false},
+      {130, 17, 0, true},  {130, 24, 0, false},  {121, 8, 0, true},  {140, 8, 0, true},
+      {140, 24, 0, false}, {136, 7, 0, true},    {136, 8, 0, false}, {137, 3, 0, true},
+      {39, 24, 0, false},  {118, 186, 0, false},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type);
@@ -101,10 +102,8 @@ TEST_F(ActorPredicatesTest, RangesRectanglesAndDistances) {
     int32_t dx, dy, octagon, fast;
   };
   const Distance distances[] = {
-      {0, 0, 0, 0},
-      {100, 0, 96, 100},
-      {-100, 100, 135, 131},  // 200 - 50 - 25 + 6
-      {3, -4, 5, 6},          // (984 + 306) >> 8; 7 - 1 - 0 + 0
+      {0, 0, 0, 0},       {100, 0, 96, 100}, {-100, 100, 135, 131},  // 200 - 50 - 25 + 6
+      {3, -4, 5, 6},  // (984 + 306) >> 8; 7 - 1 - 0 + 0
       {-48, -48, 65, 63},
   };
   for (const Distance& d : distances) {
@@ -128,8 +127,8 @@ TEST_F(ActorPredicatesTest, ScaledAnimationsOfPickupsAndHazards) {
     int32_t type, scaleX, anim, painted;
   };
   const Case cases[] = {
-      {20, 35, 0, 4},  {20, 36, 0, 2},  {20, 50, 1, 3},  {20, 51, 1, 1},   {62, 65, 2, 18},
-      {54, 60, 0, 20}, {57, 61, 0, 16}, {57, 70, 0, 12}, {57, 71, 0, 8},   {62, 90, 1, 9},
+      {20, 35, 0, 4},  {20, 36, 0, 2},  {20, 50, 1, 3},  {20, 51, 1, 1},  {62, 65, 2, 18},
+      {54, 60, 0, 20}, {57, 61, 0, 16}, {57, 70, 0, 12}, {57, 71, 0, 8},  {62, 90, 1, 9},
       {62, 110, 1, 5}, {62, 111, 1, 1}, {41, 10, 3, 3},  {106, 10, 2, 2},
   };
   for (const Case& c : cases) {
@@ -236,8 +235,8 @@ TEST_F(ActorPredicatesTest, CrushDamageAfterSixteenTiles) {
     int32_t fall;
     bool crushed;
   };
-  for (const Case c : {Case{720, false}, Case{767, false}, Case{768, true}, Case{2000, true},
-                       Case{-800, false}}) {
+  for (const Case c :
+       {Case{720, false}, Case{767, false}, Case{768, true}, Case{2000, true}, Case{-800, false}}) {
     cActor::fallStartY = 1000;
     hero->y = 1000 + c.fall;
     bool sent = false;
@@ -255,9 +254,9 @@ TEST_F(ActorPredicatesTest, TheCutsceneActorCommand) {
     int32_t layer, flags;
   };
   const Case cases[] = {
-      {0, 0, 0, 100, 0},          {0, -5, 0, 95, 0},      {0, 7, 0, 107, 0},
-      {1, 1, 0x21, 100, 0x01},    {1, 0, 0x01, 100, 0x21}, {1, 2, 0x20, 100, 0x30},
-      {1, 3, 0x20, 100, 0x20},    {3, 5, 0x20, 100, 0x20}, {-1, 5, 0, 100, 0},
+      {0, 0, 0, 100, 0},       {0, -5, 0, 95, 0},       {0, 7, 0, 107, 0},
+      {1, 1, 0x21, 100, 0x01}, {1, 0, 0x01, 100, 0x21}, {1, 2, 0x20, 100, 0x30},
+      {1, 3, 0x20, 100, 0x20}, {3, 5, 0x20, 100, 0x20}, {-1, 5, 0, 100, 0},
   };
   for (const Case& c : cases) {
     cActor* a = actor(39, 1, 100);
@@ -477,19 +476,19 @@ TEST_F(ActorPredicatesTest, HelpersNothingCalls) {
   EXPECT_EQ(a->child, nullptr);
   EXPECT_EQ(child->x, 0);
 
-  cActor* rival = actor(118, 20), *boss = actor(119, 21), *other = actor(85, 22);
-  EXPECT_EQ(callsOf([&] {
-              cActor::drawBossGauge(rival);
-              cActor::drawBossGauge(boss);
-              cActor::drawBossGauge(other);
-              cGame::bossBarActor = boss;
-              cActor::drawKeptBossGauge();
-              cActor::activateTargetOf(a, 12, 3);
-            }),
-            (std::vector<std::string>{"cActor::drawHealthBar 20 -1 -1 -1 -1 300",
-                                      "cActor::drawHealthBar 21 -1 -1 -1 -1 200",
-                                      "cActor::drawHealthBar 21 -1 -1 -1 -1 200",
-                                      "cActor::activateTarget 4 12 3 -1"}));
+  cActor *rival = actor(118, 20), *boss = actor(119, 21), *other = actor(85, 22);
+  EXPECT_EQ(
+      callsOf([&] {
+        cActor::drawBossGauge(rival);
+        cActor::drawBossGauge(boss);
+        cActor::drawBossGauge(other);
+        cGame::bossBarActor = boss;
+        cActor::drawKeptBossGauge();
+        cActor::activateTargetOf(a, 12, 3);
+      }),
+      (std::vector<std::string>{
+          "cActor::drawHealthBar 20 -1 -1 -1 -1 300", "cActor::drawHealthBar 21 -1 -1 -1 -1 200",
+          "cActor::drawHealthBar 21 -1 -1 -1 -1 200", "cActor::activateTarget 4 12 3 -1"}));
 }
 
 }  // namespace

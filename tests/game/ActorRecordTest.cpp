@@ -45,7 +45,8 @@ TEST_F(ActorRecordTest, TheCollectorSeesEveryReferenceFieldAndOnlyThose) {
   EXPECT_EQ(offsets, expected);
   EXPECT_EQ(count, 111);  // every field of the record
   // Declaration order is kept.
-  for (int i = 1; i < count; ++i) EXPECT_LT(fields[i - 1].offset, fields[i].offset) << fields[i].name;
+  for (int i = 1; i < count; ++i)
+    EXPECT_LT(fields[i - 1].offset, fields[i].offset) << fields[i].name;
 }
 
 TEST_F(ActorRecordTest, AReferenceOnlyAnActorHoldsSurvivesACollection) {
@@ -63,12 +64,14 @@ TEST_F(ActorRecordTest, ANewActorHasTheInitialValues) {
   cActor* a = newObject<cActor>();
   cGame::player = a;  // read by name
   const std::map<std::string, int64_t> notZero = {
-      {"prevAnim", -1},   {"nextAnim", -1},   {"anim", -1},       {"pathIndex", -1},
-      {"spriteScale", 100}, {"scale", 100},   {"shadowW", -1},    {"shadowH", -1},
-      {"shadowColour", 0x5A000000}, {"crateValue", 1}, {"hubMode", -1}, {"hubState", -1},
-      {"hubTarget", -1},  {"hubValue", -1},   {"hubSign", 1},     {"hubFlagA", 1},
-      {"hubFlagB", 1},    {"hubStep", 5},     {"viewDistance", 10}, {"viewRange", 1},
-      {"eliteValueE", -1}, {"sinkValueA", -1}};
+      {"prevAnim", -1},     {"nextAnim", -1},     {"anim", -1},
+      {"pathIndex", -1},    {"spriteScale", 100}, {"scale", 100},
+      {"shadowW", -1},      {"shadowH", -1},      {"shadowColour", 0x5A000000},
+      {"crateValue", 1},    {"hubMode", -1},      {"hubState", -1},
+      {"hubTarget", -1},    {"hubValue", -1},     {"hubSign", 1},
+      {"hubFlagA", 1},      {"hubFlagB", 1},      {"hubStep", 5},
+      {"viewDistance", 10}, {"viewRange", 1},     {"eliteValueE", -1},
+      {"sinkValueA", -1}};
   const std::map<std::string, int32_t> arrays = {{"hubIds", 4}, {"hubActors", 4}, {"hubAngles", 4}};
   int count = 0;
   const actorfields::Field* fields = actorfields::fields(&count);
@@ -120,25 +123,44 @@ TEST_F(ActorRecordTest, TheTypeTableGivesEveryTypeItsSpriteSlot) {
 
 TEST_F(ActorRecordTest, TheClassStaticsStartAsTheTablesSay) {
   const std::vector<std::pair<std::string, int64_t>> values = {
-      {"cActor::pathList.length", 100},   {"cActor::pathIds.length", 100},
-      {"cActor::crossingPoint.length", 32}, {"cActor::heroAnimTime", -1},
-      {"cGame::cheatNoDamage", 0},        {"cActor::heroComboTable.length", 33},
-      {"cActor::heroComboTable[0]", 97},  {"cActor::heroComboTable[10]", 136},
-      {"cActor::heroComboTable[14]", 0x4004}, {"cActor::heroComboTable[16]", 0x10020},
-      {"cActor::heroComboTable[25]", 265}, {"cActor::heroComboTable[27]", -1},
-      {"cActor::heroComboTable[32]", 136}, {"cActor::digitKeyMasks[2]", 0x4004},
-      {"cActor::digitKeyMasks[5]", 0x10020}, {"cActor::digitKeyMasks[8]", 0x8100},
-      {"cActor::digitKeyMasks[9]", 0x200}, {"cActor::enemyMaxHealth[2]", 1000},
-      {"cActor::arenaWaves.length", 10},  {"cActor::checkpoint.length", 32},
-      {"cActor::enemyTypes[0]", 121},     {"cActor::enemyTypes[8]", 140},
-      {"cActor::effectPool", 0},          {"cGame::effectsOff", 0},
-      {"cActor::effectMargin", 60},       {"cActor::lastSpawned", 0},
-      {"cActor::quickTimeKind1.length", 3}, {"cActor::quickTimeKind2.length", 2},
-      {"cActor::quickTimeKind34.length", 14}, {"cActor::quickTimeKind5.length", 2},
-      {"cActor::quickTimeKind6.length", 2}, {"cActor::quickTimeSoldier.length", 2},
-      {"cGame::actorCount", 0},           {"cGame::player", 0},
-      {"cGame::mapUndoStack.length", 500}, {"cGame::mapUndoTop", -1},
-      {"cGame::drawLists.length", 611},   {"cGame::checkpointRemoved.length", 600},
+      {"cActor::pathList.length", 100},
+      {"cActor::pathIds.length", 100},
+      {"cActor::crossingPoint.length", 32},
+      {"cActor::heroAnimTime", -1},
+      {"cGame::cheatNoDamage", 0},
+      {"cActor::heroComboTable.length", 33},
+      {"cActor::heroComboTable[0]", 97},
+      {"cActor::heroComboTable[10]", 136},
+      {"cActor::heroComboTable[14]", 0x4004},
+      {"cActor::heroComboTable[16]", 0x10020},
+      {"cActor::heroComboTable[25]", 265},
+      {"cActor::heroComboTable[27]", -1},
+      {"cActor::heroComboTable[32]", 136},
+      {"cActor::digitKeyMasks[2]", 0x4004},
+      {"cActor::digitKeyMasks[5]", 0x10020},
+      {"cActor::digitKeyMasks[8]", 0x8100},
+      {"cActor::digitKeyMasks[9]", 0x200},
+      {"cActor::enemyMaxHealth[2]", 1000},
+      {"cActor::arenaWaves.length", 10},
+      {"cActor::checkpoint.length", 32},
+      {"cActor::enemyTypes[0]", 121},
+      {"cActor::enemyTypes[8]", 140},
+      {"cActor::effectPool", 0},
+      {"cGame::effectsOff", 0},
+      {"cActor::effectMargin", 60},
+      {"cActor::lastSpawned", 0},
+      {"cActor::quickTimeKind1.length", 3},
+      {"cActor::quickTimeKind2.length", 2},
+      {"cActor::quickTimeKind34.length", 14},
+      {"cActor::quickTimeKind5.length", 2},
+      {"cActor::quickTimeKind6.length", 2},
+      {"cActor::quickTimeSoldier.length", 2},
+      {"cGame::actorCount", 0},
+      {"cGame::player", 0},
+      {"cGame::mapUndoStack.length", 500},
+      {"cGame::mapUndoTop", -1},
+      {"cGame::drawLists.length", 611},
+      {"cGame::checkpointRemoved.length", 600},
       {"cGame::risingDecoration", 0},
   };
   for (const auto& [name, value] : values) EXPECT_EQ(get(name), value) << name;
@@ -157,7 +179,8 @@ TEST_F(ActorRecordTest, TheClassStaticsStartAsTheTablesSay) {
   EXPECT_EQ(row(cActor::quickTimeKind1, 0), (V{0, 90, 51, 0, 0, 0, 8196}));
   EXPECT_EQ(row(cActor::quickTimeKind34, 4), (V{65568, -1, 20, -1, -1, 0, 1088, -1, 94, 24}));
   EXPECT_EQ(row(cActor::quickTimeKind34, 11), row(cActor::quickTimeKind34, 4));
-  EXPECT_NE(ObjectArray::get(cActor::quickTimeKind34, 11), ObjectArray::get(cActor::quickTimeKind34, 4));
+  EXPECT_NE(ObjectArray::get(cActor::quickTimeKind34, 11),
+            ObjectArray::get(cActor::quickTimeKind34, 4));
   EXPECT_EQ(row(cActor::quickTimeKind34, 13), (V{0, 0, -1, 0, 0, 0, 512, 24}));
   EXPECT_EQ(row(cActor::quickTimeKind5, 1), (V{0, -1, -1, -1, -1, 0, 4624}));
   EXPECT_EQ(ObjectArray::get(cActor::quickTimeSoldier, 0), nullptr);
@@ -172,7 +195,8 @@ TEST_F(ActorRecordTest, QuickTimeStepsAreTheSoldiersOnly) {
   EXPECT_EQ(cActor::getQuickTimeStep(nullptr, 1, 1), -1);
   EXPECT_TRUE(callsOf([&] { cActor::getQuickTimeStep(soldier, 1, 0); }).empty());
   // The row the table leaves empty reads 0, logged.
-  EXPECT_FALSE(rt::logLinesOf([&] { EXPECT_EQ(cActor::getQuickTimeStep(soldier, 0, 0), 0); }).empty());
+  EXPECT_FALSE(
+      rt::logLinesOf([&] { EXPECT_EQ(cActor::getQuickTimeStep(soldier, 0, 0), 0); }).empty());
 }
 
 TEST_F(ActorRecordTest, ResidentSpriteSlots) {

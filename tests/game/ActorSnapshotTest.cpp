@@ -13,7 +13,8 @@ using ActorSnapshotTest = ActorTest;
 
 std::vector<int32_t> snapshot(int32_t k) {
   std::vector<int32_t> bytes;
-  for (int32_t i = 0; i < 16; ++i) bytes.push_back(ByteArray::get(cGame::objectStates, 16 * k + i) & 0xFF);
+  for (int32_t i = 0; i < 16; ++i)
+    bytes.push_back(ByteArray::get(cGame::objectStates, 16 * k + i) & 0xFF);
   return bytes;
 }
 
@@ -28,8 +29,8 @@ TEST_F(ActorSnapshotTest, ARecordRoundTrips) {
   a->flags = 0x1A3;
   a->linked = linked;
   cGame::saveActorSnapshot(a, 5);
-  EXPECT_EQ(snapshot(5), (std::vector<int32_t>{12, 3, 0xD2, 0x04, 0xC8, 0xFF, 0x70, 0x11, 0x01, 0x00,
-                                             0xA3, 0x01, 0, 0, 44, 0}));
+  EXPECT_EQ(snapshot(5), (std::vector<int32_t>{12, 3, 0xD2, 0x04, 0xC8, 0xFF, 0x70, 0x11, 0x01,
+                                               0x00, 0xA3, 0x01, 0, 0, 44, 0}));
   EXPECT_EQ(snapshot(4), std::vector<int32_t>(16, 0));
   EXPECT_EQ(snapshot(6), std::vector<int32_t>(16, 0));
 

@@ -13,7 +13,9 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 }  // namespace
 
-void cGameHeroServices::updateHero(cActor* hero) { standins::call("cGame::updateHero", {idOf(hero)}); }
+void cGameHeroServices::updateHero(cActor* hero) {
+  standins::call("cGame::updateHero", {idOf(hero)});
+}
 
 void cGameHeroServices::resetHeroHealth() { standins::call("cGame::resetHeroHealth"); }
 
@@ -53,8 +55,8 @@ void cActorHeroServices::buildRotatedFrameImage(cActor* projectile) {
   standins::call("cActor::buildRotatedFrameImage", {idOf(projectile)});
 }
 
-bool cActorHeroServices::updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full,
-                                         int32_t rise, int32_t fall) {
+bool cActorHeroServices::updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full, int32_t rise,
+                                         int32_t fall) {
   standins::call("cActor::updateHoldMeter", {idOf(actor), keyMask, full, rise, fall});
   return false;
 }
