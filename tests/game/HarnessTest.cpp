@@ -5,10 +5,13 @@
 // and the game program running the committed key script.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -18,6 +21,7 @@
 #include "game/flow/StandIns.h"
 #include "game/harness/Script.h"
 #include "game/harness/ScriptRunner.h"
+#include "platform/host/MainWindow.h"
 #include "platform/rms/javax_microedition_rms_RecordStore.h"
 #include "runtime/core/Array.h"
 #include "runtime/lang/String.h"
@@ -297,9 +301,10 @@ std::string readFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs the game program with `args` on a fresh fixture data root; answers
-// its exit code, its standard error in `err`.
-int runProgram(const std::vector<std::string>& args, const TempFolder& folder, std::string* err) {
+// Starts the game program with `args` on a fresh fixture data root, its
+// standard output in folder/stdout.txt and its standard error in
+// folder/stderr.txt; the child's pid, or -1.
+pid_t startProgram(const std::vector<std::string>& args, const TempFolder& folder) {
   harness::fixture::writeDataRoot(folder.path() + "/data");
   std::vector<std::string> env{"KM_BACKEND=headless", "KM_DATA_ROOT=" + folder.path() + "/data",
                                "KM_TEMP_ROOT=" + folder.path() + "/temp"};
@@ -315,20 +320,32 @@ int runProgram(const std::vector<std::string>& args, const TempFolder& folder, s
   std::vector<char*> argp;
   for (std::string& a : argv) argp.push_back(a.data());
   argp.push_back(nullptr);
+  const std::string outPath = folder.path() + "/stdout.txt";
   const std::string errPath = folder.path() + "/stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : -1;
+}
+
+int exitCodeOf(pid_t pid) {
   int status = 0;
-  waitpid(pid, &status, 0);
-  *err = readFile(errPath);
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the game program to its end; its exit code, its standard error in
+// `err`.
+int runProgram(const std::vector<std::string>& args, const TempFolder& folder, std::string* err) {
+  const int code = exitCodeOf(startProgram(args, folder));
+  *err = readFile(folder.path() + "/stderr.txt");
+  return code;
 }
 
 TEST(HarnessProgram, TheKeyScriptGivesItsCommittedHashes) {
@@ -358,6 +375,36 @@ TEST(HarnessProgram, AFailedExpectExitsOneAndIsNamed) {
   EXPECT_NE(err.find("--frames needs 1..10000000"), std::string::npos);
   EXPECT_EQ(runProgram({"--frames", "3"}, folder, &err), 2);
   EXPECT_NE(err.find("--script is missing"), std::string::npos);
+}
+
+TEST(HarnessProgram, ClosingTheWindowEndsTheGameThroughDestroyApp) {
+  // The program as scripts/run starts it, without options.
+  TempFolder folder;
+  const pid_t pid = startProgram({}, folder);
+  ASSERT_GT(pid, 0);
+  HWND window = nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(window = FindWindowW(MainWindow::kClassName, MainWindow::kTitle)) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_NE(window, nullptr);
+  // A close that comes while the program still starts is drained with the
+  // start-up's messages: close until it ends.
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (ended == 0) kill(pid, SIGKILL);
+  ASSERT_EQ(ended, pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string log = readFile(folder.path() + "/stdout.txt");
+  EXPECT_NE(log.find("Application::startApp"), std::string::npos) << log;
+  // The application's close called the game's destroyApp.
+  EXPECT_NE(log.find("Application::destoryMIDlet"), std::string::npos) << log;
+  EXPECT_EQ(log.find("m_midlet is already NULL."), std::string::npos) << log;
 }
 
 }  // namespace
