@@ -10,6 +10,7 @@
 #include "platform/midlet/javax_microedition_midlet_MIDlet.h"
 #include "platform/shell/LauncherMessages.h"
 #include "runtime/core/Application.h"
+#include "runtime/core/ObjectManager.h"
 #include "runtime/core/ThreadRegistry.h"
 #include "runtime/lang/String.h"
 #include "runtime/thread/RunToken.h"
@@ -261,6 +262,10 @@ void GameHarness::stop() {
     if (slot >= 0)
       if (auto* thread = static_cast<java_lang_Thread*>(registry.slot(slot).thread)) thread->join();
   }
+  // What the game dropped is finalized now (its native memory released):
+  // the application's close frees the heaps without finalizing.
+  if (host.application && host.application->objectManager)
+    host.application->objectManager->gc(ObjectManager::kForced);
   host.running = 0;
   host.shutdown();
   MainWindow::cleanup();

@@ -431,6 +431,27 @@ TEST_F(FrameTest, TheConstructorTakesTheEffectsSwitchAndTheDeviceFromTheProperti
   }
 }
 
+// A handler that draws the engine's debug border: the engine draws on the
+// flow's Graphics, with the flow's border width.
+void borderHandler() {
+  cGame::debugBorderWidth = 3;
+  DrawHelpers::drawDebugFrame();
+}
+
+TEST_F(FrameTest, TheEngineDrawsOnTheFlowsGraphics) {
+  h.replaceHandler(GS_BOOT, &borderHandler);
+  frames(1);
+  EXPECT_EQ(DrawHelpers::graphics(), static_cast<Graphics*>(cGame::graphics));
+  EXPECT_EQ(DrawHelpers::graphics(), static_cast<Graphics*>(cGame::backBufferGraphics));
+  // Between frames the frame's Graphics is the screen's again.
+  EXPECT_EQ(DrawHelpers::frameGraphics(), static_cast<Graphics*>(cGame::screenGraphics));
+  const wince::present::Frame view = h.view();
+  EXPECT_EQ(view.at(0, 0), 0xF800);
+  EXPECT_EQ(view.at(2, 240), 0xF800);
+  EXPECT_EQ(view.at(799, 477), 0xF800);
+  EXPECT_NE(view.at(3, 240), 0xF800);
+}
+
 TEST_F(FrameTest, TheCanvasAnswersTheRunnableAndTheTwoConstantInterfaces) {
   cGame* game = cGame::instance;
   ASSERT_NE(game, nullptr);
