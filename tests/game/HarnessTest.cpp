@@ -19,8 +19,10 @@
 #include "engine/math/FixedMath.h"
 #include "game/flow/FrameGate.h"
 #include "game/flow/StandIns.h"
+#include "game/flow/VantoKM10.h"
 #include "game/harness/Script.h"
 #include "game/harness/ScriptRunner.h"
+#include "platform/host/ApplicationImpl.h"
 #include "platform/host/MainWindow.h"
 #include "platform/rms/javax_microedition_rms_RecordStore.h"
 #include "runtime/core/Array.h"
@@ -195,6 +197,18 @@ TEST_F(HarnessTest, AGamePointIsTappedAtTheDevicePointThatTouchMapsBack) {
   }
   h.tapScreen(12, 34);
   EXPECT_EQ(take({Kind::StandIn}).front(), "cGame::pointerPressed 12 34");
+}
+
+TEST_F(HarnessTest, TheMidletsCallsOutAreRecordedAndStillAct) {
+  h.takeEvents();
+  // The headless message box answers no: nothing is opened.
+  EXPECT_FALSE(cGame::midlet->platformRequest(String::fromCString("http://example.invalid/")));
+  EXPECT_EQ(ApplicationImpl::getInstance().running, 1);
+  cGame::midlet->notifyDestroyed();
+  EXPECT_EQ(
+      take({Kind::Lifecycle}),
+      (std::vector<std::string>{"platformRequest http://example.invalid/", "notifyDestroyed"}));
+  EXPECT_EQ(ApplicationImpl::getInstance().running, 0);
 }
 
 TEST(HarnessEvents, RepeatedFramesJoinOneRange) {
