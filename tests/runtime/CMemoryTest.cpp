@@ -80,7 +80,8 @@ void expectListMatchesArena(const CMemory& m) {
 }
 
 TEST(CMemory, RequestSizesAddFourAndRoundToFour) {
-  const std::pair<size_t, uint32_t> cases[] = {{0, 4}, {1, 8}, {4, 8}, {5, 12}, {8, 12}, {253, 260}};
+  const std::pair<size_t, uint32_t> cases[] = {{0, 4},  {1, 8},  {4, 8},
+                                               {5, 12}, {8, 12}, {253, 260}};
   for (auto [n, size] : cases) EXPECT_EQ(CMemory::requestSize(n), size) << n;
 }
 
@@ -207,8 +208,7 @@ TEST(CMemory, BadFreesAndABrokenListAreLoggedAndChangeNothing) {
       // before the tail.
       {"a lost link", "F100 U40 F60 U40 F400", 1, 4, kNone, "GetAfterFragment null"},
       // The tail's next link points at a block further on.
-      {"a link past the tail", "F100 U40 F60 U40 U40 U1000", 3, 164 + 4, 340,
-       "pAfter != null"},
+      {"a link past the tail", "F100 U40 F60 U40 U40 U1000", 3, 164 + 4, 340, "pAfter != null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,7 +17,7 @@ namespace {
 
 // A key with a chosen hash code, equal only to itself.
 class HashKey : public Object {
-  KM_CLASS(HashKey, cid::java_util_Random, Object)
+  KM_CLASS(HashKey, standin::kHashKey, Object)
  public:
   int32_t hash;
   void init(int32_t h) { hash = h; }

@@ -242,7 +242,7 @@ TEST_F(OperandStackTest, BadArrayOperandsLogAndGoOn) {
 }
 
 struct Holder : Object {
-  KM_CLASS(Holder, cid::java_lang_Math, Object)  // an identifier no runtime class uses
+  KM_CLASS(Holder, standin::kFrameHolder, Object)
   int32_t number;
   uint8_t flag;
 };

@@ -7,11 +7,34 @@
 namespace rt {
 
 // ---- stand-in classes -------------------------------------------------------------------
-// Each identifier is used by one layout only in this test program.
+// Stand-ins take the spare class identifiers (140-155), each its own, so no
+// real class of the runtime ever competes for their class records and the
+// whole suite runs in one process as well as test by test. Every stand-in of
+// the runtime tests draws its identifier from this list.
+namespace standin {
+enum : uint16_t {
+  kNode = kFirstSpareClassId,
+  kDerivedNode,
+  kPlainDerivedNode,
+  kTracked,
+  kViewHolder,
+  kFrameHolder,     // OperandStackTest
+  kReentrant,       // CollectorTest
+  kHashKey,         // HashtableTest
+  kRecordingTask,   // TimerTest
+  kSlowFinalizer,   // ThreadTest
+  kWaitingThread,   // ThreadTest
+  kTestTask,        // ThreadTestSupport.h
+  kSilentStream,    // StreamTest
+  kFailingStream,   // StreamTest
+  kEnd
+};
+static_assert(kEnd <= kFirstSpareClassId + kSpareClassCount, "more stand-ins than spare records");
+}  // namespace standin
 
-// A node of linked structures (identifier 64).
+// A node of linked structures.
 class Node : public Object {
-  KM_CLASS(Node, cid::java_util_HashtableEntry, Object)
+  KM_CLASS(Node, standin::kNode, Object)
   KM_REFS(Node, next, value)
  public:
   Node* next;
@@ -22,40 +45,39 @@ class Node : public Object {
 };
 
 // A subclass with one reference field of its own: its table must hold the
-// parent's two as well (identifier 67).
+// parent's two as well.
 class DerivedNode : public Node {
-  KM_CLASS(DerivedNode, cid::java_util_Stack, Node)
+  KM_CLASS(DerivedNode, standin::kDerivedNode, Node)
   KM_REFS(DerivedNode, extra)
  public:
   int32_t padding;
   Object* extra;
 };
 
-// A subclass without fields of its own (identifier 62): shares the table.
+// A subclass without fields of its own: shares the table.
 class PlainDerivedNode : public Node {
-  KM_CLASS(PlainDerivedNode, cid::java_util_Hashtable_HashtableEnumerator, Node)
+  KM_CLASS(PlainDerivedNode, standin::kPlainDerivedNode, Node)
 };
 
-// Counts its finalize calls (identifier 58).
+// Counts its finalize calls.
 class Tracked : public Object {
-  KM_CLASS(Tracked, cid::java_util_Date, Object)
+  KM_CLASS(Tracked, standin::kTracked, Object)
  public:
   static inline int finalized = 0;
   int32_t payload;
   void finalize() override { ++finalized; }
 };
 
-// An interface with operations, and a cGame stand-in (identifier 129,
-// superclass chain 88 Canvas -> 92 Displayable -> 0) that implements it as its
-// first view, with 125 ActorType_2010 and 133 DEF as marker interfaces.
+// An interface with operations, and a class that implements it as its first
+// view, with 125 ActorType_2010 and 133 DEF as marker interfaces.
 class TestRunnable {
  public:
   virtual void run() = 0;
 };
 
-class GameLike : public Object, public TestRunnable {
-  KM_CLASS(GameLike, cid::cGame, Object)
-  KM_REFS(GameLike, player, level)
+class ViewHolder : public Object, public TestRunnable {
+  KM_CLASS(ViewHolder, standin::kViewHolder, Object)
+  KM_REFS(ViewHolder, player, level)
  public:
   Object* player;
   int32_t state;
@@ -74,30 +96,6 @@ class GameLike : public Object, public TestRunnable {
         return Object::getInterface(id);
     }
   }
-};
-
-// The exception layout {message, stack trace}, shared by several identifiers.
-class ExceptionLike : public Object {
-  KM_CLASS(ExceptionLike, cid::java_lang_Throwable, Object)
-  KM_REFS(ExceptionLike, message, stackTrace)
- public:
-  Object* message;
-  Object* stackTrace;
-};
-
-// A java_lang_Thread stand-in (created not collectable) and a subclass
-// (java_util_TimerThread, collectable).
-class ThreadLike : public Object, public TestRunnable {
-  KM_CLASS(ThreadLike, cid::java_lang_Thread, Object)
-  KM_REFS(ThreadLike, target)
- public:
-  int32_t priority;
-  Object* target;
-  void run() override {}
-};
-
-class TimerThreadLike : public ThreadLike {
-  KM_CLASS(TimerThreadLike, cid::java_util_TimerThread, ThreadLike)
 };
 
 }  // namespace rt

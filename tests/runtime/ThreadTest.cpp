@@ -194,7 +194,7 @@ TEST_F(Thread, SleepTimes) {
 // Its finalizer keeps the collection going for 100 ms of virtual time. A
 // sleep inside a collection keeps the token: the world stays stopped.
 class SlowFinalizer : public Object {
-  KM_CLASS(SlowFinalizer, cid::cActor, Object)
+  KM_CLASS(SlowFinalizer, standin::kSlowFinalizer, Object)
  public:
   static inline int finalized = 0;
   void finalize() override {
@@ -303,7 +303,7 @@ TEST_F(Thread, AThreadEndingWhileACollectionWaitsDoesNotHangIt) {
 // A thread subclass (identifier 71, created collectable) that waits on a
 // monitor until told to end.
 class WaitingThread : public java_lang_Thread {
-  KM_CLASS(WaitingThread, cid::java_util_TimerThread, java_lang_Thread)
+  KM_CLASS(WaitingThread, standin::kWaitingThread, java_lang_Thread)
  public:
   static inline Object* lock = nullptr;
   static inline bool release = false;

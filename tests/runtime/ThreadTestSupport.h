@@ -18,7 +18,7 @@ namespace rt {
 // Runnable too) that runs a C++ body. `keep` is a reference field for tests
 // that hang objects on the task.
 class TestTask : public Object, public java_lang_Runnable {
-  KM_CLASS(TestTask, cid::PromoHub, Object)
+  KM_CLASS(TestTask, standin::kTestTask, Object)
   KM_REFS(TestTask, keep)
  public:
   Object* keep;

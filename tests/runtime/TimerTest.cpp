@@ -19,7 +19,7 @@ namespace {
 
 // A task that records the tick time of each run and then runs `body`.
 class RecordingTask : public java_util_TimerTask {
-  KM_CLASS(RecordingTask, cid::java_util_TimerTask, java_util_TimerTask)
+  KM_CLASS(RecordingTask, standin::kRecordingTask, java_util_TimerTask)
  public:
   std::vector<int64_t>* runs;
   const std::function<void(int)>* body;
