@@ -14,7 +14,7 @@
 #include "runtime/lang/String.h"
 #include "runtime/thread/MonitorTable.h"
 #include "runtime/util/java_util_Random.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace rt {
 namespace {

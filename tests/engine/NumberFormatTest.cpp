@@ -9,7 +9,7 @@
 
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace rt {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "tests/platform/HostTestSupport.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/platform/HostTestSupport.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/browser.h"
 
 namespace hosttest {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "kit/Bytes.h"
-#include "RawArchiveIndex.h"
+#include "tests/support/runtime/RawArchiveIndex.h"
 #include "tests/support/kit/KmkitRun.h"
 #include "wince/host.h"
 

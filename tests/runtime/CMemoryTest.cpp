@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/core/CMemory.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace {
 

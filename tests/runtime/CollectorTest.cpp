@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/ThreadRegistry.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/java_lang_Throwable.h"

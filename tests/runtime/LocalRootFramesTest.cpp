@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 
 namespace rt {
 namespace {

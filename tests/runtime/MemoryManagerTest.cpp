@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "runtime/core/MemoryManager.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 
 namespace {

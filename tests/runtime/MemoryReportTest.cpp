@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/StringBuffer.h"
 

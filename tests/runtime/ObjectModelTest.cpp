@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/Log.h"
 #include "runtime/lang/java_lang_Throwable.h"
 #include "runtime/thread/java_lang_Thread.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "LangTestSupport.h"
+#include "tests/support/runtime/LangTestSupport.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/OperandStack.h"
 #include "runtime/lang/java_lang_Throwable.h"

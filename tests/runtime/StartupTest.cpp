@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../wince/scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "tests/support/kit/KmkitRun.h"
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "kit/Bytes.h"
 #include "kit/DataRoot.h"
 #include "runtime/core/StaticClass.h"

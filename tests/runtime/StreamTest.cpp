@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/io/javax_microedition_io_File.h"
 #include "runtime/io/java_io_InputStream.h"
