@@ -85,7 +85,7 @@ void* CMemory::Malloc(size_t n) {
     // The walk is bounded by the most nodes the arena can hold, so a list
     // that loops ends too.
     size_t steps = m_arenaSize / kNodeSize + 1;
-    for (uint32_t f = m_pMemHead; f != kNone && f < m_arenaSize && steps-- > 0; f = nextOf(f)) {
+    for (uint32_t f = m_pMemHead; validNode(f) && steps-- > 0; f = nextOf(f)) {
       uint32_t s = sizeOf(f);
       if (s < need) continue;
       if (best == kNone || s < sizeOf(best)) best = f;
@@ -130,20 +130,18 @@ uint32_t CMemory::GetAfterFragment(uint32_t node) const {
   size_t steps = m_arenaSize / kNodeSize + 1;
   if (node < m_arenaSize / 2) {
     uint32_t f = m_pMemHead;
-    while (f != kNone && f <= node && steps-- > 0) f = nextOf(f);
-    return steps == 0 || (f != kNone && f >= m_arenaSize) ? kNone : f;
+    while (validNode(f) && f <= node && steps-- > 0) f = nextOf(f);
+    return steps == 0 || !validNode(f) ? kNone : f;
   }
   uint32_t f = m_pMemTail;
-  if (f == kNone || f <= node) return kNone;
-  for (uint32_t p = prevOf(f); p != kNone && p > node && p < m_arenaSize && steps-- > 0;
-       p = prevOf(p))
-    f = p;
+  if (!validNode(f) || f <= node) return kNone;
+  for (uint32_t p = prevOf(f); validNode(p) && p > node && steps-- > 0; p = prevOf(p)) f = p;
   return f;
 }
 
 void CMemory::mergeWithNext(uint32_t node) {
   uint32_t next = nextOf(node);
-  if (next == kNone || endOf(node) != next) return;
+  if (!validNode(next) || endOf(node) != next) return;
   setSize(node, sizeOf(node) + kNodeSize + sizeOf(next));
   replaceInList(next, kNone);
 }
@@ -192,7 +190,7 @@ void CMemory::Free(void* p) {
   uint32_t before = prevOf(after);
   // The free node before `after` must lie wholly before the block, and the
   // block wholly before `after` (a block freed twice is one of them).
-  if (before == kNone || before >= m_arenaSize || endOf(before) > node || endOf(node) > after)
+  if (!validNode(before) || endOf(before) > node || endOf(node) > after)
     return complain("pNode->pPrev");
   setPrev(node, before);
   setNext(node, after);
@@ -222,7 +220,7 @@ size_t CMemory::blocks(Node* out, size_t capacity) const {
 size_t CMemory::freeList(uint32_t* out, size_t capacity) const {
   size_t count = 0;
   size_t steps = m_arenaSize / kNodeSize + 1;
-  for (uint32_t f = m_pMemHead; f != kNone && f < m_arenaSize && steps-- > 0; f = nextOf(f)) {
+  for (uint32_t f = m_pMemHead; validNode(f) && steps-- > 0; f = nextOf(f)) {
     if (count < capacity) out[count] = f;
     ++count;
   }

@@ -92,6 +92,11 @@ class CMemory {
   void setSize(uint32_t node, uint32_t v) { setWord(node + 8, v); }
   // A node of the arena's block walk that starts at `node`.
   bool isBlock(uint32_t node) const;
+  // An offset at which a whole node fits (links read from the arena are
+  // checked with it before they are followed).
+  bool validNode(uint32_t off) const {
+    return off != kNone && off % 4 == 0 && off + size_t{kNodeSize} <= m_arenaSize;
+  }
   bool isFreeNode(uint32_t node) const;
   // Logs `text` and the call trace.
   static void complain(const char* text);

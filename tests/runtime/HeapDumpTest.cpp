@@ -63,12 +63,19 @@ TEST_F(HeapDump, KmkitReadsBackEveryObjectAndTheReportsFigures) {
   collect(om);
   ASSERT_EQ(om->objectCount(), 4u);
 
-  ASSERT_TRUE(om->writeHeapDump());
-  // The dump took its snapshot before it made its stream and buffer; once
-  // they are gone the heaps are as the dump shows them.
-  collect(om);
-  ASSERT_EQ(om->objectCount(), 4u);
+  // What the dump must show: the report's figures and both heaps as they are
+  // now. The dump takes its snapshot before it makes its stream and buffer.
   const std::vector<std::string> report = logLinesOf([&] { om->logMemoryReport(); });
+  std::vector<std::string> heapLines;
+  for (MemoryManager* heap : {om->objectHeap(), om->dataHeap()}) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%zu bytes, %zu used, %u free blocks", heap->heapSize(),
+                  heap->usedBytes(), heap->freeBlockCount());
+    heapLines.push_back(line);
+  }
+  const uint32_t objectFreeBlocks = om->objectHeap()->freeBlockCount();
+  EXPECT_GE(objectFreeBlocks, 2u);
+  ASSERT_TRUE(om->writeHeapDump());
 
   KmkitRun run = runKmkit({"dump", dumpPath()}, root_.path());
   ASSERT_EQ(run.exit, 0) << run.output;
@@ -81,18 +88,14 @@ TEST_F(HeapDump, KmkitReadsBackEveryObjectAndTheReportsFigures) {
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(o)));
     EXPECT_NE(out.find(address), std::string::npos) << address << "\n" << out;
   }
-  // The free lists: as many records as each heap has free blocks.
-  for (MemoryManager* heap : {om->objectHeap(), om->dataHeap()}) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%zu bytes, %zu used, %u free blocks", heap->heapSize(),
-                  heap->usedBytes(), heap->freeBlockCount());
+  // The free lists: as many records as each heap had free blocks.
+  for (const std::string& line : heapLines)
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
-  }
-  EXPECT_GE(om->objectHeap()->freeBlockCount(), 2u);
   const std::vector<std::string> objectFree = linesFrom(out, "free blocks, object heap:");
-  ASSERT_GT(objectFree.size(), om->objectHeap()->freeBlockCount());
-  for (uint32_t i = 1; i <= om->objectHeap()->freeBlockCount(); ++i)
+  ASSERT_GT(objectFree.size(), objectFreeBlocks);
+  for (uint32_t i = 1; i <= objectFreeBlocks; ++i)
     EXPECT_EQ(objectFree[i].rfind("  offset 0x", 0), 0u) << objectFree[i];
+  EXPECT_EQ(objectFree[objectFreeBlocks + 1], "free blocks, data heap:");
 
   // The same classes, bytes and counts as the memory report, and the total
   // without the static store.
