@@ -112,7 +112,7 @@ class ReaderContext {
 
     std::fflush(stdout);
     out_ = dup(STDOUT_FILENO);
-    if (out_ < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) throw Error("cannot move the log");
+    if (out_ < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) fail("cannot move the log");
     result_ = fdopen(dup(out_), "w");
     if (result_) std::setvbuf(result_, nullptr, _IOLBF, 0);
     bool started;
@@ -121,9 +121,9 @@ class ReaderContext {
       if (!verbose) quiet.emplace();
       started = result_ && app_.init();
     }
-    if (!started) throw Error("cannot start the runtime");
+    if (!started) fail("cannot start the runtime");
     running_ = true;
-    if (!app_.staticClass->loadConstantStrings()) throw Error("cannot load the constant strings");
+    if (!app_.staticClass->loadConstantStrings()) fail("cannot load the constant strings");
   }
   ~ReaderContext() { close(); }
   ReaderContext(const ReaderContext&) = delete;
@@ -159,6 +159,13 @@ class ReaderContext {
   std::FILE* out() const { return result_; }
 
  private:
+  // A start that cannot go on undoes what it did (the destructor does not
+  // run for a constructor that throws).
+  [[noreturn]] void fail(const std::string& why) {
+    close();
+    throw Error(why);
+  }
+
   std::string root_;
   int out_ = -1;
   std::FILE* result_ = nullptr;
