@@ -14,6 +14,7 @@ namespace kit::tools {
 // command line.
 int pngPreview(const std::vector<std::string>& args);
 int pack(const std::vector<std::string>& args);
+int demo(const std::vector<std::string>& args);
 int dump(const std::vector<std::string>& args);
 
 // kmkit --verbose: the commands that start a runtime show its start-up and

@@ -21,6 +21,7 @@
 #include "kit/Constants.h"
 #include "kit/DataRoot.h"
 #include "kit/tools/Commands.h"
+#include "kit/tools/LogToStderr.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
@@ -66,32 +67,6 @@ std::vector<ArchiveFile> packFiles(const fs::path& file, const std::string& sepa
   return files;
 }
 
-// While it lives, standard output (the runtime's log) goes nowhere.
-class QuietLog {
- public:
-  QuietLog() {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      ::close(null);
-    }
-  }
-  ~QuietLog() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      ::close(saved_);
-    }
-  }
-  QuietLog(const QuietLog&) = delete;
-  QuietLog& operator=(const QuietLog&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 // A data root in a temporary folder, the runtime's log moved to stderr, and
 // a running runtime context over it; all undone when it goes. The runtime's
 // start-up and shut-down lines are shown with --verbose only.
@@ -110,16 +85,11 @@ class ReaderContext {
     setenv("KM_BACKEND", "headless", 1);
     wince::reloadSettings();
 
-    std::fflush(stdout);
-    out_ = dup(STDOUT_FILENO);
-    if (out_ < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) fail("cannot move the log");
-    result_ = fdopen(dup(out_), "w");
-    if (result_) std::setvbuf(result_, nullptr, _IOLBF, 0);
+    if (!log_.out()) fail("cannot move the log");
     bool started;
     {
-      std::optional<QuietLog> quiet;
-      if (!verbose) quiet.emplace();
-      started = result_ && app_.init();
+      QuietUnlessVerbose quiet(verbose);
+      started = app_.init();
     }
     if (!started) fail("cannot start the runtime");
     running_ = true;
@@ -129,24 +99,17 @@ class ReaderContext {
   ReaderContext(const ReaderContext&) = delete;
   ReaderContext& operator=(const ReaderContext&) = delete;
 
-  // Ends the runtime and puts standard output back; the destructor does it
-  // otherwise.
+  // Where the command's own output goes.
+  std::FILE* out() const { return log_.out(); }
+
+ private:
+  // Ends the runtime and removes the data root (standard output comes back
+  // when log_ goes).
   void close() {
     if (running_) {
-      std::optional<QuietLog> quiet;
-      if (!verbose) quiet.emplace();
+      QuietUnlessVerbose quiet(verbose);
       app_.close();
       running_ = false;
-    }
-    std::fflush(stdout);
-    if (result_) {
-      std::fclose(result_);
-      result_ = nullptr;
-    }
-    if (out_ >= 0) {
-      dup2(out_, STDOUT_FILENO);
-      ::close(out_);
-      out_ = -1;
     }
     if (!root_.empty()) {
       std::error_code ec;
@@ -154,11 +117,6 @@ class ReaderContext {
       root_.clear();
     }
   }
-
-  // Where the command's own output goes.
-  std::FILE* out() const { return result_; }
-
- private:
   // A start that cannot go on undoes what it did (the destructor does not
   // run for a constructor that throws).
   [[noreturn]] void fail(const std::string& why) {
@@ -167,8 +125,7 @@ class ReaderContext {
   }
 
   std::string root_;
-  int out_ = -1;
-  std::FILE* result_ = nullptr;
+  LogToStderr log_;
   Application app_;
   bool running_ = false;
 };
