@@ -48,9 +48,7 @@ class Math : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    ObjectArray::set(constants, 1, String::fromCString(""));
+    installConstantStrings(app, {{1, ""}});
     FixedMath::setMathTables(realCosTable(), nullptr);
   }
   void TearDown() override {

@@ -19,10 +19,7 @@ class SystemClass : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    ObjectArray::set(constants, 281, String::fromCString("microedition.locale"));
-    ObjectArray::set(constants, 282, String::fromCString("en-US"));
+    installConstantStrings(app, {{281, "microedition.locale"}, {282, "en-US"}});
     java_lang_System::staticInit();
     java_lang_Runtime::staticInit();
   }

@@ -23,16 +23,13 @@ class Calendars : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     resetUtilStatics();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
+    ObjectArray* constants = installConstantStrings(
+        app, {{1, ""}, {235, "GMT"}, {246, "UTC"}, {257, "no calendar"}, {277, "no iso"}});
     const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int i = 0; i < 12; ++i) ObjectArray::set(constants, 258 + i, String::fromCString(months[i]));
     for (int i = 0; i < 7; ++i) ObjectArray::set(constants, 270 + i, String::fromCString(days[i]));
-    const std::pair<int, const char*> texts[] = {
-        {1, ""}, {235, "GMT"}, {246, "UTC"}, {257, "no calendar"}, {277, "no iso"}};
-    for (auto [i, t] : texts) ObjectArray::set(constants, i, String::fromCString(t));
   }
   void TearDown() override {
     EXPECT_EQ(Application::getPendingException(), nullptr);

@@ -16,11 +16,7 @@ class Dates : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     resetUtilStatics();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    ObjectArray::set(constants, 1, String::fromCString(""));
-    ObjectArray::set(constants, 258, String::fromCString("Jan"));
-    ObjectArray::set(constants, 274, String::fromCString("Thu"));
+    installConstantStrings(app, {{1, ""}, {258, "Jan"}, {274, "Thu"}});
   }
   void TearDown() override {
     EXPECT_EQ(Application::getPendingException(), nullptr);

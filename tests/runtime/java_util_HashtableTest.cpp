@@ -41,11 +41,8 @@ class Tables : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    const std::pair<int, const char*> texts[] = {
-        {1, "default"}, {20, "="}, {253, "{"}, {254, ", "}, {255, "}"}, {256, "no more"}};
-    for (auto [i, t] : texts) ObjectArray::set(constants, i, String::fromCString(t));
+    installConstantStrings(
+        app, {{1, "default"}, {20, "="}, {253, "{"}, {254, ", "}, {255, "}"}, {256, "no more"}});
   }
   void TearDown() override {
     EXPECT_EQ(Application::getPendingException(), nullptr);

@@ -46,9 +46,7 @@ class Randoms : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    ObjectArray::set(constants, 252, String::fromCString("n must be positive"));
+    installConstantStrings(app, {{252, "n must be positive"}});
   }
   void TearDown() override {
     EXPECT_EQ(Application::getPendingException(), nullptr);

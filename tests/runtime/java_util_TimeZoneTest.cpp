@@ -32,14 +32,21 @@ class TimeZones : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     resetUtilStatics();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    const std::pair<int, const char*> texts[] = {
-        {1, "bad argument"}, {233, "bad savings"}, {234, "month "},     {235, "GMT"},
-        {236, "sm "},        {237, "st "},         {238, "sdow "},      {239, "sdim "},
-        {240, "sd "},        {241, "em "},         {242, "et "},        {243, "edow "},
-        {244, "edim "},      {245, "ed "},         {246, "UTC"}};
-    for (auto [i, t] : texts) ObjectArray::set(constants, i, String::fromCString(t));
+    installConstantStrings(app, {{1, "bad argument"},
+                                 {233, "bad savings"},
+                                 {234, "month "},
+                                 {235, "GMT"},
+                                 {236, "sm "},
+                                 {237, "st "},
+                                 {238, "sdow "},
+                                 {239, "sdim "},
+                                 {240, "sd "},
+                                 {241, "em "},
+                                 {242, "et "},
+                                 {243, "edow "},
+                                 {244, "edim "},
+                                 {245, "ed "},
+                                 {246, "UTC"}});
   }
   void TearDown() override {
     EXPECT_EQ(Application::getPendingException(), nullptr);

@@ -38,15 +38,12 @@ class Timers : public ThreadTest {
  protected:
   void SetUp() override {
     ThreadTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    const std::pair<int, const char*> texts[] = {{1, "default"},
-                                                 {247, "negative delay"},
-                                                 {248, "non-positive period"},
-                                                 {249, "negative time"},
-                                                 {250, "timer cancelled"},
-                                                 {251, "task already scheduled"}};
-    for (auto [i, t] : texts) ObjectArray::set(constants, i, String::fromCString(t));
+    installConstantStrings(app, {{1, "default"},
+                                 {247, "negative delay"},
+                                 {248, "non-positive period"},
+                                 {249, "negative time"},
+                                 {250, "timer cancelled"},
+                                 {251, "task already scheduled"}});
     om->addRootSlots(ObjectManager::kStaticFields, timers_, kMaxTimers);
   }
   void TearDown() override {

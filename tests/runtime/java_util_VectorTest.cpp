@@ -37,11 +37,7 @@ class Vectors : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    const std::pair<int, const char*> texts[] = {
-        {1, "default"}, {232, "negative capacity"}, {278, "index "}};
-    for (auto [i, t] : texts) ObjectArray::set(constants, i, String::fromCString(t));
+    installConstantStrings(app, {{1, "default"}, {232, "negative capacity"}, {278, "index "}});
   }
   void TearDown() override {
     EXPECT_EQ(Application::getPendingException(), nullptr);

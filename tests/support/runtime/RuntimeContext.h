@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/Application.h"
@@ -15,6 +17,8 @@
 #include "runtime/core/MemoryManager.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/ObjectManager.h"
+#include "runtime/core/StaticClass.h"
+#include "runtime/lang/String.h"
 #include "wince/host.h"
 
 namespace rt {
@@ -37,6 +41,18 @@ class RuntimeTest : public ::testing::Test {
  private:
   size_t objectHeapSize_, dataHeapSize_;
 };
+
+// Installs a table of `count` constant strings in the running context's
+// static store: the listed texts at their numbers, every other entry null.
+// Answers the table.
+inline ObjectArray* installConstantStrings(
+    Application& app, std::initializer_list<std::pair<int32_t, const char*>> texts,
+    int32_t count = 300) {
+  ObjectArray* constants = ObjectArray::newArray(count);
+  app.staticClass->setConstantStrings(constants);
+  for (auto [i, t] : texts) ObjectArray::set(constants, i, String::fromCString(t));
+  return constants;
+}
 
 // The collect-at-every-allocation switch makes the big-heap tests quadratic.
 inline bool collectingAtEveryAllocation() { return wince::settings().gcEveryAlloc; }
