@@ -15,7 +15,7 @@ namespace {
 constexpr double kFrameMs = 66.0;
 
 class BenchNode : public Object {
-  KM_CLASS(BenchNode, cid::java_util_HashtableEntry, Object)
+  KM_CLASS(BenchNode, kFirstSpareClassId, Object)  // a spare identifier: no real class
   KM_REFS(BenchNode, previous, payload)
  public:
   BenchNode* previous;

@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // A runtime Runnable that runs a native loop until told to stop.
 class BenchTask : public Object, public java_lang_Runnable {
-  KM_CLASS(BenchTask, cid::PromoHub, Object)
+  KM_CLASS(BenchTask, kFirstSpareClassId, Object)  // a spare identifier: no real class
  public:
   void (*body)(BenchTask*);
   std::atomic<bool>* stop;

@@ -7,7 +7,7 @@
 
 #include "kit/Bytes.h"
 #include "kit/SpriteBuilder.h"
-#include "tests/engine/SpriteFixture.h"
+#include "tests/support/engine/SpriteFixture.h"
 
 namespace spritetest {
 namespace {

@@ -36,8 +36,8 @@
 #include "runtime/lang/String.h"
 #include "runtime/thread/RunToken.h"
 #include "runtime/thread/java_lang_Thread.h"
-#include "tests/platform/HostTestSupport.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/platform/HostTestSupport.h"
+#include "tests/support/wince/scoped_env.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 
 #include "mediaserver/protocol.h"
 #include "platform/media/MediaServerPlayer.h"
-#include "tests/platform/MediaTestSupport.h"
+#include "tests/support/platform/MediaTestSupport.h"
 #include "wince/window.h"
 
 extern char** environ;

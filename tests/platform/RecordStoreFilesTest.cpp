@@ -16,7 +16,7 @@
 
 #include "kit/Bytes.h"
 #include "kit/RecordStore.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/atomicfile.h"
 
 namespace {

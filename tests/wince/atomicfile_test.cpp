@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/Bytes.h"
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "ipc_peer.h"
-#include "scoped_env.h"
+#include "tests/support/wince/ipc_peer.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 #include "wince/ipc.h"
 #include "wince/ipc_frame.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 
 namespace {
