@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/flow/cGame.h"
+#include "platform/lcdui/ScreenImage.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Application.h"
@@ -36,9 +37,13 @@ void rotated(benchmark::State& state) {
     state.SkipWithError("no runtime");
     return;
   }
+  // As in the program: the game's back buffer is an Image of the heap, the
+  // screen an Image over the display driver's own buffer.
   Image* back = Image::createImage(800, 480);
-  Image* screen = Image::createImage(480, 800);
-  Graphics* g = screen->getGraphics();
+  alignas(64) static uint16_t displayBuffer[480 * 800];
+  ScreenImage* screen = newObject<ScreenImage>();
+  screen->attachBuffer(480, 800, displayBuffer);
+  Graphics* g = newObject<Graphics>(static_cast<Image*>(screen));
   std::mt19937 rng(1);
   int16_t* p = back->getPixelArray()->elements();
   for (size_t i = 0; i < kBytes / 2; ++i) p[i] = static_cast<int16_t>(rng());
