@@ -10,7 +10,7 @@
 #include <string>
 
 #include "mediaserver/GraphPlayer.h"
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "wince/window.h"
 
 namespace melodrome {

@@ -3,7 +3,7 @@
 //
 // The constructor writes the sound to "\temp\sound<id + 1>.<ext>" and opens
 // it in the server; every operation after that is one synchronous window
-// message to the server's window (mediaserver/protocol.h), looked up by class
+// message to the server's window (protocol/MediaServerCopyData.h), looked up by class
 // and title before each message. The local state word follows the
 // operations; getState asks the server.
 //
@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "platform/media/javax_microedition_media_Player.h"
 #include "runtime/core/Object.h"
 #include "wince/window.h"

@@ -15,7 +15,7 @@
 
 #include "media_fixture.h"
 #include "server_program.h"
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "wince/window.h"
 
 

@@ -21,7 +21,7 @@
 
 #include "media_fixture.h"
 #include "server_program.h"
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "platform/media/MediaServerPlayer.h"
 #include "platform/media/javax_microedition_media_Manager.h"
 #include "platform/media/javax_microedition_media_Player.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "platform/media/MediaServerPlayer.h"
 #include "tests/platform/MediaTestSupport.h"
 #include "wince/window.h"

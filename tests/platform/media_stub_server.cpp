@@ -24,7 +24,7 @@
 #include <map>
 #include <thread>
 
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "wince/host.h"
 #include "wince/window.h"
 
