@@ -194,10 +194,9 @@ int winMain() {
   return 0;
 }
 
-void endProcess(int code) {
-  std::fflush(nullptr);
-  _exit(code);
-}
+// Other threads may still run: no static destructor may. The main window's
+// endpoint goes with the process.
+void endProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 }  // namespace MainWindow
 

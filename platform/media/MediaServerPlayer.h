@@ -10,8 +10,11 @@
 // A missing server window is no failure: nothing is sent and the reply reads
 // 0, which counts as success (logged once per run). The first message of the
 // run waits up to kServerWaitMs (real time) for the window, since the server
-// is started with the game and may still be starting. A reply that does not
-// come within the channel's time-out reads 0 as well (the channel logs it).
+// is started with the game and may still be starting. The reply is waited for
+// in a safe region, so other runtime threads, input and the collector run
+// meanwhile. A reply that does not come within the channel's time-out reads 0
+// as well, and from then on the server counts as gone: every message answers
+// 0 at once until the server answers again (the channel logs both).
 //
 // The player's messages go to standard output with printf, without the log's
 // thread prefix.

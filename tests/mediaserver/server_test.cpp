@@ -16,6 +16,7 @@
 #include "media_fixture.h"
 #include "server_program.h"
 #include "protocol/MediaServerCopyData.h"
+#include "tests/wince/scoped_env.h"
 #include "wince/window.h"
 
 
@@ -278,6 +279,26 @@ TEST_F(ServerTest, EndsWithOneOnClose) {
   SendMessageW(window_, WM_CLOSE, 0, 0);
   EXPECT_EQ(server_->exitCode(), 1);
   EXPECT_EQ(FindWindowW(kServerWindowName, kServerWindowName), nullptr);
+}
+
+// No message at all: the server watches for the game's window and ends with
+// 0 on its own, about a second after the window went (or after its start,
+// when there never was one).
+TEST_F(ServerTest, EndsWithZeroByItselfOnceTheGameWindowIsGone) {
+  ASSERT_EQ(open(0, amrTone(kToneFrames), "amr"), 0);
+  DestroyWindow(game_);
+  EXPECT_EQ(server_->exitCode(), 0);
+  EXPECT_EQ(FindWindowW(kServerWindowName, kServerWindowName), nullptr);
+}
+
+TEST_F(ServerTest, StartedWithoutTheGameItEndsWithZeroByItself) {
+  TempFolder alone;  // a channel folder where neither the game nor a server is
+  ServerProgram server({"KM_BACKEND=headless", "KM_TEMP_ROOT=" + folder_, "KM_IPC_ROOT=" + alone.path(),
+                        "KM_AUDIO_SINK=null"});
+  ASSERT_TRUE(server.started());
+  EXPECT_EQ(server.exitCode(), 0);
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::is_empty(alone.path(), ec)) << "it left its endpoint behind";
 }
 
 TEST_F(ServerTest, EndsWithZeroAtItsNextQueuedMessageOnceTheGameWindowIsGone) {
