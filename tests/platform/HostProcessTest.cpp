@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -551,6 +552,31 @@ TEST_F(HostProcess, ASecondStartBringsTheFirstToTheFrontAndEndsWithZero) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(first.waitBlocked(), 0) << first.output();
   EXPECT_THAT(first.output(), HasSubstr("child: destroyApp true\n"));
+}
+
+// A save that a crash cut short leaves its temporary file beside the store;
+// the next start removes it, in the game's folder and its text-message
+// outbox, and nothing else.
+TEST_F(HostProcess, TheStartRemovesWhatInterruptedWritesLeft) {
+  namespace fs = std::filesystem;
+  const fs::path app = fs::path(root_->path()) / "Vantorel" / "Kestrelmoor";
+  const std::vector<fs::path> leftovers = {app / ".store_save.dat.writing-q1W2e3",
+                                           app / "SMS Outbox" / ".sms-000001.txt.writing-ZZ9zz9"};
+  const std::vector<fs::path> kept = {app / ".store_save.dat.writing-q1W2", app / "store_save.dat",
+                                      fs::path(root_->path()) / ".other.writing-q1W2e3"};
+  for (const auto& list : {leftovers, kept})
+    for (const fs::path& p : list) {
+      fs::create_directories(p.parent_path());
+      std::ofstream(p).put('x');
+    }
+  Child c("destroy");
+  ASSERT_TRUE(c.started());
+  EXPECT_EQ(c.waitBlocked(), 0) << c.output();
+  for (const fs::path& p : leftovers) {
+    EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_THAT(c.output(), HasSubstr(p.filename().string()));
+  }
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 // However the program ends, its window's endpoint goes with it: the channel
