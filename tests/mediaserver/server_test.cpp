@@ -18,6 +18,7 @@
 #include "protocol/MediaServerCopyData.h"
 #include "tests/wince/scoped_env.h"
 #include "wince/window.h"
+#include "wince/host.h"
 
 
 namespace mediatest {
@@ -232,18 +233,18 @@ TEST_F(ServerTest, RefusesUnknownIdsBadBlocksAndPathsOutsideTheTempFolder) {
   EXPECT_EQ(SendMessageW(window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&shortBlock)), -1);
 
   // Paths: outside the folder, through links, not files, not sounds.
-  char other[] = "/tmp/km-server-other-XXXXXX";
-  ASSERT_NE(mkdtemp(other), nullptr);
-  std::string outside = std::string(other) + "/sound1.mid";
+  const std::string other = wince::makeTempFolder("km-server-other-");
+  ASSERT_FALSE(other.empty());
+  std::string outside = other + "/sound1.mid";
   std::ofstream(outside, std::ios::binary).write("MThd", 4);
   ASSERT_EQ(symlink(path("sound1.mid").c_str(), path("link.mid").c_str()), 0);
-  ASSERT_EQ(symlink(other, path("dir").c_str()), 0);
+  ASSERT_EQ(symlink(other.c_str(), path("dir").c_str()), 0);
   ASSERT_EQ(mkdir(path("folder.mid").c_str(), 0700), 0);
   write("sound1.wav", testSong());
   std::u16string unterminated(kPathUnits, u'a');
   const std::u16string refused[] = {
       utf16(outside),
-      u"\\temp\\..\\" + utf16(std::string(other).substr(5)) + u"\\sound1.mid",
+      u"\\temp\\..\\" + utf16(std::filesystem::path(other).filename().string()) + u"\\sound1.mid",
       u"\\temp\\link.mid",
       u"\\temp\\dir\\sound1.mid",
       u"\\temp\\folder.mid",
