@@ -333,6 +333,10 @@ TEST(PngDecoder, DamagedFilesFailCleanly) {
     return size_t{0};
   }();
   using S = PngImageDecoder::Status;
+  // The file with only its header replaced.
+  auto withHeader = [&](uint32_t w, uint32_t h) {
+    return pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(w, h)}));
+  };
   struct Case {
     const char* name;
     Bytes png;
@@ -354,14 +358,18 @@ TEST(PngDecoder, DamagedFilesFailCleanly) {
       {"missing IHDR", pngOf({chunks.back()}), S::Failed, 0, 0, 1, "PNG decoding failed"},
       {"IHDR not first", pngOf(withChunk(chunks, 0, {"tEXt", Bytes{'a', 0, 'b'}})), S::Failed, 16, 12,
        1, "PNG decoding failed"},
-      {"wide", pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(5000, 10)})),
-       S::NoImage, 5000, 10, 0, "refused"},
-      {"too many pixels",
-       pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(3000, 3000)})),
-       S::NoImage, 3000, 3000, 0, "refused"},
-      {"negative width",
-       pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(0x80000000u, 4)})),
-       S::NoImage, INT32_MIN, 4, 0, "refused"},
+      {"wide", withHeader(5000, 10), S::NoImage, 5000, 10, 0,
+       "PNG image refused: 5000 x 10 has a side longer than 4096 pixels"},
+      {"tall", withHeader(1, 4097), S::NoImage, 1, 4097, 0,
+       "PNG image refused: 1 x 4097 has a side longer than 4096 pixels"},
+      {"too many pixels", withHeader(3000, 3000), S::NoImage, 3000, 3000, 0,
+       "PNG image refused: 3000 x 3000 is 9000000 pixels, more than 4194304"},
+      {"the largest sides", withHeader(4096, 4096), S::NoImage, 4096, 4096, 0,
+       "PNG image refused: 4096 x 4096 is 16777216 pixels, more than 4194304"},
+      {"at both limits (the rows are missing)", withHeader(4096, 1024), S::Failed, 4096, 1024, 1,
+       "PNG decoding failed"},
+      {"negative width", withHeader(0x80000000u, 4), S::NoImage, INT32_MIN, 4, 0,
+       "PNG image refused: its header gives the size 2147483648 x 4"},
       {"IHDR larger than the rows",
        pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(16, 40)})),
        S::Failed, 16, 40, 1, "PNG decoding failed"},
