@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/InputBytes.h"
 #include "platform/lcdui/PngImageDecoder.h"
 #include "tests/support/PngWriter.h"
 
@@ -26,17 +27,6 @@ raster::PixelSurface pixels(void* context, int32_t w, int32_t h, int32_t type) {
   t->words.assign(static_cast<size_t>(h) * t->stride / 2, 0x5555);
   return {t->words.data(), w, h, t->stride, type, nullptr};
 }
-
-// Input reader: bytes run out as zeros.
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t byte() {
-    if (!n) return 0;
-    --n;
-    return *p++;
-  }
-};
 
 void check(const uint8_t* data, size_t size, bool mustDecode) {
   Target t;
@@ -59,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(data + 1, size - 1, false);
     return 0;
   }
-  Reader in{data + 1, size - 1};
+  fuzzsupport::InputBytes in{data + 1, size - 1};
   static const int kTypes[] = {0, 2, 3, 4, 6};
   static const int kDepths[][5] = {{1, 2, 4, 8, 16}, {8, 16, 8, 16, 8}, {1, 2, 4, 8, 8},
                                    {8, 16, 8, 16, 8}, {8, 16, 8, 16, 8}};
