@@ -47,6 +47,9 @@ constexpr const char* kUsage =
     "      Decodes IN.png as the game does (RGB565, RGB565 with the colour key 0xF81F, or\n"
     "      ARGB4444 for PNGs with alpha), prints its size and pixel type, and writes\n"
     "      OUT.png, 8-bit RGBA, of the pixels the game gets: the colour key transparent.\n"
+    "  kmkit demo build SRC DATAROOT [--type1 amr] | check DATAROOT NEEDS | preview DATAROOT OUT\n"
+    "      Builds the demo data set from SRC (data/), checks it against the needs files,\n"
+    "      or paints its contact sheets (data/README.md).\n"
     "  kmkit help\n"
     "      Shows this text.\n"
     "exit codes: 0 done, 1 the file could not be made, 2 wrong command line\n";
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
     }
     if (command == "png-preview") return kit::tools::pngPreview({args.begin() + 1, args.end()});
     if (command == "pack") return kit::tools::pack({args.begin() + 1, args.end()});
+    if (command == "demo") return kit::tools::demo({args.begin() + 1, args.end()});
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());

@@ -23,6 +23,7 @@
 #include "kit/Lzma.h"
 #include "kit/Pack.h"
 #include "kit/RecordStore.h"
+#include "kit/Smf.h"
 #include "kit/Sprite.h"
 #include "kit/TextPack.h"
 #include "kit/TypedArray.h"
@@ -177,14 +178,14 @@ Seeds typedArraySeeds() {
 // media_files: odd first byte, a MIDI file after its "MThd"; even, an AMR
 // file after its "#!AMR\n".
 Seeds mediaFileSeeds() {
-  using soundfiles::Track;
+  using Track = kit::SmfTrack;
   Track song;
   song.tempo(0, 500000).program(0, 0, 5).noteOn(0, 60).noteOff(120, 60);
   song.tempo(840, 1000000).noteOn(240, 67).noteOff(240, 67).end(0);
   Track tempo, notes;
   tempo.tempo(0, 400000).tempo(96, 800000).end(0);
   notes.noteOn(0, 64).delta(48).raw({70, 90}).noteOff(48, 64).end(0);
-  const Bytes midi0 = soundfiles::smf(0, 480, {song}), midi1 = soundfiles::smf(1, 96, {tempo, notes});
+  const Bytes midi0 = kit::writeSmf(0, 480, {song}), midi1 = kit::writeSmf(1, 96, {tempo, notes});
   const Bytes amr = soundfiles::amrFile({7, 7, 0, 1, 2, 3, 4, 5, 6, 8, 15, 7}, 0x5A);
   return {{"midi-format-0", cat({{0x01}, Bytes(midi0.begin() + 4, midi0.end())})},
           {"midi-format-1", cat({{0x01}, Bytes(midi1.begin() + 4, midi1.end())})},

@@ -13,5 +13,6 @@ namespace kit::tools {
 // command line.
 int pngPreview(const std::vector<std::string>& args);
 int pack(const std::vector<std::string>& args);
+int demo(const std::vector<std::string>& args);
 
 }  // namespace kit::tools

@@ -20,6 +20,7 @@
 #include "kit/Constants.h"
 #include "kit/DataRoot.h"
 #include "kit/tools/Commands.h"
+#include "kit/tools/LogToStderr.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
@@ -81,22 +82,13 @@ class ReaderContext {
     setenv("KM_BACKEND", "headless", 1);
     wince::reloadSettings();
 
-    std::fflush(stdout);
-    out_ = dup(STDOUT_FILENO);
-    if (out_ < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) throw Error("cannot move the log");
-    result_ = fdopen(dup(out_), "w");
-    if (!result_ || !app_.init()) throw Error("cannot start the runtime");
+    if (!log_.out()) throw Error("cannot move the log");
+    if (!app_.init()) throw Error("cannot start the runtime");
     running_ = true;
     if (!app_.staticClass->loadConstantStrings()) throw Error("cannot load the constant strings");
   }
   ~ReaderContext() {
     if (running_) app_.close();
-    std::fflush(stdout);
-    if (result_) std::fclose(result_);
-    if (out_ >= 0) {
-      dup2(out_, STDOUT_FILENO);
-      close(out_);
-    }
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -104,12 +96,11 @@ class ReaderContext {
   ReaderContext& operator=(const ReaderContext&) = delete;
 
   // Where the command's own output goes.
-  std::FILE* out() const { return result_; }
+  std::FILE* out() const { return log_.out(); }
 
  private:
   std::string root_;
-  int out_ = -1;
-  std::FILE* result_ = nullptr;
+  LogToStderr log_;
   Application app_;
   bool running_ = false;
 };

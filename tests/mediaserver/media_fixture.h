@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <opencore-amrnb/interf_enc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,7 +15,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/support/SoundFileWriters.h"
+#include "kit/Amr.h"
+#include "kit/Smf.h"
 #include "wince/audio.h"
 #include "wince/dshow/dshow.h"
 #include "wince/host.h"
@@ -27,8 +27,11 @@ namespace mediatest {
 using Bytes = std::vector<uint8_t>;
 
 // ---- Standard MIDI Files ---------------------------------------------------------
-using soundfiles::smf;
-using soundfiles::Track;
+// The kit's writer: one track's events with explicit delta times, and the file.
+using Track = kit::SmfTrack;
+inline Bytes smf(uint16_t format, uint16_t division, const std::vector<Track>& tracks) {
+  return kit::writeSmf(format, division, tracks);
+}
 
 // The test song: 480 ticks a quarter. A short note at 0 at 120 bpm, the tempo
 // halved to 60 bpm at tick 960 (1.0 s), a second note from tick 1200 (1.5 s)
@@ -44,23 +47,8 @@ inline Bytes testSong() {
 }
 
 // ---- AMR-NB ----------------------------------------------------------------------
-// `frames` 20 ms frames of a sine tone, encoded at 12.2 kbit/s.
-inline Bytes amrTone(int frames, double hz = 440.0, double amplitude = 8000.0) {
-  Bytes out = {'#', '!', 'A', 'M', 'R', '\n'};
-  void* enc = Encoder_Interface_init(0);
-  short pcm[160];
-  unsigned char frame[64];
-  for (int f = 0; f < frames; f++) {
-    for (int i = 0; i < 160; i++) {
-      double t = (f * 160 + i) / 8000.0;
-      pcm[i] = static_cast<short>(std::lround(amplitude * std::sin(2 * M_PI * hz * t)));
-    }
-    int n = Encoder_Interface_Encode(enc, MR122, pcm, frame, 0);
-    out.insert(out.end(), frame, frame + n);
-  }
-  Encoder_Interface_exit(enc);
-  return out;
-}
+// `frames` 20 ms frames of a sine tone, encoded at 12.2 kbit/s (the kit's writer).
+using kit::amrTone;
 
 // ---- WAV files -------------------------------------------------------------------
 // The samples of a 16-bit stereo WAV file at the output rate (empty when the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/Constants.h"
+#include "kit/DemoSet.h"
 #include "kit/Pack.h"
 #include "kit/Sprite.h"
 #include "kit/TextPack.h"
@@ -498,32 +499,14 @@ kit::Sprite font(int32_t scale, const std::vector<std::vector<uint32_t>>& palett
 // The character map: capitals, digits and signs by their glyph frames,
 // small letters drawn as capitals, space; in 16 buckets.
 std::vector<uint8_t> characterMap() {
-  std::vector<std::vector<int32_t>> buckets(kBuckets);
-  auto add = [&](int32_t c, int32_t frame) {
-    buckets[c % kBuckets].push_back(c);
-    buckets[c % kBuckets].push_back(frame);
-  };
-  add(' ', 2);
+  std::vector<std::pair<int32_t, int32_t>> pairs = {{' ', 2}};
   for (size_t i = 0; i < std::size(kGlyphs); ++i) {
     const int32_t c = static_cast<unsigned char>(kGlyphs[i].c),
                   frame = kFirstGlyphFrame + static_cast<int32_t>(i);
-    add(c, frame);
-    if (c >= 'A' && c <= 'Z') add(c + 32, frame);
+    pairs.push_back({c, frame});
+    if (c >= 'A' && c <= 'Z') pairs.push_back({c + 32, frame});
   }
-  std::vector<int32_t> map = {kBuckets};
-  for (auto& b : buckets) {
-    if (b.empty()) b = {0, 1};  // a bucket with no character: NUL draws frame 1
-    map.push_back(b[0]);
-    map.push_back(b[1]);
-  }
-  for (int32_t k = 0; k < kBuckets; ++k) {
-    const auto& b = buckets[k];
-    if (b.size() <= 2) continue;
-    map.push_back(k);
-    map.push_back(static_cast<int32_t>(b.size() / 2 - 1));
-    map.insert(map.end(), b.begin() + 2, b.end());
-  }
-  return kit::encodeTypedArray(kit::TypedArray::shorts(map));
+  return kit::buildCharacterMap(pairs, kBuckets);
 }
 
 // ---- the other packs ------------------------------------------------------------------------

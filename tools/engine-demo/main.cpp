@@ -42,6 +42,7 @@
 #include "kit/Bytes.h"
 #include "kit/DataRoot.h"
 #include "kit/SpriteBuilder.h"
+#include "kit/tools/LogToStderr.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Application.h"
@@ -328,32 +329,7 @@ class Scene {
 Graphics* gScreenGraphics = nullptr;
 Graphics* screenGraphics() { return gScreenGraphics; }
 
-// The runtime's log on standard error, the results on the old standard
-// output, while it lives.
-class LogToStderr {
- public:
-  LogToStderr() {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    if (saved_ >= 0) out_ = fdopen(dup(saved_), "w");
-    if (!out_ || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) out_ = nullptr;
-  }
-  ~LogToStderr() {
-    std::fflush(stdout);
-    if (out_) std::fclose(out_);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      close(saved_);
-    }
-  }
-  LogToStderr(const LogToStderr&) = delete;
-  LogToStderr& operator=(const LogToStderr&) = delete;
-  std::FILE* out() const { return out_; }
-
- private:
-  int saved_ = -1;
-  std::FILE* out_ = nullptr;
-};
+using kit::tools::LogToStderr;
 
 // Renders the frames from the data root that KM_DATA_ROOT names.
 int run(const Options& o, std::FILE* out) {
