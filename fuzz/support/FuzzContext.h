@@ -49,14 +49,13 @@ inline void installArchive(std::vector<kit::ArchiveFile> files) {
 // The running context (made on the first call).
 inline Application& context() {
   static Application* app = [] {
-    char pattern[] = "/tmp/km-fuzz-engine-XXXXXX";
-    check(mkdtemp(pattern) != nullptr);
-    root() = pattern;
+    root() = wince::makeTempFolder("km-fuzz-engine-");
+    check(!root().empty());
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(root(), ec);
     });
-    setenv("KM_DATA_ROOT", pattern, 1);
+    setenv("KM_DATA_ROOT", root().c_str(), 1);
     setenv("KM_BACKEND", "headless", 1);
     wince::reloadSettings();
     check(std::freopen("/dev/null", "w", stdout) != nullptr);

@@ -36,9 +36,8 @@ bool isUnder(const std::string& path, const std::string& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/km-fuzz-devicepath-XXXXXX";
-  if (!mkdtemp(pattern)) abort();
-  static std::string base = pattern;
+  static std::string base = wince::makeTempFolder("km-fuzz-devicepath-");
+  if (base.empty()) abort();
   atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(base, ec);

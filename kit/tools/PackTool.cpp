@@ -73,9 +73,8 @@ std::vector<ArchiveFile> packFiles(const fs::path& file, const std::string& sepa
 class ReaderContext {
  public:
   ReaderContext(std::vector<ArchiveFile> files, const std::string& separator) {
-    char pattern[] = "/tmp/kmkit-pack-XXXXXX";
-    if (!mkdtemp(pattern)) throw Error("cannot make a temporary folder");
-    root_ = pattern;
+    root_ = wince::makeTempFolder("kmkit-pack-");
+    if (root_.empty()) throw Error("cannot make a temporary folder in " + wince::hostTempFolder());
     std::vector<std::string> constants(226, "");
     constants[54] = "UTF-8";
     constants[225] = separator;

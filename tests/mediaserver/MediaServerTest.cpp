@@ -15,8 +15,10 @@
 
 #include "tests/support/mediaserver/MediaFixture.h"
 #include "tests/support/mediaserver/ServerProgram.h"
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/window.h"
+#include "wince/host.h"
 
 
 namespace mediatest {
@@ -231,18 +233,18 @@ TEST_F(ServerTest, RefusesUnknownIdsBadBlocksAndPathsOutsideTheTempFolder) {
   EXPECT_EQ(SendMessageW(window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&shortBlock)), -1);
 
   // Paths: outside the folder, through links, not files, not sounds.
-  char other[] = "/tmp/km-server-other-XXXXXX";
-  ASSERT_NE(mkdtemp(other), nullptr);
-  std::string outside = std::string(other) + "/sound1.mid";
+  const std::string other = wince::makeTempFolder("km-server-other-");
+  ASSERT_FALSE(other.empty());
+  std::string outside = other + "/sound1.mid";
   std::ofstream(outside, std::ios::binary).write("MThd", 4);
   ASSERT_EQ(symlink(path("sound1.mid").c_str(), path("link.mid").c_str()), 0);
-  ASSERT_EQ(symlink(other, path("dir").c_str()), 0);
+  ASSERT_EQ(symlink(other.c_str(), path("dir").c_str()), 0);
   ASSERT_EQ(mkdir(path("folder.mid").c_str(), 0700), 0);
   write("sound1.wav", testSong());
   std::u16string unterminated(kPathUnits, u'a');
   const std::u16string refused[] = {
       utf16(outside),
-      u"\\temp\\..\\" + utf16(std::string(other).substr(5)) + u"\\sound1.mid",
+      u"\\temp\\..\\" + utf16(std::filesystem::path(other).filename().string()) + u"\\sound1.mid",
       u"\\temp\\link.mid",
       u"\\temp\\dir\\sound1.mid",
       u"\\temp\\folder.mid",
@@ -278,6 +280,26 @@ TEST_F(ServerTest, EndsWithOneOnClose) {
   SendMessageW(window_, WM_CLOSE, 0, 0);
   EXPECT_EQ(server_->exitCode(), 1);
   EXPECT_EQ(FindWindowW(kServerWindowName, kServerWindowName), nullptr);
+}
+
+// No message at all: the server watches for the game's window and ends with
+// 0 on its own, about a second after the window went (or after its start,
+// when there never was one).
+TEST_F(ServerTest, EndsWithZeroByItselfOnceTheGameWindowIsGone) {
+  ASSERT_EQ(open(0, amrTone(kToneFrames), "amr"), 0);
+  DestroyWindow(game_);
+  EXPECT_EQ(server_->exitCode(), 0);
+  EXPECT_EQ(FindWindowW(kServerWindowName, kServerWindowName), nullptr);
+}
+
+TEST_F(ServerTest, StartedWithoutTheGameItEndsWithZeroByItself) {
+  TempFolder alone;  // a channel folder where neither the game nor a server is
+  ServerProgram server({"KM_BACKEND=headless", "KM_TEMP_ROOT=" + folder_, "KM_IPC_ROOT=" + alone.path(),
+                        "KM_AUDIO_SINK=null"});
+  ASSERT_TRUE(server.started());
+  EXPECT_EQ(server.exitCode(), 0);
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::is_empty(alone.path(), ec)) << "it left its endpoint behind";
 }
 
 TEST_F(ServerTest, EndsWithZeroAtItsNextQueuedMessageOnceTheGameWindowIsGone) {

@@ -21,7 +21,7 @@
 
 #include "tests/support/mediaserver/MediaFixture.h"
 #include "tests/support/mediaserver/ServerProgram.h"
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "platform/media/MediaServerPlayer.h"
 #include "platform/media/javax_microedition_media_Manager.h"
 #include "platform/media/javax_microedition_media_Player.h"
@@ -63,7 +63,8 @@ class TwoProgramsTest : public rt::RuntimeTest {
     const char* ipcRoot = std::getenv("KM_IPC_ROOT");
     ASSERT_NE(ipcRoot, nullptr);
 
-    // The game's window first: the server ends at once without it.
+    // The game's window first: without it the server ends by itself within
+    // about a second.
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = kGameWindowClass;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/lcdui/PngImageDecoder.h"
+#include "tests/support/PngWriter.h"
 
 using namespace raster;
 
@@ -19,52 +20,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // ---- writing fixtures ---------------------------------------------------------------------
-
-struct Sink {
-  uint8_t* data;
-  size_t capacity, size;
-};
-
-void sinkWrite(png_structp png, png_bytep p, size_t n) {
-  auto* s = static_cast<Sink*>(png_get_io_ptr(png));
-  if (n > s->capacity - s->size) png_error(png, "fixture too large");
-  std::memcpy(s->data + s->size, p, n);
-  s->size += n;
-}
-void sinkFlush(png_structp) {}
-
-// What encode() writes; plain data only, so nothing with a destructor is in its frame.
-struct EncodeInput {
-  int width, height, bitDepth, colourType, interlace;
-  const png_color* palette;
-  int paletteSize;
-  const png_byte* paletteAlpha;
-  int paletteAlphaSize;
-  const png_color_16* transparent;  // grey or RGB tRNS
-  png_bytepp rows;
-};
-
-bool encode(const EncodeInput* in, Sink* sink) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, sink, sinkWrite, sinkFlush);
-  png_set_IHDR(png, info, in->width, in->height, in->bitDepth, in->colourType, in->interlace,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (in->paletteSize) png_set_PLTE(png, info, in->palette, in->paletteSize);
-  if (in->paletteAlphaSize || in->transparent) {
-    png_set_tRNS(png, info, in->paletteAlpha, in->paletteAlphaSize,
-                 const_cast<png_color_16*>(in->transparent));
-  }
-  png_write_info(png, info);
-  png_write_image(png, in->rows);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 // A picture to write: raw samples at the file's bit depth.
 struct Picture {
@@ -76,14 +31,7 @@ struct Picture {
   std::vector<png_byte> paletteAlpha;
   bool transparent = false;  // grey / RGB tRNS: the colour of pixel (0, 0)
 
-  int channels() const {
-    switch (colourType) {
-      case PNG_COLOR_TYPE_GRAY: case PNG_COLOR_TYPE_PALETTE: return 1;
-      case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-      case PNG_COLOR_TYPE_RGB: return 3;
-      default: return 4;
-    }
-  }
+  int channels() const { return pngwriter::channelsOf(colourType); }
   uint32_t maxSample() const { return (1u << bitDepth) - 1; }
   uint32_t at(int x, int y, int c) const { return sample(x, y, c) & maxSample(); }
 
@@ -99,43 +47,18 @@ struct Picture {
   }
 
   Bytes write() const {
-    const int n = channels();
-    std::vector<Bytes> rows(height, Bytes((static_cast<size_t>(width) * n * bitDepth + 7) / 8 + 1));
-    std::vector<png_bytep> pointers;
-    for (int y = 0; y < height; ++y) {
-      Bytes& row = rows[y];
-      size_t bit = 0;
+    pngwriter::PngPicture out;
+    out.width = width, out.height = height, out.bitDepth = bitDepth;
+    out.colourType = colourType, out.interlace = interlace;
+    out.palette = palette;
+    out.paletteAlpha = paletteAlpha;
+    if (transparent) out.transparent = transparentColour();
+    for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        for (int c = 0; c < n; ++c, bit += bitDepth) {
-          uint32_t v = at(x, y, c);
-          if (bitDepth == 16) {
-            row[bit / 8] = static_cast<uint8_t>(v >> 8);
-            row[bit / 8 + 1] = static_cast<uint8_t>(v);
-          } else if (bitDepth == 8) {
-            row[bit / 8] = static_cast<uint8_t>(v);
-          } else {
-            row[bit / 8] |= static_cast<uint8_t>(v << (8 - bitDepth - bit % 8));
-          }
-        }
-      pointers.push_back(row.data());
-    }
-    png_color_16 t = transparentColour();
-    EncodeInput in{width,
-                   height,
-                   bitDepth,
-                   colourType,
-                   interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                   palette.data(),
-                   static_cast<int>(palette.size()),
-                   paletteAlpha.data(),
-                   static_cast<int>(paletteAlpha.size()),
-                   transparent ? &t : nullptr,
-                   pointers.data()};
-    Bytes out(1 << 22);
-    Sink sink{out.data(), out.size(), 0};
-    EXPECT_TRUE(encode(&in, &sink));
-    out.resize(sink.size);
-    return out;
+        for (int c = 0; c < channels(); ++c) out.setSample(x, y, c, at(x, y, c));
+    Bytes png = pngwriter::encodePng(out);
+    EXPECT_FALSE(png.empty());
+    return png;
   }
 
   // The 8-bit RGBA that decoding should see at (x, y).
@@ -410,6 +333,10 @@ TEST(PngDecoder, DamagedFilesFailCleanly) {
     return size_t{0};
   }();
   using S = PngImageDecoder::Status;
+  // The file with only its header replaced.
+  auto withHeader = [&](uint32_t w, uint32_t h) {
+    return pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(w, h)}));
+  };
   struct Case {
     const char* name;
     Bytes png;
@@ -431,14 +358,18 @@ TEST(PngDecoder, DamagedFilesFailCleanly) {
       {"missing IHDR", pngOf({chunks.back()}), S::Failed, 0, 0, 1, "PNG decoding failed"},
       {"IHDR not first", pngOf(withChunk(chunks, 0, {"tEXt", Bytes{'a', 0, 'b'}})), S::Failed, 16, 12,
        1, "PNG decoding failed"},
-      {"wide", pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(5000, 10)})),
-       S::NoImage, 5000, 10, 0, "refused"},
-      {"too many pixels",
-       pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(3000, 3000)})),
-       S::NoImage, 3000, 3000, 0, "refused"},
-      {"negative width",
-       pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(0x80000000u, 4)})),
-       S::NoImage, INT32_MIN, 4, 0, "refused"},
+      {"wide", withHeader(5000, 10), S::NoImage, 5000, 10, 0,
+       "PNG image refused: 5000 x 10 has a side longer than 4096 pixels"},
+      {"tall", withHeader(1, 4097), S::NoImage, 1, 4097, 0,
+       "PNG image refused: 1 x 4097 has a side longer than 4096 pixels"},
+      {"too many pixels", withHeader(3000, 3000), S::NoImage, 3000, 3000, 0,
+       "PNG image refused: 3000 x 3000 is 9000000 pixels, more than 4194304"},
+      {"the largest sides", withHeader(4096, 4096), S::NoImage, 4096, 4096, 0,
+       "PNG image refused: 4096 x 4096 is 16777216 pixels, more than 4194304"},
+      {"at both limits (the rows are missing)", withHeader(4096, 1024), S::Failed, 4096, 1024, 1,
+       "PNG decoding failed"},
+      {"negative width", withHeader(0x80000000u, 4), S::NoImage, INT32_MIN, 4, 0,
+       "PNG image refused: its header gives the size 2147483648 x 4"},
       {"IHDR larger than the rows",
        pngOf(withChunk({chunks.begin() + 1, chunks.end()}, 0, {"IHDR", headerData(16, 40)})),
        S::Failed, 16, 40, 1, "PNG decoding failed"},

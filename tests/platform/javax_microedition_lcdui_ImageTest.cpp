@@ -326,7 +326,7 @@ TEST_F(ImageTest, BadPngBytesGiveWhatTheDecoderPromises) {
       {"truncated: the header's size, all black", truncated, true, 3, 2, "PNG decoding failed: "},
       {"no IHDR: an empty image", garbage, true, 0, 0, "PNG decoding failed: "},
       {"too large: no image", large, false, 0, 0,
-       "PNG image refused: 5000 x 2 is larger than 4096 x 4096 or 4194304 pixels"},
+       "PNG image refused: 5000 x 2 has a side longer than 4096 pixels"},
   };
   for (const Case& c : cases) {
     Image* image = nullptr;

@@ -1,16 +1,11 @@
 // The MIDP record store on a running runtime: identifiers, the files it
 // leaves, its exceptions, the record enumeration, the game's save pattern,
 // failed writes and saves killed half-way.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +14,7 @@
 #include "kit/Constants.h"
 #include "kit/DataRoot.h"
 #include "kit/RecordStore.h"
+#include "tests/support/KillWhileSaving.h"
 #include "platform/rms/javax_microedition_rms_RecordEnumerationImpl.h"
 #include "platform/rms/javax_microedition_rms_RecordStore.h"
 #include "runtime/core/StaticClass.h"
@@ -441,75 +437,46 @@ class RecordStoreCrashTest : public ::testing::Test {
     return out;
   }
 
-  // The child: saves forever, alternating the payloads, and writes one byte
-  // to `progress` after each save; with `failSome` every third save fails at
-  // an injected step and must say so and keep the old bytes. Never returns:
-  // it is killed, or it ends with _exit (a code above 0 tells the parent what
-  // went wrong).
-  [[noreturn]] static void saveForever(int progress, const Bytes& a, const Bytes& b, bool failSome,
-                                       uint32_t seed) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    fcntl(progress, F_SETFL, O_NONBLOCK);
-    Application app;
-    if (!app.init() || !loadConstants()) _exit(2);
-    ByteArray* payloads[2] = {arrayOf(a), arrayOf(b)};
-    std::mt19937 rng(seed);
-    for (uint32_t i = 0; i < 1000000; ++i) {
-      Store* s = Store::openRecordStore(str("Save"), false);
-      if (!s || Application::getPendingException() || s->getNumRecords() != 1) _exit(3);
-      const bool fail = failSome && i % 3 == 2;
-      if (fail)
-        wince::injectAtomicWriteFailure(static_cast<Step>(
-            std::uniform_int_distribution<int>(1, 5)(rng)));  // CreateTemp .. Rename
-      ByteArray* before = s->getRecord(1);
-      s->setRecord(1, payloads[i % 2], 0, payloads[i % 2]->length);
-      wince::injectAtomicWriteFailure(Step::None);
-      Thrown t = takePending();
-      if (t.classId != (fail ? cid::javax_microedition_rms_RecordStoreException : 0)) _exit(4);
-      if (fail && bytesOf(s->getRecord(1)) != bytesOf(before)) _exit(5);
-      s->closeRecordStore();
-      if (takePending().classId != 0) _exit(6);
-      [[maybe_unused]] ssize_t n = write(progress, "s", 1);
-    }
-    _exit(7);
-  }
-
   void killWhileSaving(bool failSome) {
     const Bytes a = pattern(700, 11), b = pattern(24000, 200);
     kit::writeRecordStore(data_.appFolder(), kKitNames, "Save", {a});
-    std::mt19937 rng(failSome ? 4321 : 8765);
-    constexpr int kKills = 30;
-    for (int round = 0; round < kKills; ++round) {
-      int pipeFds[2];
-      ASSERT_EQ(pipe(pipeFds), 0);
-      std::fflush(stdout);
-      const auto childSeed = static_cast<uint32_t>(rng());
-      pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        close(pipeFds[0]);
-        int quiet = open("/dev/null", O_WRONLY);  // the injected failures' log lines
-        dup2(quiet, STDOUT_FILENO);
-        saveForever(pipeFds[1], a, b, failSome, childSeed);
-      }
-      close(pipeFds[1]);
-      // Let it finish 0-3 saves, then kill it somewhere in the next ones.
-      const int saves = std::uniform_int_distribution<int>(0, 3)(rng);
-      char c;
-      for (int i = 0; i < saves; ++i) ASSERT_EQ(read(pipeFds[0], &c, 1), 1) << "child ended early";
-      usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(rng));
-      kill(child, SIGKILL);
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      close(pipeFds[0]);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-          << "the child stopped by itself with code " << WEXITSTATUS(status);
-
+    // The child's runtime context and payloads, made once it is forked.
+    std::unique_ptr<Application> app;
+    ByteArray* payloads[2] = {};
+    crashtest::KillWhileSaving harness;
+    harness.rounds = 30;
+    harness.seed = failSome ? 4321 : 8765;
+    harness.maxDelayUs = 2000;
+    harness.failSome = failSome;
+    harness.prepare = [&] {
+      app = std::make_unique<Application>();
+      if (!app->init() || !loadConstants()) return 2;
+      payloads[0] = arrayOf(a);
+      payloads[1] = arrayOf(b);
+      return 0;
+    };
+    harness.save = [&](uint32_t i, Step failAt) {
+      Store* s = Store::openRecordStore(str("Save"), false);
+      if (!s || Application::getPendingException() || s->getNumRecords() != 1) return 8;
+      const bool fail = failAt != Step::None;
+      ByteArray* before = s->getRecord(1);
+      wince::injectAtomicWriteFailure(failAt);
+      s->setRecord(1, payloads[i % 2], 0, payloads[i % 2]->length);
+      wince::injectAtomicWriteFailure(Step::None);
+      Thrown t = takePending();
+      if (t.classId != (fail ? cid::javax_microedition_rms_RecordStoreException : 0)) return 9;
+      if (fail && bytesOf(s->getRecord(1)) != bytesOf(before)) return 10;
+      s->closeRecordStore();
+      if (takePending().classId != 0) return 11;
+      return 0;
+    };
+    harness.check = [&](int round) {
       rt::LogCapture log;
       const Bytes got = readSave();
       ASSERT_TRUE(got == a || got == b) << "round " << round << ": " << got.size() << " bytes";
       EXPECT_EQ(log.text().find("damaged"), std::string::npos) << log.text();
-    }
+    };
+    harness.run();
   }
 
   DataRoot data_;

@@ -322,9 +322,8 @@ std::vector<GeneratedFile> makeTree(const fs::path& root, std::mt19937& rng) {
 class ArchiveRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/km-archive-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = wince::makeTempFolder("km-archive-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 

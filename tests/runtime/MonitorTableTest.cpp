@@ -91,21 +91,23 @@ TEST_F(Monitor, WaitTimesOutOnTheVirtualClock) {
 TEST_F(Monitor, ATimedWaitEndsEarlyOnNotify) {
   Object* lock = newObject<Object>();
   DWORD waited = 0;
-  bool waiting = false;
-  java_lang_Thread* t = startThread([&] {
-    MonitorGuard guard(lock);
-    const DWORD before = GetTickCount();
-    waiting = true;  // it keeps the run token until the wait gives it up
-    MonitorTable::wait(lock, 1000);
-    waited = GetTickCount() - before;
-  });
-  // The clock must not move while the thread is still on its way to the
-  // wait (it would, if this thread slept while the other waited for the run
-  // token), so the sleep starts once it waits.
-  while (!waiting) java_lang_Thread::yield();
-  java_lang_Thread::sleep(10);
+  bool ready = false;
+  java_lang_Thread* t = nullptr;
+  // Every hand-over goes through the monitor, never through a polling loop:
+  // a yield while the other thread already sits in its timed wait would let
+  // the virtual clock jump to that wait's deadline.
   {
     MonitorGuard guard(lock);
+    t = startThread([&] {
+      MonitorGuard inner(lock);
+      ready = true;
+      MonitorTable::notify(lock);  // the starter goes on once this thread waits
+      const DWORD before = GetTickCount();
+      MonitorTable::wait(lock, 1000);
+      waited = GetTickCount() - before;
+    });
+    while (!ready) MonitorTable::wait(lock, 0);  // the thread now waits, the monitor is ours
+    java_lang_Thread::sleep(10);
     MonitorTable::notify(lock);
   }
   t->join();

@@ -142,12 +142,25 @@ TEST_F(Archive, AMissingArchiveIsLoggedOnceAndFindsNothing) {
   EXPECT_EQ(resource("/constants.bin"), "<none>");
   EXPECT_EQ(resource("/app.jad"), "<none>");
   std::string text = log.text();
-  size_t first = text.find("cannot open the archive \\program files\\vantorel\\kestrelmoor\\data.bar");
+  // The path as written, and the host path the user would make.
+  const std::string line = "cannot open the archive \\Program Files\\Vantorel\\Kestrelmoor\\data.bar (" +
+                           root_.path() + "/Vantorel/Kestrelmoor/data.bar: No such file or directory)";
+  size_t first = text.find(line);
   ASSERT_NE(first, std::string::npos) << text;
   EXPECT_EQ(text.find("cannot open the archive", first + 1), std::string::npos);
   // The index is not read again, even once the file exists.
   install(archiveOf({{"app.jad", "J"}}));
   EXPECT_EQ(resource("/app.jad"), "<none>");
+}
+
+// A folder where the archive should be is no archive of any size.
+TEST_F(Archive, AFolderInPlaceOfTheArchiveIsNotAFile) {
+  std::filesystem::create_directories(kit::archivePathIn(root_.path()));
+  LogCapture log;
+  EXPECT_EQ(resource("/app.jad"), "<none>");
+  const std::string text = log.text();
+  EXPECT_NE(text.find("data.bar: not a file); no resource can be found"), std::string::npos) << text;
+  EXPECT_EQ(text.find("entry count"), std::string::npos) << text;
 }
 
 TEST_F(Archive, AnEntryWhoseDataIsGoneEndsWithEof) {
@@ -227,6 +240,13 @@ TEST_F(Files, NativesWorkOnDevicePathsOnly) {
   java_util_Vector* listing = f->list();
   ASSERT_NE(listing, nullptr);
   EXPECT_EQ(listing->elementCount, 0);
+  // A folder under the name is no file.
+  writeAppFile("folder.dat/inside", "");
+  javax_microedition_io_File* folder = fileOf("\\Program Files\\Vantorel\\Kestrelmoor\\folder.dat");
+  EXPECT_EQ(folder->exists(), 0);
+  EXPECT_EQ(folder->fileSize(), 0);
+  EXPECT_EQ(folder->openInputStream(), nullptr);
+  EXPECT_EQ(folder->readAll(), nullptr);
   for (const char* outside : {"/etc/passwd", "\\windows\\x", "\\program files\\..\\x", "relative"}) {
     EXPECT_EQ(fileOf(outside)->exists(), 0) << outside;
     EXPECT_EQ(fileOf(outside)->openInputStream(), nullptr) << outside;

@@ -95,6 +95,11 @@ bool readX11(std::vector<uint32_t>* argb, int* width, int* height) {
 // read, what the X server shows.
 void checkShown(int scale) {
   ASSERT_TRUE(openWindow(kWindow, "Kestrelmoor smoke test"));
+#ifdef KM_HAVE_X11
+  // On the X server, not in SDL's offscreen stand-in (which a second start
+  // of SDL's video right after a quit fell back to).
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+#endif
   EXPECT_EQ(shownWindow(), kWindow);
   EXPECT_NE(sdlWindowId(), 0u);
   // Presented on another thread, as the game thread does: it only hands off.

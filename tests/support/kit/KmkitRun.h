@@ -63,9 +63,8 @@ inline KmkitRun runKmkit(const std::vector<std::string>& args, const std::string
 class KmkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/km-kmkit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = wince::makeTempFolder("km-kmkit-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -152,9 +152,8 @@ class MediaTest : public ::testing::Test {
     ASSERT_TRUE(wince::clock::isVirtual());
     Sleep(0);
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-    char pattern[] = "/tmp/km-media-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = wince::makeTempFolder("km-media-test-");
+    ASSERT_FALSE(folder_.empty());
     useSink("null");
   }
   void TearDown() override {

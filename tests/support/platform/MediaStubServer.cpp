@@ -2,7 +2,7 @@
 // server's window "VantoMelodrome", every message that reaches it recorded
 // byte for byte, and replies from a script.
 //
-//   media_stub_server RECORD [CODE=REPLY | CODE@MS]...
+//   media_stub_server RECORD [CODE=REPLY | CODE@MS | CODE@hang]...
 //
 // Each message is appended to RECORD as one line, written before the reply:
 //
@@ -12,9 +12,13 @@
 // (wParam and dwData unsigned, lParam signed, all decimal). CODE=REPLY makes
 // command CODE (the lParam of WM_USER, the block's first word of WM_COPYDATA)
 // answer REPLY instead of 0; CODE@MS makes it wait MS milliseconds of real
-// time before it answers. WM_CLOSE ends the program (exit 1); it also ends by
-// itself after a minute, or as soon as the test that started it is gone.
+// time before it answers; CODE@hang makes it hang there (its window thread
+// answers nothing) until the file RECORD.release exists. WM_CLOSE ends the
+// program (exit 1); it also ends by itself after a minute, or as soon as the
+// test that started it is gone.
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,22 +26,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <thread>
 
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "wince/host.h"
 #include "wince/window.h"
 
 namespace {
 
 FILE* gRecord = nullptr;
+std::string gRelease;
 std::map<int32_t, LRESULT> gReplies;
-std::map<int32_t, int> gDelays;
+std::map<int32_t, int> gDelays;  // -1: until released
 
 LRESULT answer(int32_t code) {
   std::fflush(gRecord);
-  if (auto d = gDelays.find(code); d != gDelays.end())
-    std::this_thread::sleep_for(std::chrono::milliseconds(d->second));
+  if (auto d = gDelays.find(code); d != gDelays.end()) {
+    if (d->second >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(d->second));
+    } else {
+      struct stat st;
+      while (::stat(gRelease.c_str(), &st) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   auto r = gReplies.find(code);
   return r == gReplies.end() ? 0 : r->second;
 }
@@ -72,7 +85,7 @@ void watch(pid_t parent) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (getppid() == parent && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  _exit(3);
+  ExitProcess(3);
 }
 
 }  // namespace
@@ -80,10 +93,14 @@ void watch(pid_t parent) {
 int main(int argc, char** argv) {
   wince::initStdio();
   if (argc < 2 || !(gRecord = std::fopen(argv[1], "a"))) return 64;
+  gRelease = std::string(argv[1]) + ".release";
   for (int i = 2; i < argc; ++i) {
     int code = 0;
     long long value = 0;
-    if (std::sscanf(argv[i], "%d=%lld", &code, &value) == 2)
+    char rest[8] = {};
+    if (std::sscanf(argv[i], "%d@%4s", &code, rest) == 2 && std::string(rest) == "hang")
+      gDelays[code] = -1;
+    else if (std::sscanf(argv[i], "%d=%lld", &code, &value) == 2)
       gReplies[code] = static_cast<LRESULT>(value);
     else if (std::sscanf(argv[i], "%d@%lld", &code, &value) == 2)
       gDelays[code] = static_cast<int>(value);
@@ -103,6 +120,5 @@ int main(int argc, char** argv) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
   std::fclose(gRecord);
-  std::fflush(nullptr);
-  _exit(1);
+  ExitProcess(1);
 }

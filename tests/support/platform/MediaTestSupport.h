@@ -23,6 +23,7 @@
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
 #include "tests/support/runtime/RuntimeContext.h"
+#include "tests/support/SoundFileWriters.h"
 #include "tests/support/wince/scoped_env.h"
 #include "wince/audio.h"
 #include "wince/host.h"
@@ -53,34 +54,9 @@ inline std::string takePendingMessage() {
 
 // ---- sound data ------------------------------------------------------------------------
 
-inline void put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void put32(Bytes& b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-
-// A canonical 44-byte-header WAV file; `declared` replaces the data length
-// written at offset 40.
-inline Bytes wavFile(uint16_t channels, uint16_t bits, uint32_t rate, const Bytes& pcm,
-                     std::optional<uint32_t> declared = std::nullopt) {
-  Bytes b = {'R', 'I', 'F', 'F'};
-  put32(b, static_cast<uint32_t>(36 + pcm.size()));
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(b, 16);
-  put16(b, 1);
-  put16(b, channels);
-  put32(b, rate);
-  put32(b, rate * channels * bits / 8);
-  put16(b, static_cast<uint16_t>(channels * bits / 8));
-  put16(b, bits);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put32(b, declared ? *declared : static_cast<uint32_t>(pcm.size()));
-  b.insert(b.end(), pcm.begin(), pcm.end());
-  return b;
-}
+inline void put16(Bytes& b, uint32_t v) { soundfiles::putLe16(b, v); }
+inline void put32(Bytes& b, uint32_t v) { soundfiles::putLe32(b, v); }
+using soundfiles::wavFile;
 
 // 16-bit little-endian samples of a sine of `hz` at `amplitude` (both
 // channels alike).

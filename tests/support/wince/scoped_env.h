@@ -47,12 +47,12 @@ class ScopedEnv {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// A fresh folder under /tmp, removed with its contents afterwards.
+// A fresh folder in the host temp folder (TMPDIR or /tmp), removed with its
+// contents afterwards.
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/km-wince-test-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
+    path_ = wince::makeTempFolder("km-wince-test-");
   }
   ~TempFolder() {
     std::error_code ec;
