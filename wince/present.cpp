@@ -75,6 +75,26 @@ void clearScreen() {
   lock.changed();
 }
 
+uint64_t hashRgb565(const void* pixels, int width, int height, size_t stride) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * stride;
+    for (int i = 0; i < width * 2; ++i) {
+      h ^= row[i];
+      h *= 0x100000001B3ull;
+    }
+  }
+  return h;
+}
+
+uint64_t frameHash(const Frame& frame) {
+  const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != count)
+    return hashRgb565(nullptr, 0, 0, 0);
+  return hashRgb565(frame.pixels.data(), frame.width, frame.height,
+                    static_cast<size_t>(frame.width) * sizeof(uint16_t));
+}
+
 bool writePng(const std::string& path, const Frame& frame) {
   const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
   if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != count) {

@@ -66,6 +66,11 @@ Frame viewOf(const Frame& screen);
 // Writes the frame as an 8-bit RGB PNG (each channel widened by repeating its
 // top bits); false and a log line when it cannot.
 bool writePng(const std::string& path, const Frame& frame);
+// FNV-1a 64 of RGB565 rows: `height` rows of `width` pixels, `stride` bytes
+// apart, each pixel low byte first. The frame hash the game's tools print.
+uint64_t hashRgb565(const void* pixels, int width, int height, size_t stride);
+// The same of a frame.
+uint64_t frameHash(const Frame& frame);
 // Tests: the screen black again (counts as a frame).
 void clearScreen();
 

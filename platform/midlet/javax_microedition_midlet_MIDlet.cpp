@@ -1,6 +1,7 @@
 #include "platform/midlet/javax_microedition_midlet_MIDlet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ constexpr uint32_t kConnectQuestion = 8;
 constexpr size_t kUrlUnits = 256;  // the URL buffer: 255 units and the end mark
 
 javax_microedition_midlet_MIDlet::Factory gGameMidlet = nullptr;
+std::atomic<javax_microedition_midlet_MIDlet::CallObserver> gCallObserver{nullptr};
 
 // A String of Latin-1 bytes, one unit each.
 String* latin1String(std::string_view bytes) {
@@ -92,11 +94,17 @@ javax_microedition_midlet_MIDlet::Factory javax_microedition_midlet_MIDlet::game
   return gGameMidlet;
 }
 
+void javax_microedition_midlet_MIDlet::setCallObserver(CallObserver observer) {
+  gCallObserver = observer;
+}
+
 void javax_microedition_midlet_MIDlet::notifyDestroyed() {
+  if (CallObserver observe = gCallObserver.load()) observe("notifyDestroyed", nullptr);
   ApplicationImpl::getInstance().running = 0;
 }
 
 bool javax_microedition_midlet_MIDlet::platformRequest(String* url) {
+  if (CallObserver observe = gCallObserver.load()) observe("platformRequest", url);
   if (!nullCheck(url)) return false;
   // The URL's units, cut to the buffer; nothing of the heap is held after this.
   std::wstring text;

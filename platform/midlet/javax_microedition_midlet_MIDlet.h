@@ -62,6 +62,12 @@ class javax_microedition_midlet_MIDlet : public Object {
   // missing.
   static String* readAppDescriptor();
 
+  // Whoever watches the MIDlet's two calls out (the game's frame harness):
+  // told of each notifyDestroyed and platformRequest (with its URL) before
+  // the call acts, on the calling thread. Null: nobody.
+  using CallObserver = void (*)(const char* call, String* url);
+  static void setCallObserver(CallObserver observer);
+
   // The game's MIDlet class: allocation and header step (no constructor),
   // as ObjectManager's instance factories do. Null until one is registered.
   using Factory = Object* (*)();

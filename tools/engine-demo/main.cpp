@@ -53,6 +53,7 @@
 #include "runtime/util/java_util_Random.h"
 #include "tools/engine-demo/DemoData.h"
 #include "wince/host.h"
+#include "wince/present.h"
 
 #ifdef KM_ASAN
 // The collector finds objects on the machine stack; keep locals there.
@@ -117,16 +118,8 @@ std::string parse(int argc, char** argv, Options* o) {
 
 // FNV-1a 64 of the image's pixels.
 uint64_t frameHash(Image* image) {
-  uint64_t h = 0xCBF29CE484222325ull;
   const raster::PixelSurface s = image->surface();
-  for (int32_t y = 0; y < s.height; ++y) {
-    const auto* row = static_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.stride;
-    for (int32_t i = 0; i < s.width * 2; ++i) {
-      h ^= row[i];
-      h *= 0x100000001B3ull;
-    }
-  }
-  return h;
+  return wince::present::hashRgb565(s.pixels, s.width, s.height, static_cast<size_t>(s.stride));
 }
 
 void writePng(Image* image, IntArray* row, const std::string& path) {

@@ -1,0 +1,41 @@
+#include "game/flow/GameRecorder.h"
+
+#include <atomic>
+
+namespace gamerecorder {
+namespace {
+std::atomic<Sink*> gSink{nullptr};
+}  // namespace
+
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::State:
+      return "state";
+    case Kind::StandIn:
+      return "standin";
+    case Kind::Sound:
+      return "sound";
+    case Kind::Exception:
+      return "exception";
+    case Kind::Lifecycle:
+      return "lifecycle";
+  }
+  return "?";
+}
+
+void setSink(Sink* s) { gSink = s; }
+Sink* sink() { return gSink.load(); }
+
+void record(Kind kind, const std::string& text) {
+  if (Sink* s = gSink.load()) s->event(kind, text);
+}
+
+void record(Kind kind, const char* routine, std::initializer_list<int64_t> args) {
+  Sink* s = gSink.load();
+  if (!s) return;
+  std::string text = routine;
+  for (int64_t a : args) text += " " + std::to_string(a);
+  s->event(kind, text);
+}
+
+}  // namespace gamerecorder

@@ -1,0 +1,42 @@
+// What the game flow tells an observer: every state change, every call of a
+// recorded stand-in (StandIns.h) and of the sound manager, every exception
+// the frame routine or the game thread logs, and the MIDlet's lifecycle
+// calls. Nothing listens in the program; the frame harness installs a sink
+// and keeps the events with their frame number.
+//
+// Events come from the game thread and the main thread, each holding the run
+// token; the sink is called on that thread.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace gamerecorder {
+
+enum class Kind {
+  State,      // "setGameState 0 -> 1", "popScreen -> 5", "pause menu 8 -> 14"
+  StandIn,    // "cGame::resumeMusic", "cGame::saveOrLoad 1"
+  Sound,      // "SoundPlayer::play 0 1", "SoundPlayer::stopAll"
+  Exception,  // what was logged: class, state, frame
+  Lifecycle,  // "notifyDestroyed", "platformRequest <url>", "VantoKM10::startApp", ...
+};
+
+const char* kindName(Kind kind);
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void event(Kind kind, const std::string& text) = 0;
+};
+
+// Installs the sink (null: none). Not owned.
+void setSink(Sink* sink);
+Sink* sink();
+
+// Sends one event to the sink, if there is one.
+void record(Kind kind, const std::string& text);
+// "<routine> a b c" with the arguments in decimal.
+void record(Kind kind, const char* routine, std::initializer_list<int64_t> args);
+
+}  // namespace gamerecorder

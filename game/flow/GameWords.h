@@ -1,0 +1,359 @@
+// The map of the game's static fields: every static of a game class, by its
+// name, to its word of the static store, its type and whether it holds a
+// runtime object. It is the only place that numbers the game's words; the
+// classes get their fields from it (one C++ name per row, see StaticField.h)
+// and the frame harness reads and writes statics by these names.
+//
+// The store's words 0-1175 are shared out like this:
+//
+//   0          ActorType_2010's table (the runtime's)
+//   1-3        ActorType_2010          (spare)
+//   4-19       VTLibConfiguration
+//   20-83      DEF
+//   84-87      DEFG
+//   88-95      DBG
+//   96-111     SoundPlayer
+//   112-199    PromoHub
+//   200-479    the engine's statics (cSprite, ASprite, the packs, texts,
+//              math, drawing, effects, fonts, tile layers), set by the
+//              engine's own start-up functions
+//   480-529    CTouch
+//   530-659    cActor: the actor framework's statics
+//   660        the MIDlet, written by the application's start (the runtime's)
+//   661-663    VantoKM10
+//   664        VantoKM10::instance (the runtime's)
+//   665-1014   cGame
+//   1015-1163  cActor: the statics of the hero, enemy and mechanism behaviours
+//   1164-1175  the library's (System, Runtime, Font, the archive index)
+//
+// A class adds a static by adding a row at the next free word of its run
+// (never renumbering a row). A long takes two word numbers: the next one is
+// left unused. A row of kind Ref is declared a reference word of the store
+// (a collector root, one of the 413 entries of the reference table) before
+// any start-up; the other kinds must never hold an object.
+//
+// Row: X(class, field, word, kind, C++ type). Kinds: Int, Bool (0/1), Byte,
+// Short (sign-extended), Long, Ref (the C++ type is the object's class).
+// Where the game's two descriptions spell a field differently, the other
+// spelling is given in the row's comment and answers by name too (aliases
+// below).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "game/flow/StaticField.h"
+
+class Object;
+class ByteArray;
+class IntArray;
+class Long64Array;
+class ObjectArray;
+class ShortArray;
+class cGame;
+class VantoKM10;
+class java_util_Hashtable;
+class javax_microedition_lcdui_Display;
+class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
+
+// ---- VTLibConfiguration: the configuration (words 4-19) --------------------------------
+#define KM_WORDS_VTLibConfiguration(X)                   \
+  X(VTLibConfiguration, SCREEN_WIDTH, 4, Int, int32_t)   \
+  X(VTLibConfiguration, SCREEN_HEIGHT, 5, Int, int32_t)  \
+  X(VTLibConfiguration, FPS, 6, Int, int32_t)            \
+  X(VTLibConfiguration, KEY_SOFT_LEFT, 7, Int, int32_t)  \
+  X(VTLibConfiguration, KEY_SOFT_RIGHT, 8, Int, int32_t) \
+  X(VTLibConfiguration, KEY_FIRE, 9, Int, int32_t)       \
+  X(VTLibConfiguration, KEY_UP, 10, Int, int32_t)        \
+  X(VTLibConfiguration, KEY_DOWN, 11, Int, int32_t)      \
+  X(VTLibConfiguration, KEY_LEFT, 12, Int, int32_t)      \
+  X(VTLibConfiguration, KEY_RIGHT, 13, Int, int32_t)     \
+  X(VTLibConfiguration, TIME_1, 14, Int, int32_t)        \
+  X(VTLibConfiguration, TIME_2, 15, Int, int32_t)        \
+  X(VTLibConfiguration, TIME_3, 16, Int, int32_t)        \
+  X(VTLibConfiguration, VALUE_15, 17, Int, int32_t)      \
+  X(VTLibConfiguration, VALUE_2, 18, Int, int32_t)
+
+// ---- DEF: the layout derived from the screen size and frame rate (words 20-83) ---------
+// W = screen width, H = screen height, F = frames per second.
+#define KM_WORDS_DEF(X)                                              \
+  X(DEF, SCREEN_WIDTH, 20, Int, int32_t)  /* W; its copies too */    \
+  X(DEF, SCREEN_HEIGHT, 21, Int, int32_t) /* H; its copies too */    \
+  X(DEF, FRAME_MS, 22, Int, int32_t)      /* 1000 / F */             \
+  X(DEF, HALF_WIDTH, 23, Int, int32_t)    /* W / 2 */                \
+  X(DEF, HALF_HEIGHT, 24, Int, int32_t)   /* H / 2 */                \
+  X(DEF, H_MINUS_90, 25, Int, int32_t)                               \
+  X(DEF, W_MINUS_80, 26, Int, int32_t)                               \
+  X(DEF, H_MINUS_45, 27, Int, int32_t)                               \
+  X(DEF, W_MINUS_400_HALF, 28, Int, int32_t) /* (W - 400) / 2 */     \
+  X(DEF, W_MINUS_400_HALF_PLUS_200, 29, Int, int32_t)                \
+  X(DEF, W_MINUS_760_HALF, 30, Int, int32_t) /* (W - 760) / 2 */     \
+  X(DEF, H_MINUS_60_HALF, 31, Int, int32_t)  /* (H - 60) / 2 */      \
+  X(DEF, HALF_H_MINUS_30, 32, Int, int32_t)                          \
+  X(DEF, HALF_H_PLUS_60, 33, Int, int32_t)                           \
+  X(DEF, W_MINUS_17, 34, Int, int32_t)                               \
+  X(DEF, W_MINUS_20, 35, Int, int32_t)                               \
+  X(DEF, W_MINUS_60, 36, Int, int32_t)                               \
+  X(DEF, H_MINUS_25, 37, Int, int32_t)                               \
+  X(DEF, H_MINUS_42, 38, Int, int32_t)                               \
+  X(DEF, FIVE_SIXTHS_H, 39, Int, int32_t) /* H / 6 * 5 */            \
+  X(DEF, W_MINUS_10, 40, Int, int32_t)                               \
+  X(DEF, TIME_TRIAL_LIMITS, 41, Ref, IntArray) /* int[9], seconds */ \
+  X(DEF, QUARTER_FIXED_ONE, 42, Int, int32_t)  /* cGame's one / 4 */ \
+  X(DEF, FPS, 43, Int, int32_t)                /* F */               \
+  X(DEF, TWO_F, 44, Int, int32_t)                                    \
+  X(DEF, THREE_F, 45, Int, int32_t) /* actor events */               \
+  X(DEF, FIVE_F, 46, Int, int32_t)                                   \
+  X(DEF, SIX_F, 47, Int, int32_t)                                    \
+  X(DEF, THREE_F_2, 48, Int, int32_t) /* rival boss, painting */     \
+  X(DEF, TWO_F_PLUS_65, 49, Int, int32_t)                            \
+  X(DEF, TWO_F_PLUS_120, 50, Int, int32_t)                           \
+  X(DEF, QUARTER_W, 51, Int, int32_t)                                \
+  X(DEF, MOUNT_OFFSETS, 52, Ref, IntArray)    /* int[4] */           \
+  X(DEF, SOLDIER_STEPS, 53, Ref, IntArray)    /* int[22] */          \
+  X(DEF, HERO_ENEMY_TYPES, 54, Ref, IntArray) /* int[7] */           \
+  X(DEF, H_MINUS_55, 55, Int, int32_t)                               \
+  X(DEF, W_MINUS_180, 56, Int, int32_t)                              \
+  X(DEF, W_MINUS_68, 57, Int, int32_t)                               \
+  X(DEF, H_MINUS_197, 58, Int, int32_t)                              \
+  X(DEF, W_MINUS_73, 59, Int, int32_t)                               \
+  X(DEF, HALF_W_MINUS_50, 60, Int, int32_t)                          \
+  X(DEF, HALF_W_PLUS_150, 61, Int, int32_t)                          \
+  X(DEF, HALF_W_MINUS_40, 62, Int, int32_t)                          \
+  X(DEF, HALF_W_PLUS_110, 63, Int, int32_t)                          \
+  X(DEF, HALF_H_PLUS_10, 64, Int, int32_t)                           \
+  X(DEF, RISING_STEP, 65, Int, int32_t) /* (H - H / 2 + 20) / 5 */
+
+// ---- DEFG (words 84-87) ------------------------------------------------------------------
+#define KM_WORDS_DEFG(X)                \
+  X(DEFG, VALUE_5120, 84, Int, int32_t) \
+  X(DEFG, TWO_F_PLUS_120, 85, Int, int32_t)
+
+// ---- DBG: the debug output's profiling tables, never read (words 88-95) ---------------
+#define KM_WORDS_DBG(X)                                \
+  X(DBG, profileNames, 88, Ref, ObjectArray)  /* 17 */ \
+  X(DBG, profileStarts, 89, Ref, Long64Array) /* 17 */ \
+  X(DBG, profileTotals, 90, Ref, Long64Array) /* 24 */ \
+  X(DBG, profileCounts, 91, Ref, ObjectArray) /* int[2][24] */
+
+// ---- SoundPlayer (words 96-111), PromoHub (112-199), CTouch (480-529) -------------------
+#define KM_WORDS_SoundPlayer(X)
+#define KM_WORDS_PromoHub(X)
+#define KM_WORDS_CTouch(X)
+#define KM_WORDS_ActorType_2010(X)
+
+// ---- cActor: the actor framework (words 530-659) --------------------------------------
+#define KM_WORDS_cActor(X)                                                         \
+  X(cActor, heroInput, 530, Int, int32_t)                                          \
+  X(cActor, paintGraphics, 531, Ref, javax_microedition_lcdui_Graphics)            \
+  X(cActor, realTimeTrap, 532, Ref, Object)  /* the kill trap that last started */ \
+  X(cActor, checkpoint, 533, Ref, ByteArray) /* byte[32] */
+
+// ---- cActor: the behaviours' statics (words 1015-1163) --------------------------------
+#define KM_WORDS_cActorBehaviours(X)
+
+// ---- VantoKM10 (words 661-663) ---------------------------------------------------------
+#define KM_WORDS_VantoKM10(X) X(VantoKM10, game, 661, Ref, cGame)
+
+// ---- cGame (words 665-1014) ------------------------------------------------------------
+#define KM_WORDS_cGame(X)                                                                   \
+  /* the game thread and the frame routine */                                               \
+  X(cGame, instance, 665, Ref, cGame)                                                       \
+  X(cGame, midlet, 666, Ref, VantoKM10)                                                     \
+  X(cGame, display, 667, Ref, javax_microedition_lcdui_Display)                             \
+  X(cGame, threadState, 668, Int, int32_t)                                                  \
+  X(cGame, inPaint, 669, Bool, bool)                                                        \
+  X(cGame, runPaused, 670, Bool, bool)                                                      \
+  X(cGame, paused, 671, Bool, bool)                                                         \
+  X(cGame, framePeriod, 672, Int, int32_t)                                                  \
+  X(cGame, frameTime, 673, Int, int32_t)                                                    \
+  X(cGame, lastPaintTick, 674, Long, int64_t)                                               \
+  X(cGame, paintTick, 676, Long, int64_t)                                                   \
+  X(cGame, screenGraphics, 678, Ref, javax_microedition_lcdui_Graphics) /* frameGraphics */ \
+  X(cGame, paintTarget, 679, Ref, javax_microedition_lcdui_Graphics)                        \
+  X(cGame, backBuffer, 680, Ref, javax_microedition_lcdui_Image)                            \
+  X(cGame, backBufferGraphics, 681, Ref, javax_microedition_lcdui_Graphics)                 \
+  X(cGame, graphics, 682, Ref, javax_microedition_lcdui_Graphics)                           \
+  X(cGame, frameCounter, 683, Int, int32_t)                                                 \
+  X(cGame, stateFrames, 684, Int, int32_t)                                                  \
+  X(cGame, inputBlockFrames, 685, Int, int32_t)                                             \
+  X(cGame, playTimeStamp, 686, Long, int64_t)                                               \
+  X(cGame, touch, 688, Ref, Object)                                                         \
+  X(cGame, effectsOff, 689, Bool, bool)                                                     \
+  X(cGame, effectsOffAtStart, 690, Bool, bool)                                              \
+  X(cGame, narrowDepthWindow, 691, Bool, bool)                                              \
+  X(cGame, screenWidth, 692, Int, int32_t)                                                  \
+  X(cGame, screenHeight, 693, Int, int32_t)                                                 \
+  X(cGame, debugBorderWidth, 694, Byte, int8_t)                                             \
+  X(cGame, slowMotion, 695, Bool, bool)                                                     \
+  X(cGame, slowMotionPeriod, 696, Int, int32_t)                                             \
+  /* game states, the screen stack, the fade and the backdrop */                            \
+  X(cGame, gameState, 697, Int, int32_t)                                                    \
+  X(cGame, prevGameState, 698, Int, int32_t)                                                \
+  X(cGame, savedStateFrames, 699, Int, int32_t)                                             \
+  X(cGame, freezeAnimations, 700, Bool, bool)                                               \
+  X(cGame, screenStates, 701, Ref, IntArray)                                                \
+  X(cGame, screenMenus, 702, Ref, IntArray)                                                 \
+  X(cGame, screenCursors, 703, Ref, IntArray)                                               \
+  X(cGame, screenTop, 704, Int, int32_t)                                                    \
+  X(cGame, fadeFrames, 705, Int, int32_t)                                                   \
+  X(cGame, fadeDirection, 706, Int, int32_t)                                                \
+  X(cGame, fadeFrame, 707, Int, int32_t)                                                    \
+  X(cGame, fadeDone, 708, Bool, bool)                                                       \
+  X(cGame, fadeColor, 709, Int, int32_t)                                                    \
+  X(cGame, menuBackground, 710, Ref, javax_microedition_lcdui_Image)                        \
+  X(cGame, backdropDimmed, 711, Bool, bool)                                                 \
+  X(cGame, titleLogo, 712, Ref, javax_microedition_lcdui_Image)                             \
+  X(cGame, menuId, 713, Int, int32_t)                                                       \
+  X(cGame, menuCursor, 714, Int, int32_t)                                                   \
+  /* the level, the mode and the records */                                                 \
+  X(cGame, level, 715, Int, int32_t)                                                        \
+  X(cGame, difficulty, 716, Int, int32_t)                                                   \
+  X(cGame, gameMode, 717, Int, int32_t)                                                     \
+  X(cGame, money, 718, Int, int32_t)                                                        \
+  X(cGame, levelStats, 719, Ref, IntArray) /* int[6] */                                     \
+  X(cGame, arenaWave, 720, Int, int32_t)                                                    \
+  X(cGame, musicEnabled, 721, Bool, bool)                                                   \
+  X(cGame, sfxEnabled, 722, Bool, bool)                                                     \
+  X(cGame, savedOption, 723, Bool, bool)                                                    \
+  X(cGame, saveData, 724, Ref, ByteArray) /* byte[512] */                                   \
+  X(cGame, creditsScrollY, 725, Int, int32_t)                                               \
+  X(cGame, objectStates, 726, Ref, ByteArray) /* byte[600 * 16] */                          \
+  X(cGame, objectStatus, 727, Ref, ByteArray) /* byte[600] */                               \
+  X(cGame, maxObjects, 728, Int, int32_t)                                                   \
+  X(cGame, dialogueState, 729, Ref, IntArray) /* int[2] */                                  \
+  X(cGame, endCountdown, 730, Int, int32_t)                                                 \
+  X(cGame, cutsceneStates, 731, Ref, ShortArray)                                            \
+  X(cGame, cutsceneSkippable, 732, Byte, int8_t)                                            \
+  X(cGame, cutsceneFreeze, 733, Byte, int8_t)                                               \
+  X(cGame, letterboxTarget, 734, Int, int32_t)                                              \
+  /* the fixed tables and units */                                                          \
+  X(cGame, angleUnitsPerDegree, 735, Int, int32_t) /* 182, 8.8 */                           \
+  X(cGame, scrollSpeed, 736, Int, int32_t)                                                  \
+  X(cGame, viewRect, 737, Ref, IntArray)      /* int[4] */                                  \
+  X(cGame, cameraRequest, 738, Ref, IntArray) /* int[5] */                                  \
+  X(cGame, levelKinds, 739, Ref, IntArray)    /* int[9] */                                  \
+  X(cGame, menus, 740, Ref, ObjectArray)      /* int[11][] */                               \
+  X(cGame, actors, 741, Ref, ObjectArray)     /* Object[600] */                             \
+  X(cGame, drawLists, 742, Ref, ObjectArray)  /* Object[600] */                             \
+  X(cGame, freeSlots, 743, Ref, IntArray)     /* int[600] */                                \
+  X(cGame, freeSlotCount, 744, Int, int32_t)                                                \
+  X(cGame, cutsceneActors, 745, Ref, ObjectArray) /* Object[10] */                          \
+  X(cGame, cutsceneActorCount, 746, Int, int32_t)                                           \
+  X(cGame, cutsceneActorMax, 747, Int, int32_t)                                             \
+  /* key input */                                                                           \
+  X(cGame, keysPressedPending, 748, Int, int32_t)                                           \
+  X(cGame, keysReleasedPending, 749, Int, int32_t)                                          \
+  X(cGame, keysDown, 750, Int, int32_t)                                                     \
+  X(cGame, keysPressed, 751, Int, int32_t)                                                  \
+  X(cGame, keysHeld, 752, Int, int32_t)                                                     \
+  X(cGame, keysReleased, 753, Int, int32_t)                                                 \
+  X(cGame, cheatSequences, 754, Ref, ObjectArray) /* five int[4] */                         \
+  X(cGame, recentKeys, 755, Ref, IntArray)        /* int[4] */                              \
+  X(cGame, cheatUnlockAll, 756, Bool, bool)                                                 \
+  X(cGame, cheatNoDamage, 757, Bool, bool)                                                  \
+  X(cGame, cheatDebug, 758, Bool, bool)                                                     \
+  X(cGame, cheatSkipCredits, 759, Bool, bool)                                               \
+  X(cGame, keyCodeToAction, 760, Ref, java_util_Hashtable)                                  \
+  X(cGame, gameKeyToAction, 761, Ref, java_util_Hashtable)                                  \
+  X(cGame, keySlots, 762, Ref, ByteArray)      /* byte[24] */                               \
+  X(cGame, keySlotsFrame, 763, Ref, ByteArray) /* byte[24] */
+
+// ---- the fields as C++ names ------------------------------------------------------------
+#define KM_FIELD_Int(T, W) IntField<W>
+#define KM_FIELD_Bool(T, W) BoolField<W>
+#define KM_FIELD_Byte(T, W) ByteField<W>
+#define KM_FIELD_Short(T, W) ShortField<W>
+#define KM_FIELD_Long(T, W) LongField<W>
+#define KM_FIELD_Ref(T, W) RefField<T, W>
+#define KM_DECLARE_STATIC_FIELD(cls, name, word, kind, type) \
+  static constexpr KM_FIELD_##kind(type, word) name{};
+
+// Each class's statics; the class inherits its struct (cGame : cGameStatics).
+struct VTLibConfigurationStatics {
+  KM_WORDS_VTLibConfiguration(KM_DECLARE_STATIC_FIELD)
+};
+struct DEFStatics {
+  KM_WORDS_DEF(KM_DECLARE_STATIC_FIELD)
+};
+struct DEFGStatics {
+  KM_WORDS_DEFG(KM_DECLARE_STATIC_FIELD)
+};
+struct DBGStatics {
+  KM_WORDS_DBG(KM_DECLARE_STATIC_FIELD)
+};
+struct cActorStatics {
+  KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
+};
+struct VantoKM10Statics {
+  KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
+};
+struct cGameStatics {
+  KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD)
+};
+
+// Every row, for the tables below.
+#define KM_GAME_WORDS(X)                                                                         \
+  KM_WORDS_VTLibConfiguration(X) KM_WORDS_DEF(X) KM_WORDS_DEFG(X) KM_WORDS_DBG(X)                \
+      KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
+          KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X)
+
+// The word of a game static as a number: gw::cGame_gameState.
+namespace gw {
+#define KM_WORD_CONSTANT(cls, name, word, kind, type) inline constexpr int cls##_##name = word;
+KM_GAME_WORDS(KM_WORD_CONSTANT)
+#undef KM_WORD_CONSTANT
+}  // namespace gw
+
+// ---- the map at run time ------------------------------------------------------------------
+namespace gamewords {
+
+enum class Kind : uint8_t { Int, Bool, Byte, Short, Long, Ref };
+
+enum class Owner : uint8_t {
+  Game,     // a row of this map: the game's class owns and numbers the word
+  Engine,   // a word of the engine (200-479) that the game names
+  Runtime,  // a word whose use the runtime or the library fixes
+};
+
+struct Word {
+  std::string_view name;  // "cGame::gameState"
+  int word;
+  Kind kind;
+  Owner owner;
+};
+
+// A class's run of words.
+struct Run {
+  std::string_view owner;  // "cGame"
+  int first, last;         // inclusive
+};
+
+// Every named word: the game's rows, then the engine's and the runtime's words
+// that the game names.
+const Word* words(int* count);
+// Other spellings: {alias, name}.
+struct Alias {
+  std::string_view alias, name;
+};
+const Alias* aliases(int* count);
+// The runs of the game's classes, in word order.
+const Run* runs(int* count);
+
+// The row of `name` (an alias is followed); null when there is none.
+const Word* find(std::string_view name);
+// The run that holds `word`, or null.
+const Run* runOf(int word);
+
+// The word numbers the store gives the runtime, the library and the engine,
+// which no game row may use: 0, 200-479, 660, 664, 1164-1175.
+bool isReservedWord(int word);
+
+// Declares every Ref row as a reference word of the store. Runs once, before
+// main, from GameWords.cpp; answers how many rows it declared.
+int declareReferenceWords();
+
+const char* kindName(Kind kind);
+
+}  // namespace gamewords

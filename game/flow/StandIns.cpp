@@ -1,0 +1,19 @@
+#include "game/flow/StandIns.h"
+
+#include "game/flow/GameRecorder.h"
+
+namespace standins {
+
+void call(const char* routine, std::initializer_list<int64_t> args) {
+  gamerecorder::record(gamerecorder::Kind::StandIn, routine, args);
+}
+
+void sound(const char* routine, std::initializer_list<int64_t> args) {
+  gamerecorder::record(gamerecorder::Kind::Sound, routine, args);
+}
+
+void clearCheckpoint() { call("cActor::checkpoint clear"); }
+void restampKillTrap() { call("cActor::realTimeTrap restamp"); }
+void pauseChannels() { call("VTLibPlayer::pauseChannels"); }
+
+}  // namespace standins

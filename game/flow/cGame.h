@@ -1,0 +1,213 @@
+// cGame: the game canvas, the game's only Canvas, and the game thread's
+// body (runtime class 129). It implements java_lang_Runnable and the two
+// constant interfaces ActorType_2010 and DEF; almost all of the game is its
+// static state (GameWords.h: cGame::gameState, cGame::keysHeld, ...) and its
+// static operations, spread over one file per family of members:
+//
+//   cGame.cpp            the constructor, the thread's start and run loop,
+//                        paint and the frame routine, the state handler
+//                        table, the rotated copy, visibility and the
+//                        run-loop pause
+//   cGameStates.cpp      setGameState and its entry actions, the screen
+//                        stack, level loading's entry, the screen fade, the
+//                        dimmed menu backdrop
+//   cGameKeys.cpp        key input: the key bits, the event and frame words,
+//                        the cheat check, the key maps and key slots
+//   cGameStaticInit.cpp  cGame::staticInit: the start values of the statics
+//                        and the fixed tables
+//   cGameCutscenes.cpp   the cut-scene queries the flow makes
+//   cGameStandIns.cpp    the recorded stand-ins of routines built later:
+//                        their state handlers draw a diagnostic screen
+//
+// The engine's static operations are the canvas's too (cGame::readPackEntry,
+// cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
+//
+// Threads: the main thread calls the Displayable operations (keys, stylus,
+// showNotify, hideNotify) and the MIDlet's lifecycle; the game thread runs
+// run, paint and every state handler. Both hold the run token while they run
+// game code; a callback waits for the end of a frame step that gave the
+// token up (FrameGate.h).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/draw/DrawHelpers.h"
+#include "engine/effects/PixelEffects.h"
+#include "engine/math/FixedMath.h"
+#include "engine/resources/ResourcePack.h"
+#include "engine/resources/TextPack.h"
+#include "engine/sprite/SpriteLoading.h"
+#include "engine/text/NumberFormat.h"
+#include "engine/tiles/TileLayer.h"
+#include "game/flow/DEF.h"
+#include "game/flow/GameConstants.h"
+#include "game/flow/GameWords.h"
+#include "platform/lcdui/javax_microedition_lcdui_Canvas.h"
+#include "runtime/thread/java_lang_Runnable.h"
+
+class VantoKM10;
+class javax_microedition_lcdui_Display;
+class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
+
+class cGame : public javax_microedition_lcdui_Canvas,
+              public java_lang_Runnable,
+              public cGameStatics,
+              public DEF,
+              public ResourcePack,
+              public TextPack,
+              public FixedMath,
+              public DrawHelpers,
+              public PixelEffects,
+              public SpriteLoading,
+              public NumberFormat,
+              public TileLayer {
+  KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
+ public:
+  using Graphics = javax_microedition_lcdui_Graphics;
+  using Image = javax_microedition_lcdui_Image;
+  // The game's own fields where an engine struct has a member of the name.
+  using cGameStatics::graphics;
+  using cGameStatics::screenHeight;
+  using cGameStatics::screenWidth;
+  using DEF::SCREEN_HEIGHT;
+  using DEF::SCREEN_WIDTH;
+
+  // ---- sizes and numbers ---------------------------------------------------------------
+  static constexpr int32_t kScreenW = 800;  // the game's landscape picture
+  static constexpr int32_t kScreenH = 480;
+  static constexpr int32_t kStripW = 200;  // the rotated copy's strips
+  static constexpr int32_t kStripH = 240;
+  static constexpr int32_t kFramePeriodMs = 66;
+  static constexpr int32_t kMaxFrameTimeMs = 1000;
+  static constexpr int32_t kScreenStackSize = 8;
+  static constexpr int32_t kKeySlotCount = 24;
+  static constexpr int32_t kMaxObjects = 600;
+  static constexpr int32_t kSnapshotBytes = 16;
+  static constexpr int32_t kSaveDataBytes = 512;
+  static constexpr int32_t kKeyMapCapacity = 11;
+  static constexpr int32_t kDimColour = static_cast<int32_t>(0xB1080808u);
+
+  // The instance field: the moment the game thread last woke from its frame
+  // sleep (milliseconds, currentTimeMillis).
+  int64_t lastFrameTick;
+
+  // ---- construction, the thread, the frame (cGame.cpp) ----------------------------
+  // The constructor: display may be null (startApp passes null).
+  void init(VantoKM10* midlet, javax_microedition_lcdui_Display* display);
+  // The Runnable view for 48 (java_lang_Runnable), marker views for 125
+  // (ActorType_2010) and 133 (DEF), null for anything else.
+  void* getInterface(int32_t interfaceId) override;
+
+  // Starts the game thread once; later calls do nothing.
+  void start();
+  // The game thread's body.
+  void run() override;
+  // Displayable paint, on the game thread (the platform's repaint).
+  void paint(Graphics* g) override;
+  void sizeChanged(int32_t w, int32_t h) override;
+  void showNotify() override;
+  void hideNotify() override;
+  void keyPressed(int32_t keyCode) override;
+  void keyReleased(int32_t keyCode) override;
+  void pointerPressed(int32_t x, int32_t y) override;
+  void pointerReleased(int32_t x, int32_t y) override;
+  void pointerDragged(int32_t x, int32_t y) override;
+
+  // The paint guard, the frame's timing, then updateFrame.
+  static void paintFrame(Graphics* g);
+  // One frame of the game.
+  static void updateFrame();
+  // Copies the 800 x 480 back buffer onto the 480 x 800 screen turned a
+  // quarter turn clockwise, in eight strips of 200 x 240: back-buffer pixel
+  // (bx, by) lands on screen pixel (479 - by, bx).
+  static void copyToScreen(Graphics* screen, Image* backBuffer);
+  static void resumeFromInterrupt();
+  // The end of the run-loop pause (every startApp after the first).
+  static void resume(cGame* game);
+  // The run-loop pause; nothing in the game calls it.
+  static void pause();
+
+  // A state's frame handler: the table from state number to handler.
+  using Handler = void (*)();
+  // The handler of `state` (null for a state without one).
+  static Handler stateHandler(int32_t state);
+  // Tests: replaces the handler of `state` (0-40), answering the one it had.
+  static Handler replaceStateHandler(int32_t state, Handler handler);
+  // The handlers run inside the frame routine's catch (GS_BOOT, GS_LOADING).
+  static bool isGuardedState(int32_t state);
+
+  // ---- game states (cGameStates.cpp) ---------------------------------------------------
+  static void setGameState(int32_t state);
+  static void pushScreen();
+  static void popScreen();
+  static void startLevelLoading(int32_t level);
+  static void stepFade();
+  static void drawDimmedBackdrop();
+  // Reports a change of cGame::gameState that did not come through
+  // setGameState (the recorder's state event).
+  static void noteStateChange(int32_t from, int32_t to, const char* how);
+
+  // ---- keys (cGameKeys.cpp) ----------------------------------------------------------------
+  static int32_t getKeyMask(int32_t keyCode);
+  // The event side of a key event (the Displayable operations call them).
+  static void keyPressedEvent(int32_t keyCode);
+  static void keyReleasedEvent(int32_t keyCode);
+  static void updateKeys();
+  static bool isKeyHeld(int32_t mask);
+  static bool isKeyPressed(int32_t mask);
+  static bool isKeyReleased(int32_t mask);
+  static bool isAnyKeyPressed();
+  static void clearKeys();
+  static void consumeKeys(int32_t mask);
+  static int32_t checkCheatCode();
+  static bool isExtraModeUnlocked();
+  static void initKeyMap();
+  static void createKeyMaps();
+  // which false: cGame::keyCodeToAction; true: cGame::gameKeyToAction.
+  static void putKeyMapping(bool which, int32_t key, int32_t action);
+  static void ageKeySlots();
+  static void clearKeySlots();
+  static bool isKeySlotJustPressed(int32_t slot);
+
+  // ---- constants (cGameStaticInit.cpp) ---------------------------------------------------
+  static void staticInit();
+
+  // ---- cut-scenes (cGameCutscenes.cpp) ------------------------------------------------------
+  // True when any scene's state is 0 or above; when false it also clears
+  // cGame::cutsceneFreeze.
+  static bool isCutsceneActive();
+
+  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
+  static void resumeMusic();
+  static void saveOrLoad(bool save);
+  static void setSaveFlag(int32_t index);
+  static void resetLevel();
+  static void resetLevelStats();
+  static void updatePlay();
+  static void paintGame();
+  static void buildBackdrops(int32_t palette);
+  static void updateBoot();
+  static void updateLoading();
+  static void updateMainMenu();
+  static void updateSubmenu();
+  static void updateHelp();
+  static void updateCredits();
+  static void updatePromo();
+  static void updateLevelLoading();
+  static void updateLevelFailed();
+  static void updatePauseMenu();
+  static void updateResults();
+  static void updateTitle();
+  static void updateDialogue();
+  static void updateSoundQuestion();
+  static void updateInterstitial();
+  static void updateSoundLoading();
+  static void updateNotice();
+  static void updateShop();
+  static void updateShopLoading();
+  static void updateMenuLoading();
+  // The diagnostic screen a stand-in handler draws on cGame::graphics: the
+  // state, the counters, the key words, the routine it stands for.
+  static void drawDiagnosticScreen(const char* routine);
+};

@@ -1,0 +1,35 @@
+// What the files of cGame share beyond its statics: native bookkeeping that
+// no static word holds (it belongs to no converted field).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+class IntArray;
+class Object;
+
+namespace cgame {
+
+// Counts the game's state entries: every change of cGame::gameState that
+// the flow makes adds one (setGameState, popScreen, the show path).
+uint64_t stateEntry();
+void nextStateEntry();
+
+// "<class> in GS_BOOT (0) at frame 12": how the logs and the recorder name
+// an exception and where it came.
+std::string describeException(Object* exception);
+// Logs the exception's recorded call trace (the trace it was thrown with),
+// one log line.
+void logExceptionTrace(Object* exception);
+
+// A new int array of the values (the literal tables of the static
+// initialisers); null when the heap is full.
+IntArray* intArrayOf(std::initializer_list<int32_t> values);
+
+// The zero-length fade is logged once per start-up.
+bool& zeroFadeLogged();
+// The slow-motion period of 0 is logged once per start-up.
+bool& zeroSlowMotionLogged();
+
+}  // namespace cgame

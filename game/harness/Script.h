@@ -1,0 +1,80 @@
+// The frame harness's script language (game/harness/README.md): one command
+// a line, each for one frame (@N) or a range of frames (@A-B, each frame of
+// it); '#' starts a comment.
+//
+//   @1 hold FIRE                  # FIRE goes down before frame 1 and stays down
+//   @5 release FIRE
+//   @6-8 press 5                  # a tap of '5' before each of frames 6, 7, 8
+//   @10 tap 400 240               # the stylus at a point of the game's picture
+//   @12 set cGame::gameState GS_PLAY
+//   @12 expect cGame::keysHeld 0
+//   @30 expect hash 9e3779b97f4a7c15
+//   @40 png
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/harness/GameHarness.h"
+
+namespace harness {
+
+enum class Verb {
+  Press,
+  Release,
+  Hold,  // a key: down and up, up, down
+  Tap,
+  Down,
+  Drag,
+  Up,
+  TapScreen,  // the stylus
+  Hide,
+  Show,  // the focus
+  Set,
+  Seed,
+  Save,  // before the frame's input
+  Expect,
+  ExpectHash,
+  Png,  // after the frame
+};
+
+// When in its frame a command acts.
+enum class Phase { BeforeInput, Input, AfterFrame };
+Phase phaseOf(Verb verb);
+
+// A value of `set` and `expect`: a number (decimal, 0x hex, negative, true,
+// false, a game constant such as GS_PLAY or GK_FIRE, or several joined with
+// '|'), null, or (expect only) nonnull.
+struct ScriptValue {
+  enum class Kind { Number, Null, NonNull } kind = Kind::Number;
+  int64_t number = 0;
+  std::string text;  // as written
+};
+
+struct Command {
+  int line = 0;
+  int32_t first = 0, last = 0;  // the frames, inclusive
+  Verb verb = Verb::Hide;
+  Key key = Key::Fire;
+  int32_t x = 0, y = 0;
+  std::string name;  // set, expect: the static; save: the file; png: the file name or empty
+  ScriptValue value;
+  uint64_t hash = 0;
+  std::string text;  // the command as written (after the frames)
+};
+
+struct Script {
+  std::string name;               // how messages name it ("keys.km")
+  std::string folder;             // where relative file names are looked for
+  std::vector<Command> commands;  // in line order
+  int32_t lastFrame() const;
+};
+
+// Parses a script; false with "name:line: what" in `error`.
+bool parseScript(std::string_view text, const std::string& name, const std::string& folder,
+                 Script* script, std::string* error);
+bool parseValue(std::string_view text, ScriptValue* value, std::string* why);
+
+}  // namespace harness

@@ -1,0 +1,232 @@
+#include "game/harness/ScriptRunner.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "engine/math/FixedMath.h"
+#include "game/flow/cGame.h"
+#include "game/harness/StaticAccess.h"
+#include "runtime/core/Array.h"
+#include "runtime/thread/MonitorTable.h"
+#include "runtime/util/java_util_Random.h"
+
+namespace harness {
+namespace {
+
+std::string hex64(uint64_t v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%016" PRIx64, v);
+  return b;
+}
+
+std::string where(const Script& s, const Command& c, int32_t frame) {
+  return s.name + ":" + std::to_string(c.line) + ": frame " + std::to_string(frame) + ": " + c.text;
+}
+
+std::string pathIn(const Script& s, const std::string& file) {
+  if (file.empty() || file[0] == '/' || s.folder.empty()) return file;
+  return s.folder + "/" + file;
+}
+
+// The game's save record in memory as the bytes of `path` (512 of them).
+bool installSave(const std::string& path, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot read " + path;
+    return false;
+  }
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  if (bytes.size() != static_cast<size_t>(cGame::kSaveDataBytes)) {
+    *why = path + " holds " + std::to_string(bytes.size()) + " bytes, not a save record of " +
+           std::to_string(cGame::kSaveDataBytes);
+    return false;
+  }
+  ByteArray* data = cGame::saveData;
+  if (!data || data->length < cGame::kSaveDataBytes) {
+    *why = "the game has no save record";
+    return false;
+  }
+  for (int32_t i = 0; i < cGame::kSaveDataBytes; ++i)
+    ByteArray::set(data, i, static_cast<int8_t>(bytes[i]));
+  return true;
+}
+
+bool reseed(int64_t seed, std::string* why) {
+  java_util_Random* r = FixedMath::random();
+  if (!r) {
+    *why = "the game has no random generator";
+    return false;
+  }
+  MonitorGuard guard(r);
+  r->setSeed(seed);
+  return true;
+}
+
+std::string describe(const StaticValue& v) {
+  if (v.isReference) return v.isNull ? "null" : "nonnull";
+  return std::to_string(v.number);
+}
+
+bool matches(const StaticValue& v, const ScriptValue& want) {
+  switch (want.kind) {
+    case ScriptValue::Kind::Null:
+      return v.isReference && v.isNull;
+    case ScriptValue::Kind::NonNull:
+      return v.isReference && !v.isNull;
+    case ScriptValue::Kind::Number:
+      return !v.isReference && v.number == want.number;
+  }
+  return false;
+}
+
+void act(GameHarness& h, const Script& s, const Command& c, int32_t frame, RunResult& result,
+         const RunOptions& o) {
+  std::string why;
+  auto fail = [&](const std::string& what) {
+    result.failures.push_back({c.line, frame, where(s, c, frame) + ": " + what});
+  };
+  switch (c.verb) {
+    case Verb::Press:
+      h.press(c.key);
+      break;
+    case Verb::Release:
+      h.keyUp(c.key);
+      break;
+    case Verb::Hold:
+      h.keyDown(c.key);
+      break;
+    case Verb::Tap:
+      h.tap(c.x, c.y);
+      break;
+    case Verb::Down:
+      h.touchDown(c.x, c.y);
+      break;
+    case Verb::Drag:
+      h.touchDrag(c.x, c.y);
+      break;
+    case Verb::Up:
+      h.touchUp(c.x, c.y);
+      break;
+    case Verb::TapScreen:
+      h.tapScreen(c.x, c.y);
+      break;
+    case Verb::Hide:
+      h.hide();
+      break;
+    case Verb::Show:
+      h.show();
+      break;
+    case Verb::Set:
+      if (!writeStatic(c.name, c.value.number, c.value.kind == ScriptValue::Kind::Null, &why))
+        fail(why);
+      break;
+    case Verb::Seed:
+      if (!reseed(c.value.number, &why)) fail(why);
+      break;
+    case Verb::Save:
+      if (!installSave(pathIn(s, c.name), &why)) fail(why);
+      break;
+    case Verb::Expect: {
+      StaticValue v;
+      if (!readStatic(c.name, &v, &why))
+        fail(why);
+      else if (!matches(v, c.value))
+        fail("it is " + describe(v));
+      break;
+    }
+    case Verb::ExpectHash: {
+      const uint64_t got = h.viewHash();
+      if (got != c.hash) fail("the frame's hash is " + hex64(got));
+      break;
+    }
+    case Verb::Png: {
+      if (o.pngDir.empty()) break;
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+      const std::string file = o.pngDir + "/" + (c.name.empty() ? std::string(name) : c.name);
+      if (!h.writePng(file)) fail("cannot write " + file);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+RunResult runScript(GameHarness& h, const Script& s, const RunOptions& o) {
+  RunResult result;
+  const int32_t frames = o.frames > 0 ? o.frames : s.lastFrame();
+  for (const Command& c : s.commands)
+    if (c.first > frames)
+      result.failures.push_back({c.line, c.first,
+                                 s.name + ":" + std::to_string(c.line) + ": " + c.text +
+                                     ": frame " + std::to_string(c.first) +
+                                     " is after the last frame " + std::to_string(frames)});
+  for (int32_t f = 1; f <= frames; ++f) {
+    for (Phase phase : {Phase::BeforeInput, Phase::Input}) {
+      for (const Command& c : s.commands)
+        if (f >= c.first && f <= c.last && phaseOf(c.verb) == phase) act(h, s, c, f, result, o);
+    }
+    if (!h.frame()) {
+      result.gameEnded = true;
+      for (const Command& c : s.commands)
+        if (c.last >= f && phaseOf(c.verb) == Phase::AfterFrame)
+          result.failures.push_back(
+              {c.line, f, where(s, c, f) + ": the game ended before frame " + std::to_string(f)});
+      break;
+    }
+    ++result.framesRun;
+    result.hashes.push_back(h.viewHash());
+    for (const Command& c : s.commands)
+      if (f >= c.first && f <= c.last && phaseOf(c.verb) == Phase::AfterFrame)
+        act(h, s, c, f, result, o);
+    if (o.pngEveryFrame && !o.pngDir.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame-%04d.png", f);
+      h.writePng(o.pngDir + name);
+    }
+  }
+  return result;
+}
+
+std::string formatHashes(const std::vector<uint64_t>& hashes) {
+  std::string out;
+  for (size_t i = 0; i < hashes.size(); ++i)
+    out += std::to_string(i + 1) + " " + hex64(hashes[i]) + "\n";
+  return out;
+}
+
+std::string formatEvents(const std::vector<Event>& events) {
+  // The events frame by frame, in order.
+  struct Block {
+    int32_t first, last;
+    std::vector<std::string> lines;
+  };
+  std::vector<Block> blocks;
+  for (const Event& e : events) {
+    const std::string line = std::string(gamerecorder::kindName(e.kind)) + " " + e.text;
+    if (blocks.empty() || blocks.back().first != e.frame) blocks.push_back({e.frame, e.frame, {}});
+    blocks.back().lines.push_back(line);
+  }
+  // A frame that repeats the one before it joins its range.
+  std::vector<Block> joined;
+  for (Block& b : blocks) {
+    if (!joined.empty() && joined.back().last + 1 == b.first && joined.back().lines == b.lines) {
+      joined.back().last = b.first;
+      continue;
+    }
+    joined.push_back(std::move(b));
+  }
+  std::string out;
+  for (const Block& b : joined) {
+    const std::string at = b.first == b.last
+                               ? "@" + std::to_string(b.first)
+                               : "@" + std::to_string(b.first) + "-" + std::to_string(b.last);
+    for (const std::string& l : b.lines) out += at + " " + l + "\n";
+  }
+  return out;
+}
+
+}  // namespace harness

@@ -1,0 +1,43 @@
+// Runs a parsed script on a started harness, frame by frame. In each frame N
+// the commands for N act in three phases, each in line order: set, seed and
+// save; then the input (keys, stylus, focus), delivered at once; then the
+// pass of frame N; then expect and png, which see frame N's result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/harness/GameHarness.h"
+#include "game/harness/Script.h"
+
+namespace harness {
+
+struct RunOptions {
+  int32_t frames = 0;          // frames to run; 0: the script's last frame
+  std::string pngDir;          // png commands write here; empty: png does nothing
+  bool pngEveryFrame = false;  // also every frame as frame-NNNN.png
+};
+
+struct Failure {
+  int line;
+  int32_t frame;
+  std::string text;  // "keys.km:12: frame 30: expect cGame::keysHeld 0x10000: it is 0"
+};
+
+struct RunResult {
+  std::vector<uint64_t> hashes;  // the view's hash after each frame run
+  std::vector<Failure> failures;
+  int32_t framesRun = 0;
+  bool gameEnded = false;  // the game thread ended before the last frame
+};
+
+RunResult runScript(GameHarness& harness, const Script& script, const RunOptions& options);
+
+// The hashes one a line: "N 0123456789abcdef" (frame N from 1).
+std::string formatHashes(const std::vector<uint64_t>& hashes);
+// The events one a line: "@N kind text"; frames that repeat the frame before
+// them exactly are joined into "@A-B kind text".
+std::string formatEvents(const std::vector<Event>& events);
+
+}  // namespace harness
