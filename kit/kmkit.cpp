@@ -3,7 +3,11 @@
 //   kmkit bar OUT.bar DIR             archive of every file below DIR
 //   kmkit constants OUT.bin TEXTFILE  constant strings, one a line
 //   kmkit install DATAROOT DIR        archive of DIR as DATAROOT's data.bar
+//   kmkit pack, png-preview, dump     read data back (kit/tools/)
 //   kmkit help
+//
+// A first argument --verbose (or -v) shows the runtime's start-up and
+// shut-down lines in the commands that start one.
 //
 // Exit codes: 0 done, 1 the input could not be turned into the file (the
 // message says why), 2 the command line is wrong.
@@ -26,7 +30,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "usage:\n"
+    "usage: kmkit [--verbose] COMMAND ARGUMENTS...\n"
     "  kmkit bar OUT.bar DIR\n"
     "      Writes the resource archive OUT.bar holding every file below DIR. An entry is\n"
     "      named by its path relative to DIR with '/' separators (the game opens it as\n"
@@ -36,6 +40,9 @@ constexpr const char* kUsage =
     "      Writes the constant-string file OUT.bin from TEXTFILE: UTF-8, one string a\n"
     "      line, the first line is constant 0; \\n stands for a line feed, \\\\ for a\n"
     "      backslash.\n"
+    "  kmkit install DATAROOT DIR\n"
+    "      Writes the archive of every file below DIR as the data root's archive,\n"
+    "      DATAROOT/Vantorel/Kestrelmoor/data.bar, making the folders it needs.\n"
     "  kmkit pack list FILE [--separator SEP]\n"
     "      Lists the entries of the resource pack FILE as the game's reader finds them:\n"
     "      index, size in the pack, stored, compressed or empty, and type. Sub-pack k\n"
@@ -50,8 +57,14 @@ constexpr const char* kUsage =
     "  kmkit demo build SRC DATAROOT [--type1 amr] | check DATAROOT NEEDS | preview DATAROOT OUT\n"
     "      Builds the demo data set from SRC (data/), checks it against the needs files,\n"
     "      or paints its contact sheets (data/README.md).\n"
+    "  kmkit dump FILE\n"
+    "      Prints the heap dump FILE (memdump.dat, written by the runtime) record by\n"
+    "      record, then the bytes and objects of each class (docs/memdump.md).\n"
     "  kmkit help\n"
     "      Shows this text.\n"
+    "--verbose (-v) before the command shows the runtime's start-up and shut-down\n"
+    "lines of the commands that start one (pack, demo); without it only the lines\n"
+    "in between, each before the command's own summary.\n"
     "exit codes: 0 done, 1 the file could not be made, 2 wrong command line\n";
 
 int usageError(const std::string& message) {
@@ -122,7 +135,14 @@ int makeConstants(const std::string& out, const std::string& textFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Line by line also into a pipe, so that the runtime's log (which the
+  // reading commands send to stderr) and kmkit's own lines keep their order.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--verbose" || args[0] == "-v")) {
+    kit::tools::verbose = true;
+    args.erase(args.begin());
+  }
   if (args.empty()) return usageError("no command given");
   const std::string& command = args[0];
   try {
@@ -146,6 +166,7 @@ int main(int argc, char** argv) {
     if (command == "png-preview") return kit::tools::pngPreview({args.begin() + 1, args.end()});
     if (command == "pack") return kit::tools::pack({args.begin() + 1, args.end()});
     if (command == "demo") return kit::tools::demo({args.begin() + 1, args.end()});
+    if (command == "dump") return kit::tools::dump({args.begin() + 1, args.end()});
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "wince/dshow/dshow.h"
 #include "wince/win32.h"
 

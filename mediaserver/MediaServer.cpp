@@ -1,6 +1,7 @@
 #include "mediaserver/MediaServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,33 @@ std::optional<std::string> mediaPathOf(const MediaServerCopyData& block) {
     return std::nullopt;
   }
   return host;
+}
+
+GameWindowWatch::GameWindowWatch(HWND server) : server_(server), thread_([this] { run(); }) {}
+
+GameWindowWatch::~GameWindowWatch() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void GameWindowWatch::run() {
+  using Clock = std::chrono::steady_clock;
+  // Seen "in the future" at the start: the first grace is the longer one.
+  Clock::time_point lastSeen = Clock::now() + std::chrono::milliseconds(kStartMs - kGoneMs);
+  std::unique_lock<std::mutex> lk(lock_);
+  while (!wake_.wait_for(lk, std::chrono::milliseconds(kLookMs), [this] { return stop_; })) {
+    lk.unlock();
+    const Clock::time_point now = Clock::now();
+    if (FindWindowW(kGameWindowClass, kGameWindowTitle))
+      lastSeen = std::max(lastSeen, now);
+    else if (now - lastSeen >= std::chrono::milliseconds(kGoneMs))
+      PostMessageW(server_, WM_NULL, 0, 0);  // the loop looks and ends
+    lk.lock();
+  }
 }
 
 GraphPlayer* MediaServer::find(WPARAM id, bool open) {
@@ -168,16 +196,20 @@ int MediaServer::WinMain(HINSTANCE instance) {
     return 0;
   }
   // Commands the game sends reach the procedure inside GetMessageW; only
-  // messages taken from the queue look for the game's window.
+  // messages taken from the queue look for the game's window (the watch sees
+  // that one comes once the window is gone).
   int exitCode = 1;
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (!FindWindowW(kGameWindowClass, kGameWindowTitle)) {
-      exitCode = 0;
-      break;
+  {
+    GameWindowWatch watch(window);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (!FindWindowW(kGameWindowClass, kGameWindowTitle)) {
+        exitCode = 0;
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
   }
   self.closeAll();
   if (IsWindow(window)) DestroyWindow(window);

@@ -3,14 +3,17 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "mediaserver/GraphPlayer.h"
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "wince/window.h"
 
 namespace melodrome {
@@ -30,6 +33,34 @@ constexpr LRESULT kRefused = -1;
 // *.amr file in the temp folder reached without a symbolic link. Refusals are
 // logged.
 std::optional<std::string> mediaPathOf(const MediaServerCopyData& block);
+
+// The watch for the game's window. The message loop looks for the game's
+// window at every message it takes from the queue and ends once it is gone;
+// so that a server that gets no message at all ends too, this thread (on the
+// real clock, outside the stand-in's virtual one) posts WM_NULL to the
+// server's window once no game window has been seen for kGoneMs, or for
+// kStartMs since the server started (the game starts it just before it makes
+// its window). It looks every kLookMs and ends with the object.
+class GameWindowWatch {
+ public:
+  static constexpr int kLookMs = 200;
+  static constexpr int kGoneMs = 1000;
+  static constexpr int kStartMs = 1500;
+
+  explicit GameWindowWatch(HWND server);
+  ~GameWindowWatch();
+  GameWindowWatch(const GameWindowWatch&) = delete;
+  GameWindowWatch& operator=(const GameWindowWatch&) = delete;
+
+ private:
+  void run();
+
+  HWND server_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 class MediaServer {
  public:

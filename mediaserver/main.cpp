@@ -5,6 +5,7 @@
 
 #include "mediaserver/MediaServer.h"
 #include "wince/host.h"
+#include "wince/window.h"
 
 int main() {
   wince::initStdio();
@@ -12,7 +13,6 @@ int main() {
   if (!wince::prepareTempRoot(false)) std::printf("Melodrome: the temp folder is not usable\n");
   const int code = melodrome::MediaServer::WinMain(nullptr);
   // The players are closed; the channel and mixer threads may still run, so
-  // static destructors must not: flush and end here.
-  std::fflush(nullptr);
-  _exit(code);
+  // static destructors must not: end here.
+  ExitProcess(static_cast<UINT>(code));
 }

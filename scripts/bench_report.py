@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Prints a Google Benchmark JSON result as ratios to its reference.
+"""Prints a Google Benchmark JSON result, each figure beside its own reference.
 
 In each benchmark executable the reference runs are the ones whose name
-contains one of REFERENCE_WORDS (memcpy, malloc, std::mutex, liblzma, ref).
-A run is compared with the reference that shares the longest name prefix;
-the ratio is time / reference time (lower is better) and, for runs that
-report bytes_per_second, throughput / reference throughput.
+contains one of REFERENCE_WORDS (memcpy, malloc, mutex, liblzma, ref). A
+figure is compared only with a reference of the same arguments (the number
+and mode segments of the name: "/1000", "/real_time"), and among those with
+the one whose name shares the most leading words with it (words split at
+"/" and "_"): BM_Put/1000 goes with BM_Put_ref/1000, never with
+BM_Put_ref/16 or BM_PutRemove_ref/1000. The ratio is time / reference time
+(lower is better). A figure without a reference of its own says so, and a
+tie between two references is an error.
 """
 import json
 import os
+import re
 import sys
 
 REFERENCE_WORDS = ("memcpy", "malloc", "mutex", "liblzma", "ref")
@@ -19,7 +24,19 @@ def is_reference(name):
     return any(w in low for w in REFERENCE_WORDS)
 
 
-def common_prefix(a, b):
+ARGUMENT = re.compile(r"^(\d+|real_time|process_time|manual_time|(min_time|repeats|iterations|threads):.*)$")
+
+
+def split_name(name):
+    """(words of the label, argument segments) of a benchmark name."""
+    segments = name.split("/")
+    args = tuple(s for s in segments if ARGUMENT.match(s))
+    label = [s for s in segments if not ARGUMENT.match(s)]
+    words = [w for s in label for w in s.split("_") if w]
+    return words, args
+
+
+def shared_words(a, b):
     n = 0
     for x, y in zip(a, b):
         if x != y:
@@ -28,11 +45,31 @@ def common_prefix(a, b):
     return n
 
 
+def reference_of(run, refs):
+    """The reference run of `run`, None when it has none; raises on a tie."""
+    words, args = split_name(run["name"])
+    scored = []
+    for r in refs:
+        ref_words, ref_args = split_name(r["name"])
+        if ref_args == args:
+            scored.append((shared_words(words, ref_words), r))
+    if not scored:
+        return None
+    best = max(score for score, _ in scored)
+    tied = [r["name"] for score, r in scored if score == best]
+    if best == 0:
+        return None
+    if len(tied) > 1:
+        raise ValueError("%s: %d references fit equally well: %s" % (run["name"], len(tied), ", ".join(tied)))
+    return next(r for score, r in scored if score == best)
+
+
 def main(path):
     with open(path) as f:
         data = json.load(f)
     runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
     refs = [b for b in runs if is_reference(b["name"])]
+    failed = False
     for b in runs:
         name = b["name"]
         t = b["real_time"]
@@ -46,13 +83,24 @@ def main(path):
             if isinstance(v, (int, float)):
                 extra.append("%s=%.4g" % (k, v))
         line = "%-60s %12.1f %s  %s" % (name, t, unit, " ".join(extra))
-        if refs and not is_reference(name):
-            ref = max(refs, key=lambda r: common_prefix(r["name"], name))
-            line += "   ratio %.2fx of %s" % (t / ref["real_time"], ref["name"])
+        if not is_reference(name):
+            try:
+                ref = reference_of(b, refs)
+            except ValueError as e:
+                print("bench_report: %s" % e, file=sys.stderr)
+                failed = True
+                ref = None
+            if ref:
+                line += "   ratio %.2fx of %s" % (t / ref["real_time"], ref["name"])
+            else:
+                line += "   (no reference in this run)"
         print(line)
+    return failed
 
 
 if __name__ == "__main__":
+    bad = False
     for p in sys.argv[1:]:
         if os.path.exists(p):
-            main(p)
+            bad = main(p) or bad
+    sys.exit(1 if bad else 0)

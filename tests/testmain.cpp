@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <filesystem>
 #include <system_error>
 
@@ -16,7 +18,7 @@ namespace {
 
 // Each test process publishes its windows in a channel folder of its own, so
 // that tests running side by side never find each other's windows.
-char ipcRoot[] = "/tmp/km-test-ipc-XXXXXX";
+char ipcRoot[4096];
 
 void removeIpcRoot() {
   std::error_code ec;
@@ -28,9 +30,13 @@ void removeIpcRoot() {
 int main(int argc, char** argv) {
   // Tests never open a window and never depend on the real time of day.
   setenv("KM_BACKEND", "headless", 0);
-  if (!getenv("KM_IPC_ROOT") && mkdtemp(ipcRoot)) {
-    setenv("KM_IPC_ROOT", ipcRoot, 1);
-    std::atexit(removeIpcRoot);
+  if (!getenv("KM_IPC_ROOT")) {
+    const std::string made = wince::makeTempFolder("km-test-ipc-");
+    if (!made.empty() && made.size() < sizeof ipcRoot) {
+      std::memcpy(ipcRoot, made.c_str(), made.size() + 1);
+      setenv("KM_IPC_ROOT", ipcRoot, 1);
+      std::atexit(removeIpcRoot);
+    }
   }
   wince::reloadSettings();
   wince::initStdio();

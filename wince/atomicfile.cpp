@@ -1,9 +1,12 @@
 // Whole-file replacement through a synced temporary file and a rename.
 #include "wince/atomicfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -59,7 +62,8 @@ bool writeFileAtomically(const std::string& hostPath, std::span<const uint8_t> b
 
   // A hidden name of its own beside the target, so that no other writer and
   // no lookup of the target's name ever meets it.
-  std::string temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+  std::string temp = (folder == "/" ? "" : folder) + "/" + std::string(kInterruptedWritePrefix) +
+                     name + std::string(kInterruptedWriteInfix) + "XXXXXX";
   int fd = injected(AtomicWriteStep::CreateTemp, EIO) ? -1 : mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     detail::log("cannot write %s: cannot create a temporary file: %s", hostPath.c_str(),
@@ -106,6 +110,40 @@ bool writeFileAtomically(const std::string& hostPath, std::span<const uint8_t> b
     return false;
   }
   return true;
+}
+
+bool isInterruptedWriteName(std::string_view name) {
+  if (!name.starts_with(kInterruptedWritePrefix)) return false;
+  const size_t infix = name.rfind(kInterruptedWriteInfix);
+  if (infix == std::string_view::npos || infix <= kInterruptedWritePrefix.size()) return false;
+  const std::string_view suffix = name.substr(infix + kInterruptedWriteInfix.size());
+  return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
+int removeInterruptedWrites(const std::string& hostFolder) {
+  DIR* dir = opendir(hostFolder.c_str());
+  if (!dir) return 0;  // nothing written there yet
+  int removed = 0;
+  const uid_t me = geteuid();
+  while (const dirent* e = readdir(dir)) {
+    if (!isInterruptedWriteName(e->d_name)) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != me)
+      continue;
+    const std::string path = hostFolder + "/" + e->d_name;
+    if (unlinkat(dirfd(dir), e->d_name, 0) == 0) {
+      detail::log("removed %s, the temporary file of a write that was cut short", path.c_str());
+      ++removed;
+    } else {
+      detail::log("cannot remove %s, the temporary file of a write that was cut short: %s",
+                  path.c_str(), std::strerror(errno));
+    }
+  }
+  closedir(dir);
+  return removed;
 }
 
 }  // namespace wince

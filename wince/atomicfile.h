@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace wince {
 
@@ -19,6 +20,18 @@ namespace wince {
 // rename also gives false: the file then holds the new bytes, but they may not
 // survive a power loss.
 bool writeFileAtomically(const std::string& hostPath, std::span<const uint8_t> bytes);
+
+// The temporary file of a write is named "." + the target's name +
+// ".writing-" + six letters and digits, beside the target. A crash (or a
+// kill) between its creation and the rename leaves it behind.
+constexpr std::string_view kInterruptedWritePrefix = ".";
+constexpr std::string_view kInterruptedWriteInfix = ".writing-";
+// Whether a file name is one of those temporary names.
+bool isInterruptedWriteName(std::string_view name);
+// Removes from the host folder (not below it) every regular file of ours
+// that bears such a name; each is logged. Call it at start, before anything
+// writes there. Answers how many it removed (0 for a folder that is missing).
+int removeInterruptedWrites(const std::string& hostFolder);
 
 // Test seam: the steps of a write, in order.
 enum class AtomicWriteStep {

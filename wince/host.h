@@ -63,6 +63,13 @@ std::optional<std::string> mapDevicePath(std::string_view devicePath);
 // contents are removed (the game does that at start; the media server does not).
 bool prepareTempRoot(bool empty);
 
+// The folder for temporary files of the host: TMPDIR when it names an
+// absolute path, else /tmp.
+std::string hostTempFolder();
+// A new folder of our own (mode 0700) in hostTempFolder(), named `prefix`
+// and six random characters; "" (and errno) when it cannot be made.
+std::string makeTempFolder(std::string_view prefix);
+
 // The application's data folder on the device.
 constexpr const char* kAppDataFolder = "\\Program Files\\Vantorel\\Kestrelmoor";
 

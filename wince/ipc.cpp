@@ -10,6 +10,7 @@
 // thread the virtual clock waits for.
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -43,7 +44,8 @@ struct Pending {
   Clock::time_point deadline;
   bool done = false;
   bool timedOut = false;
-  bool lost = false;  // the connection went away first
+  bool madeHung = false;  // its time-out made the window count as hung
+  bool lost = false;      // the connection went away first
   LRESULT result = 0;
 };
 
@@ -58,8 +60,12 @@ struct Connection {
   bool incoming = false;  // accepted: requests come in; else ours go out
   HWND window = nullptr;  // incoming: our window; outgoing: the handle standing for theirs
   std::string path;       // outgoing: the endpoint
+  std::string who;        // outgoing: their window's class and title, for the log
   // Under the lock:
   bool closed = false;
+  // Outgoing: a request timed out and no reply has come since; requests then
+  // answer 0 at once. A reply to a request that timed out clears it.
+  bool hung = false;
   int unanswered = 0;  // incoming: requests whose reply is not written yet
   uint32_t nextId = 1;
   std::unordered_map<uint32_t, std::shared_ptr<Pending>> pending;
@@ -71,14 +77,16 @@ struct Connection {
 using ConnectionPtr = std::shared_ptr<Connection>;
 
 struct Endpoint {
-  explicit Endpoint(int f) : fd(f) {}
+  explicit Endpoint(int f) : fd(f), owner(::getpid()) {}
   ~Endpoint() { ::close(fd); }
   Endpoint(const Endpoint&) = delete;
   Endpoint& operator=(const Endpoint&) = delete;
 
   const int fd;
+  const pid_t owner;  // a forked child has a copy of the list: not its endpoints
   HWND window = nullptr;
   std::string path;
+  int signalSlot = -1;  // see the signal handlers below
   dev_t dev = 0;
   ino_t ino = 0;
   uint32_t timeoutMs = 0;  // for the replies written on its connections
@@ -187,7 +195,13 @@ bool handleFrame(const ConnectionPtr& c, ipc::Frame& f) {
     }
     Lock lk(kernelLock());
     auto it = c->pending.find(f.id);
-    if (it == c->pending.end()) return true;  // it timed out already
+    if (it == c->pending.end()) {  // it timed out already: the window answers again
+      const bool wasHung = c->hung;
+      c->hung = false;
+      lk.unlock();
+      if (wasHung) log("ipc: %s answers again", c->who.c_str());
+      return true;
+    }
     Pending& p = *it->second;
     p.result = static_cast<LRESULT>(f.lParam);
     p.done = true;
@@ -293,6 +307,8 @@ int expireRequests() {
       Pending& p = *it->second;
       if (p.deadline <= now) {
         p.timedOut = true;
+        p.madeHung = !c->hung;
+        c->hung = true;
         p.done = true;
         if (p.waiter) grant(p.waiter, WAIT_OBJECT_0);
         it = c->pending.erase(it);
@@ -381,6 +397,77 @@ bool ensureRunning() {
   }
   ch.running = true;
   return true;
+}
+
+// ---- the way out -----------------------------------------------------------------
+// A process that ends by a signal (a terminal's Ctrl-C, kill, an abort) must
+// not leave its endpoints behind either. The handlers may only make system
+// calls, so the paths are kept here, in plain storage, for as long as they
+// are published; a slot is written before it is marked live.
+constexpr int kSignalSlots = 16;
+struct SignalSlot {
+  std::atomic<int> state{0};  // 0 free, 1 being written, 2 live
+  pid_t owner = 0;
+  char path[sizeof(sockaddr_un::sun_path)] = {};
+};
+SignalSlot gSignalSlots[kSignalSlots];
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS};
+
+void removeEndpointsAndDie(int sig) {
+  const pid_t me = ::getpid();
+  for (SignalSlot& slot : gSignalSlots)
+    if (slot.state.load(std::memory_order_acquire) == 2 && slot.owner == me) ::unlink(slot.path);
+  // The handler was reset on entry and the signal is not blocked: this ends
+  // the process as the signal would have.
+  ::raise(sig);
+}
+
+// Installs the handler for each ending signal that nobody handles yet (a
+// sanitizer, a test framework and the program itself keep theirs).
+void installEndingHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int sig : kEndingSignals) {
+      struct sigaction old {};
+      if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) ||
+          old.sa_handler != SIG_DFL)
+        continue;
+      struct sigaction action {};
+      action.sa_handler = removeEndpointsAndDie;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      ::sigaction(sig, &action, nullptr);
+    }
+  });
+}
+
+// A slot for `path`, or -1 when all are taken (the endpoint is then left
+// behind by a signal, and the next publisher removes it as stale).
+int claimSignalSlot(const std::string& path) {
+  if (path.size() >= sizeof(SignalSlot::path)) return -1;
+  for (int i = 0; i < kSignalSlots; ++i) {
+    int expected = 0;
+    SignalSlot& slot = gSignalSlots[i];
+    if (!slot.state.compare_exchange_strong(expected, 1)) continue;
+    slot.owner = ::getpid();
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(2, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void releaseSignalSlot(int i) {
+  if (i >= 0) gSignalSlots[i].state.store(0, std::memory_order_release);
+}
+
+// Removes the endpoint's name if it is still ours. Under the lock.
+void unlinkEndpoint(Endpoint& ep) {
+  struct stat st;
+  if (::lstat(ep.path.c_str(), &st) == 0 && st.st_dev == ep.dev && st.st_ino == ep.ino)
+    ::unlink(ep.path.c_str());
+  releaseSignalSlot(ep.signalSlot);
+  ep.signalSlot = -1;
 }
 
 // ---- endpoints and folders -----------------------------------------------------------
@@ -477,7 +564,7 @@ std::optional<LRESULT> request(HWND window, ipc::Frame f, const char* what) {
     Lock lk(kernelLock());
     c = outgoingFor(window);
     if (!c) return std::nullopt;
-    if (c->closed) return 0;
+    if (c->closed || c->hung) return 0;
     f.id = c->nextId++;
     if (c->nextId == 0) c->nextId = 1;
     p->waiter = me;
@@ -496,10 +583,14 @@ std::optional<LRESULT> request(HWND window, ipc::Frame f, const char* what) {
   }
   Lock lk(kernelLock());
   waitRunningSentMessages(lk, me, p->done);
-  bool timedOut = p->timedOut, lost = p->lost;
+  bool timedOut = p->timedOut, madeHung = p->madeHung, lost = p->lost;
   LRESULT result = p->result;
   lk.unlock();
-  if (timedOut)
+  if (madeHung)
+    log("%s: no reply to message 0x%X within %u ms; 0. From now on %s counts as hung: "
+        "messages to it answer 0 at once until it answers again",
+        what, f.message, timeoutMs, c->who.c_str());
+  else if (timedOut)
     log("%s: no reply to message 0x%X within %u ms; 0", what, f.message, timeoutMs);
   else if (lost)
     log("%s: the other program went away before it replied; 0", what);
@@ -620,12 +711,14 @@ void publishWindow(HWND window, const std::wstring& className, const std::wstrin
   ep->dev = st.st_dev;
   ep->ino = st.st_ino;
   ep->timeoutMs = timeoutMs;
+  installEndingHandlers();
   {
     Lock lk(kernelLock());
     if (!ensureRunning()) {
       ::unlink(path.c_str());
       return;  // the endpoint closes its socket
     }
+    ep->signalSlot = claimSignalSlot(path);
     channel().endpoints.push_back(std::move(ep));
   }
   wakeChannel();
@@ -644,9 +737,7 @@ void unpublishWindow(HWND window) {
       if (e->window == window && !e->closed) ep = e;
     if (!ep) return;
     ep->closed = true;
-    struct stat st;
-    if (::lstat(ep->path.c_str(), &st) == 0 && st.st_dev == ep->dev && st.st_ino == ep->ino)
-      ::unlink(ep->path.c_str());
+    unlinkEndpoint(*ep);
     for (int fd; (fd = ::accept4(ep->fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0 ||
                  errno == EINTR || errno == ECONNABORTED;)
       if (fd >= 0) ::close(fd);
@@ -654,6 +745,15 @@ void unpublishWindow(HWND window) {
       if (c->incoming && c->window == window) closeConnection(*c);
   }
   wakeChannel();
+}
+
+void withdrawAllWindows() {
+  Lock lk(kernelLock());
+  for (const EndpointPtr& ep : channel().endpoints)
+    if (!ep->closed && ep->owner == ::getpid()) {
+      ep->closed = true;
+      unlinkEndpoint(*ep);
+    }
 }
 
 HWND findWindowOfProcess(const wchar_t* className, const wchar_t* title) {
@@ -691,6 +791,7 @@ HWND findWindowOfProcess(const wchar_t* className, const wchar_t* title) {
   }
   auto c = std::make_shared<Connection>(fd);
   c->path = path;
+  c->who = "the window of class " + narrow(className) + " titled \"" + narrow(title) + "\"";
   HWND handle;
   {
     Lock lk(kernelLock());

@@ -38,6 +38,8 @@ void publishWindow(HWND window, const std::wstring& className, const std::wstrin
 // Withdraws it (no-op for a window that was not published): the endpoint is
 // removed and the peers connected to it see the connection close.
 void unpublishWindow(HWND window);
+// Withdraws every window this process published (the process is ending).
+void withdrawAllWindows();
 // The handle standing for another process's window of that class and title,
 // or null.
 HWND findWindowOfProcess(const wchar_t* className, const wchar_t* title);

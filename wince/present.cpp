@@ -89,7 +89,8 @@ uint64_t hashRgb565(const void* pixels, int width, int height, size_t stride) {
 
 uint64_t frameHash(const Frame& frame) {
   const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-  if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != count) return hashRgb565(nullptr, 0, 0, 0);
+  if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != count)
+    return hashRgb565(nullptr, 0, 0, 0);
   return hashRgb565(frame.pixels.data(), frame.width, frame.height,
                     static_cast<size_t>(frame.width) * sizeof(uint16_t));
 }

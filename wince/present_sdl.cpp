@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "wince/host.h"
@@ -40,6 +41,27 @@ int SDLCALL watchEvents(void*, SDL_Event* event) {
        event->window.event == SDL_WINDOWEVENT_RESTORED))
     g_exposed = true;
   return 1;
+}
+
+// SDL's video subsystem, started at the first window and kept to the end of
+// the process. Quitting it at every close and starting it again at the next
+// open is what the window must not do: a start that comes right after a quit
+// can miss the X server (SDL then reports x11 as not available) and falls
+// back to its offscreen driver, whose window nobody sees.
+bool startVideo() {
+  static bool started = false;
+  if (started) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    detail::log("present: SDL video cannot start: %s", SDL_GetError());
+    return false;
+  }
+  started = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if (name == "offscreen" || name == "dummy")
+    detail::log("present: SDL found no display to show the window on (video driver %s)",
+                name.c_str());
+  return true;
 }
 
 bool onOwnerThread(const char* what) {
@@ -110,10 +132,7 @@ bool openWindow(HWND window, const std::string& titleUtf8) {
     detail::log("present: a window is already open");
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    detail::log("present: SDL video cannot start: %s", SDL_GetError());
-    return false;
-  }
+  if (!startVideo()) return false;
   const int scale = settings().windowScale;
   SDL_Window* w =
       SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -130,7 +149,6 @@ bool openWindow(HWND window, const std::string& titleUtf8) {
     if (t) SDL_DestroyTexture(t);
     if (r) SDL_DestroyRenderer(r);
     if (w) SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   g_window.window = w;
@@ -154,7 +172,6 @@ void closeWindow() {
   SDL_DestroyTexture(g_window.texture);
   SDL_DestroyRenderer(g_window.renderer);
   SDL_DestroyWindow(g_window.window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g_window.window = nullptr;
   g_window.renderer = nullptr;
   g_window.texture = nullptr;

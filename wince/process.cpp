@@ -2,6 +2,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -34,4 +35,10 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, B
   if (processInformation)
     *processInformation = PROCESS_INFORMATION{nullptr, nullptr, static_cast<DWORD>(pid), 0};
   return TRUE;
+}
+
+void ExitProcess(UINT exitCode) {
+  wince::detail::withdrawAllWindows();
+  std::fflush(nullptr);
+  _exit(static_cast<int>(exitCode));
 }

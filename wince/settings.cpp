@@ -34,24 +34,26 @@ std::string homeFolder() {
   return "/tmp";
 }
 
-// A private folder under /tmp, made once per process and removed with its
-// contents at exit. It is exported as KM_TEMP_ROOT so that a reload and the
-// programs we start (the media server) use the same folder.
+// A private folder in the host's temp folder, made once per process and
+// removed with its contents at exit. It is exported as KM_TEMP_ROOT so that a
+// reload and the programs we start (the media server) use the same folder.
 std::string privateTempFolder() {
-  static char folder[] = "/tmp/kestrelmoor-XXXXXX";  // plain storage: still there at exit
+  static char folder[4096];  // plain storage: still there at exit
   static const bool made = [] {
-    if (!mkdtemp(folder)) {
-      detail::log("settings: cannot create a private temp folder under /tmp: %s",
-                  std::strerror(errno));
+    const std::string path = makeTempFolder("kestrelmoor-");
+    if (path.empty() || path.size() >= sizeof folder) {
+      detail::log("settings: cannot create a private temp folder in %s: %s",
+                  hostTempFolder().c_str(), std::strerror(errno));
       return false;
     }
+    std::memcpy(folder, path.c_str(), path.size() + 1);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(folder, ec);
     });
     return true;
   }();
-  return made ? folder : "/tmp/kestrelmoor-temp";
+  return made ? std::string(folder) : hostTempFolder() + "/kestrelmoor-temp";
 }
 
 Settings load() {
@@ -109,9 +111,9 @@ Settings load() {
   s.ipcRoot = env("KM_IPC_ROOT");
   if (s.ipcRoot.empty()) {
     std::string runtimeDir = env("XDG_RUNTIME_DIR");
-    s.ipcRoot = !runtimeDir.empty()
-                    ? runtimeDir + "/kestrelmoor/ipc"
-                    : "/tmp/kestrelmoor-ipc-" + std::to_string(static_cast<unsigned>(geteuid()));
+    s.ipcRoot = !runtimeDir.empty() ? runtimeDir + "/kestrelmoor/ipc"
+                                    : hostTempFolder() + "/kestrelmoor-ipc-" +
+                                          std::to_string(static_cast<unsigned>(geteuid()));
   }
   while (s.ipcRoot.size() > 1 && s.ipcRoot.back() == '/') s.ipcRoot.pop_back();
 
@@ -151,6 +153,17 @@ Settings& store() {
 }  // namespace
 
 const Settings& settings() { return store(); }
+
+std::string hostTempFolder() {
+  std::string folder = env("TMPDIR");
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder.starts_with('/') ? folder : std::string("/tmp");
+}
+
+std::string makeTempFolder(std::string_view prefix) {
+  std::string pattern = hostTempFolder() + "/" + std::string(prefix) + "XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
 
 void reloadSettings() {
   store() = load();

@@ -110,6 +110,8 @@ void record(MessageRecord::Route route, HWND window, UINT message, WPARAM wParam
   records().push_back(std::move(r));
 }
 
+thread_local wince::SentMessageGate* tlsGate = nullptr;
+
 LRESULT callProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                  MessageRecord::Route route) {
   LRESULT result = proc(window, message, wParam, lParam);
@@ -174,9 +176,14 @@ void runSentMessages(Lock& lk, ThreadQueue* q) {
     Window* w = find(m->window);
     WNDPROC proc = w && w->queue == q ? w->proc : nullptr;
     lk.unlock();
-    LRESULT result = proc ? callProc(proc, m->window, m->message, m->wParam, m->lParam,
-                                     MessageRecord::Route::Sent)
-                          : 0;
+    LRESULT result = 0;
+    if (proc) {
+      wince::SentMessageGate* gate = tlsGate;
+      if (gate) gate->enter();
+      result = callProc(proc, m->window, m->message, m->wParam, m->lParam,
+                        MessageRecord::Route::Sent);
+      if (gate) gate->leave();
+    }
     if (m->reply) m->reply(result);
     lk.lock();
     m->result = result;
@@ -813,6 +820,11 @@ bool injectStylus(HWND window, UINT message, int x, int y) {
   return injectMessage(window, message, buttons,
                        MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y)));
 }
+
+ScopedSentMessageGate::ScopedSentMessageGate(SentMessageGate* gate) : previous_(tlsGate) {
+  tlsGate = gate;
+}
+ScopedSentMessageGate::~ScopedSentMessageGate() { tlsGate = previous_; }
 
 void recordMessages(bool on) { gRecording.store(on); }
 

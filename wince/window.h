@@ -283,9 +283,12 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 // queue until the thread pumps or waits, and the caller blocks until then.
 // Another process's: the message (for WM_COPYDATA with its cbData bytes, at
 // most 64 KiB) goes over the channel and the caller blocks for the reply, at
-// most the channel time-out (KM_IPC_TIMEOUT), after which it gets 0. While it
-// waits, messages sent to the caller's own windows are still run. Other
-// pointer parameters do not cross processes: they arrive as numbers.
+// most the channel time-out (KM_IPC_TIMEOUT), after which it gets 0. A window
+// that let a message time out counts as hung from then on (logged once):
+// every message sent to it answers 0 at once, without going out, until its
+// late reply arrives. While the caller waits, messages sent to its own
+// windows are still run (see SentMessageGate). Other pointer parameters do
+// not cross processes: they arrive as numbers.
 // 0 for a window that does not exist.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the sent messages that wait for this thread, then takes the first
@@ -325,6 +328,13 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void* processAt
                     void* environment, LPCWSTR currentDirectory, STARTUPINFOW* startupInfo,
                     PROCESS_INFORMATION* processInformation);
 
+// Ends the process at once with `exitCode`: no destructor or exit handler
+// runs (other threads may still be at work), but the windows this process
+// published are withdrawn first and the standard streams flushed. A process
+// ended by a signal withdraws its windows too (as long as nothing else
+// handles the signal).
+[[noreturn]] void ExitProcess(UINT exitCode);
+
 namespace wince {
 
 // ---- the window host ---------------------------------------------------------------
@@ -349,6 +359,31 @@ void setWindowHost(WindowHost* host);
 // the program (null). Updates the foreground window and sends the messages
 // SetForegroundWindow sends; nothing when nothing changes.
 void hostFocusChanged(HWND window);
+
+// ---- procedures that run inside a wait --------------------------------------------------
+// While a thread waits in SendMessageW for another thread or program, the
+// messages sent to its own windows run inside the wait. A caller that waits
+// without a lock those procedures need (the runtime's run token, given up for
+// the wait) installs a gate for the scope of the wait: each such procedure
+// runs between enter() and leave(), on the waiting thread.
+class SentMessageGate {
+ public:
+  virtual ~SentMessageGate() = default;
+  virtual void enter() = 0;
+  virtual void leave() = 0;
+};
+// Installs `gate` for the calling thread until the scope ends (the previous
+// one comes back then). Not owned.
+class ScopedSentMessageGate {
+ public:
+  explicit ScopedSentMessageGate(SentMessageGate* gate);
+  ~ScopedSentMessageGate();
+  ScopedSentMessageGate(const ScopedSentMessageGate&) = delete;
+  ScopedSentMessageGate& operator=(const ScopedSentMessageGate&) = delete;
+
+ private:
+  SentMessageGate* previous_;
+};
 
 // ---- injection (the input back ends and the tests) ------------------------------------
 // Posts the message to the queue of the window's thread, as input arrives.

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   for (int32_t flags : {0, 5}) {
     const std::string base = "argb_blit/flags" + std::to_string(flags);
     benchmark::RegisterBenchmark((base + "/stepping").c_str(), blitStepping, flags);
-    benchmark::RegisterBenchmark((base + "/per_pixel").c_str(), blitPerPixel, flags);
+    benchmark::RegisterBenchmark((base + "/per_pixel_ref").c_str(), blitPerPixel, flags);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,6 +1,7 @@
 // A full collection with the object heap about half full of small objects
 // and the data heap about half full of arrays: the pause, and its share of a
-// 66 ms frame (the goal is under 3%).
+// 66 ms frame (the goal is under 3%); beside it a plain walk over the same
+// objects from the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +16,7 @@ namespace {
 constexpr double kFrameMs = 66.0;
 
 class BenchNode : public Object {
-  KM_CLASS(BenchNode, cid::java_util_HashtableEntry, Object)
+  KM_CLASS(BenchNode, kFirstSpareClassId, Object)  // a spare identifier: no real class
   KM_REFS(BenchNode, previous, payload)
  public:
   BenchNode* previous;
@@ -102,6 +103,30 @@ void BM_CollectionFreeingGarbage(benchmark::State& state) {
   report(state, totalMs);
 }
 BENCHMARK(BM_CollectionFreeingGarbage)->Unit(benchmark::kMillisecond);
+
+// The reference of both: a plain walk over the same live objects, as little
+// as a mark phase can do (every slot of the root array, every node's
+// references followed one step, every array's first word read).
+void BM_FullCollection_ref_walk(benchmark::State& state) {
+  World& w = World::instance();
+  auto* all = static_cast<ObjectArray*>(w.root);
+  for (auto _ : state) {
+    uintptr_t sum = 0;
+    for (int32_t i = 0; i < all->length; ++i) {
+      Object* o = ObjectArray::get(all, i);
+      if (!o) continue;
+      sum += o->header.word;
+      if (o->classId() == cid::IntArray) {
+        sum += static_cast<uint32_t>(IntArray::get(static_cast<IntArray*>(o), 0));
+      } else {
+        auto* node = static_cast<BenchNode*>(o);
+        sum += reinterpret_cast<uintptr_t>(node->previous) + reinterpret_cast<uintptr_t>(node->payload);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_FullCollection_ref_walk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

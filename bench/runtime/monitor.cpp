@@ -1,7 +1,7 @@
 // Monitors and the run token: an uncontended monitor enter/exit pair, the
 // token handed between two runtime threads, and how long the main thread
-// waits for the token while the game thread works in steps; each beside a
-// std::mutex reference from the same run.
+// waits for the token while the game thread works in steps; each beside its
+// std::mutex reference of the same arguments from the same run.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // A runtime Runnable that runs a native loop until told to stop.
 class BenchTask : public Object, public java_lang_Runnable {
-  KM_CLASS(BenchTask, cid::PromoHub, Object)
+  KM_CLASS(BenchTask, kFirstSpareClassId, Object)  // a spare identifier: no real class
  public:
   void (*body)(BenchTask*);
   std::atomic<bool>* stop;
@@ -161,6 +161,40 @@ void BM_InputWait_game_step_us(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InputWait_game_step_us)->Arg(100)->Arg(1000)->Arg(5000)->UseRealTime();
+
+// Its reference: the same steps of a plain thread holding a std::mutex, the
+// waiter taking the mutex once a step has begun; the stepping thread lets a
+// waiter in before its next step, as the token hands itself to the longest
+// waiter.
+void BM_InputWait_std_mutex_step_us(benchmark::State& state) {
+  static std::mutex m;
+  static std::atomic<int64_t> stepUs;
+  static std::atomic<bool> inStep, waiting, stop;
+  stepUs = state.range(0);
+  inStep = waiting = stop = false;
+  std::thread game([] {
+    while (!stop.load()) {
+      std::unique_lock<std::mutex> lk(m);
+      inStep = true;
+      const auto end = Clock::now() + std::chrono::microseconds(stepUs.load());
+      while (Clock::now() < end) {
+      }
+      lk.unlock();
+      while (waiting.load()) std::this_thread::yield();
+    }
+  });
+  for (auto _ : state) {
+    while (!inStep.load()) {
+    }
+    inStep = false;
+    waiting = true;
+    std::lock_guard<std::mutex> lk(m);
+    waiting = false;
+  }
+  stop = true;
+  game.join();
+}
+BENCHMARK(BM_InputWait_std_mutex_step_us)->Arg(100)->Arg(1000)->Arg(5000)->UseRealTime();
 
 }  // namespace
 

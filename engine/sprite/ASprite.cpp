@@ -1,8 +1,8 @@
 // ASprite: the class statics, loading (parse, check, build), module mapping,
 // the frame walk of painting with its measuring mode, and the geometry
-// accessors. Module drawing is in SpritePaint.cpp, text in SpriteText.cpp,
-// pixel data and the caches in SpritePixels.cpp, the target primitives in
-// SpriteTarget.cpp.
+// accessors. Module drawing is in ASpritePaint.cpp, text in ASpriteText.cpp,
+// pixel data and the caches in ASpritePixels.cpp, the target primitives in
+// ASpriteTarget.cpp.
 #include "engine/sprite/ASprite.h"
 
 #include <algorithm>

@@ -99,7 +99,7 @@ class ASprite : public Object {
   static constexpr int kTargetHeightWord = 415;
   static constexpr int kTargetHasAlphaWord = 416;
   static constexpr int kTargetClipWord = 417;        // 417-420: clip x, y, width, height
-  // The text state (SpriteText.cpp).
+  // The text state (ASpriteText.cpp).
   static constexpr int kLineTableWord = 421;         // ShortArray: the last wrapText's lines
   static constexpr int kTextWidthWord = 422;         // int: the last measureString's width
   static constexpr int kTextHeightWord = 423;        // int: and height
@@ -319,7 +319,7 @@ class ASprite : public Object {
   static int32_t findCharPositions(String* s, int32_t start, int32_t end, int32_t c,
                                    IntArray* out);
 
-  // ---- sprite-font text (SpriteText.cpp) ----------------------------------------------
+  // ---- sprite-font text (ASpriteText.cpp) ----------------------------------------------
   // Escapes: backslash + '_' toggles underline, + '^' bold, + u selects
   // palette u - '0'; unit 1 + p selects palette p (255: the saved one); unit
   // 2 + f draws frame f as a glyph (a frame that does not exist draws frame
@@ -427,7 +427,7 @@ class ASprite : public Object {
  private:
   // Grows the measured bounds by [x, x + w) x [y, y + h).
   static void growMeasuredBounds(int32_t x, int32_t y, int32_t w, int32_t h);
-  // The painter's parts (SpritePaint.cpp).
+  // The painter's parts (ASpritePaint.cpp).
   void paintColourModule(Graphics* g, int32_t module, int32_t kind, int32_t x, int32_t y,
                          int32_t w, int32_t h, int32_t paintFlags);
   void paintImageModule(Graphics* g, int32_t module, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -435,7 +435,7 @@ class ASprite : public Object {
   void regenerateModule(int32_t module);
   // Entry `module` of the per-palette cache, or null.
   static Object* cacheEntry(ObjectArray* cache, int32_t palette, int32_t module);
-  // The text parts (SpriteText.cpp).
+  // The text parts (ASpriteText.cpp).
   int32_t glyphFrame(int32_t frame);
   int32_t glyphWidth(int32_t frame, bool bolded);
   void paintGlyph(Graphics* g, int32_t frame, int32_t x, int32_t y);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "FuzzContext.h"
+#include "fuzz/support/FuzzContext.h"
 #include "engine/resources/ResourcePack.h"
 #include "runtime/lang/String.h"
 

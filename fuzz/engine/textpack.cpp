@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzContext.h"
+#include "fuzz/support/FuzzContext.h"
 #include "engine/resources/ResourcePack.h"
 #include "engine/resources/TextPack.h"
 #include "runtime/io/java_io_InputStream.h"

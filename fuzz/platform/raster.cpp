@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/support/InputBytes.h"
 #include "platform/lcdui/raster/Raster.h"
 
 using namespace raster;
@@ -14,14 +15,7 @@ namespace {
 constexpr uint16_t kMarker = 0xBEEF;
 constexpr int32_t kSpare = 3;  // marker words after each row
 
-struct Input {
-  const uint8_t* p;
-  size_t n;
-  uint8_t byte() {
-    if (!n) return 0;
-    --n;
-    return *p++;
-  }
+struct Input : fuzzsupport::InputBytes {
   // Mostly small numbers around the surfaces, sometimes any int.
   int32_t number() {
     uint8_t b = byte();
@@ -54,7 +48,7 @@ struct Surface {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Input in{data, size};
+  Input in{{data, size}};
   // Sources up to 40 x 40 reach the rotation walk's strips of 32 rows.
   Surface target(1 + in.byte() % 45, 1 + in.byte() % 45, in.byte() % 3, in);
   Surface source(1 + in.byte() % 40, 1 + in.byte() % 40, in.byte() % 4, in);

@@ -35,9 +35,8 @@ void removeRoot() {
 }
 
 void setUpOnce() {
-  char pattern[] = "/tmp/km-fuzz-startup-XXXXXX";
-  check(mkdtemp(pattern) != nullptr);
-  std::string root = pattern;
+  std::string root = wince::makeTempFolder("km-fuzz-startup-");
+  check(!root.empty());
   gRoot = root;
   std::atexit(removeRoot);
   setenv("KM_DATA_ROOT", root.c_str(), 1);

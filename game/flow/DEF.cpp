@@ -2,6 +2,7 @@
 
 #include "engine/math/FixedMath.h"
 #include "game/flow/VTLibConfiguration.h"
+#include "game/flow/cGameInternal.h"
 #include "runtime/core/Array.h"
 
 namespace {
@@ -9,13 +10,6 @@ const struct Registrar {
   Registrar() { StaticClass::registerInitializer(7, &DEF::staticInit); }
 } registrar;
 
-IntArray* table(std::initializer_list<int32_t> values) {
-  IntArray* a = IntArray::newArray(static_cast<int32_t>(values.size()));
-  if (!a) return nullptr;
-  int32_t i = 0;
-  for (int32_t v : values) IntArray::set(a, i++, v);
-  return a;
-}
 }  // namespace
 
 void DEF::staticInit() {
@@ -46,7 +40,7 @@ void DEF::staticInit() {
   H_MINUS_42 = H - 42;
   FIVE_SIXTHS_H = H / 6 * 5;
   W_MINUS_10 = W - 10;
-  TIME_TRIAL_LIMITS = table({373, 375, 145, 465, 435, 231, 430, 300, 510});
+  TIME_TRIAL_LIMITS = cgame::intArrayOf({373, 375, 145, 465, 435, 231, 430, 300, 510});
   QUARTER_FIXED_ONE = one / 4;
   FPS = F;
   TWO_F = 2 * F;
@@ -57,10 +51,10 @@ void DEF::staticInit() {
   TWO_F_PLUS_65 = TWO_F + 65;
   TWO_F_PLUS_120 = TWO_F + 120;
   QUARTER_W = W / 4;
-  MOUNT_OFFSETS = table({-100, -50, 50, 100});
-  SOLDIER_STEPS =
-      table({0, 0, 0, 0, 0, 0, 0, 5, 5, 10, 10, 10, 20, 25, 40, 60, 100, 100, 100, 100, 100, 100});
-  HERO_ENEMY_TYPES = table({85, 110, 100, 84, 86, 115, 130});
+  MOUNT_OFFSETS = cgame::intArrayOf({-100, -50, 50, 100});
+  SOLDIER_STEPS = cgame::intArrayOf(
+      {0, 0, 0, 0, 0, 0, 0, 5, 5, 10, 10, 10, 20, 25, 40, 60, 100, 100, 100, 100, 100, 100});
+  HERO_ENEMY_TYPES = cgame::intArrayOf({85, 110, 100, 84, 86, 115, 130});
   H_MINUS_55 = H - 55;
   W_MINUS_180 = W - 180;
   W_MINUS_68 = W - 68;

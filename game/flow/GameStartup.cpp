@@ -3,7 +3,7 @@
 //
 //    1 java_lang_System      the runtime
 //    2 VantoKM10             VantoKM10.cpp
-//    3 java_lang_Boolean     (none: it has no statics to set)
+//    3 java_lang_Boolean     the runtime
 //    4 ASprite               the engine
 //    5 BitmapFont            the engine
 //    6 VTLibConfiguration    VTLibConfiguration.cpp

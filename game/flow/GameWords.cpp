@@ -66,6 +66,8 @@ constexpr Word kWords[] = {
     // The words the runtime and the library fix.
     {"ActorType_2010::table", StaticClass::kActorTypeTableWord, Kind::Ref, Owner::Runtime},
     {"VantoKM10::instance", StaticClass::kMidletInstanceWord, Kind::Ref, Owner::Runtime},
+    {"javax_microedition_midlet_MIDlet::instance", StaticClass::kStartedMidletWord, Kind::Ref,
+     Owner::Runtime},
     {"java_lang_System::out", StaticClass::kSystemOutWord, Kind::Ref, Owner::Runtime},
     {"java_lang_System::err", StaticClass::kSystemErrWord, Kind::Ref, Owner::Runtime},
     {"java_lang_System::properties", StaticClass::kSystemPropertiesWord, Kind::Ref, Owner::Runtime},

@@ -4,7 +4,7 @@
 // static state (GameWords.h: cGame::gameState, cGame::keysHeld, ...) and its
 // static operations, spread over one file per family of members:
 //
-//   cGameFrame.cpp       the constructor, the thread's start and run loop,
+//   cGame.cpp            the constructor, the thread's start and run loop,
 //                        paint and the frame routine, the state handler
 //                        table, the rotated copy, visibility and the
 //                        run-loop pause
@@ -102,7 +102,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // sleep (milliseconds, currentTimeMillis).
   int64_t lastFrameTick;
 
-  // ---- construction, the thread, the frame (cGameFrame.cpp) ----------------------------
+  // ---- construction, the thread, the frame (cGame.cpp) ----------------------------
   // The constructor: display may be null (startApp passes null).
   void init(VantoKM10* midlet, javax_microedition_lcdui_Display* display);
   // The Runnable view for 48 (java_lang_Runnable), marker views for 125

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+class IntArray;
 class Object;
 
 namespace cgame {
@@ -20,6 +22,10 @@ std::string describeException(Object* exception);
 // Logs the exception's recorded call trace (the trace it was thrown with),
 // one log line.
 void logExceptionTrace(Object* exception);
+
+// A new int array of the values (the literal tables of the static
+// initialisers); null when the heap is full.
+IntArray* intArrayOf(std::initializer_list<int32_t> values);
 
 // The zero-length fade is logged once per start-up.
 bool& zeroFadeLogged();

@@ -27,19 +27,21 @@ constexpr int32_t kSlowMotionPeriod = 4;
 constexpr int32_t kScrollSpeed = 768;  // 3 depth units per frame, 8.8
 constexpr int32_t kDegreesPerTurn = 360;
 
-IntArray* table(std::initializer_list<int32_t> values) {
-  IntArray* a = IntArray::newArray(static_cast<int32_t>(values.size()));
-  int32_t i = 0;
-  for (int32_t v : values) IntArray::set(a, i++, v);
-  return a;
-}
-
 // The accessors the engine's drawing reads the flow's fields through.
 javax_microedition_lcdui_Graphics* linkedGraphics() { return cGame::graphics; }
 javax_microedition_lcdui_Graphics* linkedFrameGraphics() { return cGame::screenGraphics; }
 int32_t linkedDebugBorderWidth() { return cGame::debugBorderWidth; }
 
 }  // namespace
+
+namespace cgame {
+IntArray* intArrayOf(std::initializer_list<int32_t> values) {
+  IntArray* a = IntArray::newArray(static_cast<int32_t>(values.size()));
+  int32_t i = 0;
+  for (int32_t v : values) IntArray::set(a, i++, v);
+  return a;
+}
+}  // namespace cgame
 
 void cGame::staticInit() {
   cgame::zeroFadeLogged() = false;
@@ -73,7 +75,7 @@ void cGame::staticInit() {
   scrollSpeed = kScrollSpeed;
   viewRect = IntArray::newArray(4);
   cameraRequest = IntArray::newArray(5);
-  levelKinds = table({0, 1, 2, 4, 1, 2, 1, 0, 1});
+  levelKinds = cgame::intArrayOf({0, 1, 2, 4, 1, 2, 1, 0, 1});
   level = 0;
   difficulty = 0;
   gameMode = 0;
@@ -116,6 +118,6 @@ void cGame::staticInit() {
                                                        {GK_2, GK_8, GK_6, GK_4},
                                                        {GK_2, GK_6, GK_8, GK_4},
                                                        {GK_2, GK_8, GK_4, GK_6}};
-  for (int32_t i = 0; i < 5; ++i) ObjectArray::set(cheats, i, table(kSequences[i]));
+  for (int32_t i = 0; i < 5; ++i) ObjectArray::set(cheats, i, cgame::intArrayOf(kSequences[i]));
   initActorStatics();
 }

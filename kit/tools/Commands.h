@@ -1,6 +1,7 @@
-// kmkit commands that read data back through the system's own code (the
-// platform's PNG decoder, the engine's pack reader). They live beside kmkit,
-// not in km_kit, so that the writers stay free of the layers they feed.
+// kmkit commands that read data back: through the system's own code (the
+// platform's PNG decoder, the engine's pack reader), or files the runtime
+// writes (the heap dump). They live beside kmkit, not in km_kit, so that the
+// writers stay free of the layers they feed.
 #pragma once
 
 #include <string>
@@ -14,5 +15,10 @@ namespace kit::tools {
 int pngPreview(const std::vector<std::string>& args);
 int pack(const std::vector<std::string>& args);
 int demo(const std::vector<std::string>& args);
+int dump(const std::vector<std::string>& args);
+
+// kmkit --verbose: the commands that start a runtime show its start-up and
+// shut-down log lines too (without it only the lines in between).
+inline bool verbose = false;
 
 }  // namespace kit::tools

@@ -91,7 +91,12 @@ class DemoRuntime {
     setenv("KM_BACKEND", "headless", 1);
     wince::reloadSettings();
     if (!log_.out()) throw Error("cannot move the log");
-    if (!app_.init()) throw Error("cannot start the runtime");
+    bool started;
+    {
+      QuietUnlessVerbose quiet(verbose);
+      started = app_.init();
+    }
+    if (!started) throw Error("cannot start the runtime");
     running_ = true;
     if (!app_.staticClass->loadConstantStrings()) {
       throw Error("no constants.bin in " + archivePathIn(dataRoot) + " (or it does not read)");
@@ -104,8 +109,14 @@ class DemoRuntime {
     ResourcePack::setPackSourceMode(ResourcePack::kSourceArchive);
     TextPack::setTextEncoding(constant(54));
   }
-  ~DemoRuntime() {
-    if (running_) app_.close();
+  ~DemoRuntime() { close(); }
+  // Ends the runtime (its shut-down lines with --verbose only); the command's
+  // summary comes after it.
+  void close() {
+    if (!running_) return;
+    QuietUnlessVerbose quiet(verbose);
+    app_.close();
+    running_ = false;
   }
   DemoRuntime(const DemoRuntime&) = delete;
   DemoRuntime& operator=(const DemoRuntime&) = delete;
@@ -728,6 +739,7 @@ int check(const std::string& root, const std::string& needsFolder) {
       std::fprintf(runtime.out(), "kmkit: demo check: %s line %d: %s: %s (needed by %s)\n", n.file.c_str(), n.line,
                    n.text.c_str(), why.c_str(), n.routines.c_str());
     }
+    runtime.close();
     std::fprintf(runtime.out(), "kmkit: demo check: %zu needs, %d not met\n", needs.size(), failures);
     std::fflush(runtime.out());
   }
@@ -926,6 +938,7 @@ int preview(const std::string& root, const std::string& outFolder) {
     }
     savePng(sh.image, out("level" + std::to_string(lv) + ".png"));
   }
+  runtime.close();
   for (const std::string& f : written) std::fprintf(runtime.out(), "kmkit: wrote %s\n", f.c_str());
   std::fflush(runtime.out());
   return 0;

@@ -3,7 +3,8 @@
 // FILE<separator>1, FILE<separator>2, ...) go into the archive of a data root
 // in a temporary folder, with the constant strings the reader uses, and a
 // runtime context reads them from there as the game would. The runtime's log
-// lines go to stderr; the listing goes to stdout.
+// lines go to stderr (its start-up and shut-down lines only with --verbose);
+// the listing goes to stdout; the closing summary comes after the log.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,13 +68,13 @@ std::vector<ArchiveFile> packFiles(const fs::path& file, const std::string& sepa
 }
 
 // A data root in a temporary folder, the runtime's log moved to stderr, and
-// a running runtime context over it; all undone when it goes.
+// a running runtime context over it; all undone when it goes. The runtime's
+// start-up and shut-down lines are shown with --verbose only.
 class ReaderContext {
  public:
   ReaderContext(std::vector<ArchiveFile> files, const std::string& separator) {
-    char pattern[] = "/tmp/kmkit-pack-XXXXXX";
-    if (!mkdtemp(pattern)) throw Error("cannot make a temporary folder");
-    root_ = pattern;
+    root_ = wince::makeTempFolder("kmkit-pack-");
+    if (root_.empty()) throw Error("cannot make a temporary folder in " + wince::hostTempFolder());
     std::vector<std::string> constants(226, "");
     constants[54] = "UTF-8";
     constants[225] = separator;
@@ -83,16 +84,17 @@ class ReaderContext {
     setenv("KM_BACKEND", "headless", 1);
     wince::reloadSettings();
 
-    if (!log_.out()) throw Error("cannot move the log");
-    if (!app_.init()) throw Error("cannot start the runtime");
+    if (!log_.out()) fail("cannot move the log");
+    bool started;
+    {
+      QuietUnlessVerbose quiet(verbose);
+      started = app_.init();
+    }
+    if (!started) fail("cannot start the runtime");
     running_ = true;
-    if (!app_.staticClass->loadConstantStrings()) throw Error("cannot load the constant strings");
+    if (!app_.staticClass->loadConstantStrings()) fail("cannot load the constant strings");
   }
-  ~ReaderContext() {
-    if (running_) app_.close();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  ~ReaderContext() { close(); }
   ReaderContext(const ReaderContext&) = delete;
   ReaderContext& operator=(const ReaderContext&) = delete;
 
@@ -100,15 +102,49 @@ class ReaderContext {
   std::FILE* out() const { return log_.out(); }
 
  private:
+  // Ends the runtime and removes the data root (standard output comes back
+  // when log_ goes).
+  void close() {
+    if (running_) {
+      QuietUnlessVerbose quiet(verbose);
+      app_.close();
+      running_ = false;
+    }
+    if (!root_.empty()) {
+      std::error_code ec;
+      fs::remove_all(root_, ec);
+      root_.clear();
+    }
+  }
+  // A start that cannot go on undoes what it did (the destructor does not
+  // run for a constructor that throws).
+  [[noreturn]] void fail(const std::string& why) {
+    close();
+    throw Error(why);
+  }
+
   std::string root_;
   LogToStderr log_;
   Application app_;
   bool running_ = false;
 };
 
+// What a command ends with: its exit code and the line that sums it up,
+// printed once the runtime is closed, so that it follows every log line.
+struct Outcome {
+  int code = 0;
+  std::string line;  // on stdout when code is 0, else on stderr
+  int report() const {
+    if (!line.empty()) std::fprintf(code == 0 ? stdout : stderr, "%s\n", line.c_str());
+    return code;
+  }
+};
+
+Outcome failure(const std::string& message) { return {kExitFailed, "kmkit: pack: " + message}; }
+
 const char* formOf(bool compressed) { return compressed ? "compressed" : "stored"; }
 
-int list(ReaderContext& context, const std::string& file) {
+Outcome list(ReaderContext& context, const std::string& file) {
   const int32_t entries = ResourcePack::packEntryCount();
   std::FILE* out = context.out();
   std::fprintf(out, "%s: %d entries in %d sub-pack files\n", file.c_str(), entries,
@@ -123,33 +159,33 @@ int list(ReaderContext& context, const std::string& file) {
     } else if (size == 0) {
       std::fprintf(out, "%7d %10d  %-10s %4s\n", i, 0, "empty", "-");
     } else {
-      std::fprintf(out, "%7d %10d  %-10s %4d\n", i, size, formOf(ResourcePack::packEntryCompressed()),
-                   ResourcePack::packEntryType());
+      std::fprintf(out, "%7d %10d  %-10s %4d\n", i, size,
+                   formOf(ResourcePack::packEntryCompressed()), ResourcePack::packEntryType());
     }
   }
   std::fflush(out);
-  if (bad > 0) return failed(std::to_string(bad) + " entries of " + file + " cannot be reached");
-  return 0;
+  if (bad > 0) return failure(std::to_string(bad) + " entries of " + file + " cannot be reached");
+  return {};
 }
 
-int extract(ReaderContext& context, const std::string& file, int32_t index, const std::string& to) {
+Outcome extract(const std::string& file, int32_t index, const std::string& to) {
   if (index >= ResourcePack::packEntryCount()) {
-    return failed(file + " has no entry " + std::to_string(index) + " (it has " +
-                  std::to_string(ResourcePack::packEntryCount()) + ")");
+    return failure(file + " has no entry " + std::to_string(index) + " (it has " +
+                   std::to_string(ResourcePack::packEntryCount()) + ")");
   }
   ByteArray* bytes = ResourcePack::readPackEntry(index);
-  if (!bytes) return failed("entry " + std::to_string(index) + " of " + file + " cannot be read");
+  if (!bytes) return failure("entry " + std::to_string(index) + " of " + file + " cannot be read");
   std::vector<uint8_t> data;
   if (bytes->length > 0) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes->elements());
     data.assign(p, p + bytes->length);
   }
   writeFile(to, data);
-  std::fprintf(context.out(), "kmkit: wrote %s: entry %d, %zu bytes (%s, type %d)\n", to.c_str(),
-               index, data.size(), formOf(ResourcePack::packEntryCompressed()),
-               ResourcePack::packEntryType());
-  std::fflush(context.out());
-  return 0;
+  char line[512];
+  std::snprintf(line, sizeof line, "kmkit: wrote %s: entry %d, %zu bytes (%s, type %d)", to.c_str(),
+                index, data.size(), formOf(ResourcePack::packEntryCompressed()),
+                ResourcePack::packEntryType());
+  return {0, line};
 }
 
 std::optional<int32_t> parseIndex(const std::string& text) {
@@ -186,11 +222,17 @@ int pack(const std::vector<std::string>& argsIn) {
   const std::string& file = args[1];
   if (!fs::is_regular_file(file)) return failed("cannot open " + file);
 
-  ReaderContext context(packFiles(file, separator), separator);
-  const std::string name = "/" + fs::path(file).filename().string();
-  ResourcePack::openPack(String::fromCString(name.c_str()));
-  if (!ResourcePack::packReady()) return failed(file + " is not a resource pack (the log above says why)");
-  return index ? extract(context, file, *index, args[3]) : list(context, file);
+  Outcome outcome;
+  {
+    ReaderContext context(packFiles(file, separator), separator);
+    const std::string name = "/" + fs::path(file).filename().string();
+    ResourcePack::openPack(String::fromCString(name.c_str()));
+    if (!ResourcePack::packReady())
+      outcome = failure(file + " is not a resource pack (the log above says why)");
+    else
+      outcome = index ? extract(file, *index, args[3]) : list(context, file);
+  }
+  return outcome.report();
 }
 
 }  // namespace kit::tools

@@ -11,6 +11,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
+#include "runtime/core/StaticClass.h"
 
 namespace {
 
@@ -61,8 +62,11 @@ void Application::startApp() {
     ApplicationImpl::getInstance().running = 0;
     return;
   }
-  // A root before its constructor allocates.
+  // A root before its constructor allocates, in the Application and in the
+  // MIDlet class's instance word.
   m_midlet = made;
+  if (StaticClass* statics = StaticClass::getInstance())
+    statics->setRef(StaticClass::kStartedMidletWord, made);
   javax_microedition_midlet_MIDlet* midlet = midletOf(this);
   midlet->init();
   Log::print("Application::startApp");

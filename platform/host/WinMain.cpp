@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,9 +14,11 @@
 #include "platform/host/ApplicationImpl.h"
 #include "platform/host/MainWindow.h"
 #include "platform/host/PlatformMain.h"
+#include "platform/io/SmsSpool.h"
 #include "platform/media/javax_microedition_media_Manager.h"
 #include "platform/shell/LauncherMessages.h"
 #include "runtime/core/Log.h"
+#include "wince/atomicfile.h"
 #include "wince/host.h"
 #include "wince/input.h"
 #include "wince/msgbox.h"
@@ -44,6 +47,14 @@ void startMediaServer(const std::wstring& folder) {
                                               nullptr, nullptr, nullptr, &info) != FALSE;
   if (!state().mediaServerStarted)
     Log::print("Warning - Melodrome not started, application may not have sound\n");
+}
+
+// The temporary files of saves (and of outgoing text messages) that a crash
+// or a kill cut short, in the folders the game writes them to.
+void removeInterruptedWrites() {
+  for (const char* folder : {wince::kAppDataFolder, sms_spool::kOutboxFolder})
+    if (std::optional<std::string> host = wince::mapDevicePath(folder))
+      wince::removeInterruptedWrites(*host);
 }
 
 // A server started just before the game ends may not have made its window
@@ -164,9 +175,11 @@ int winMain() {
     closeLogFile();
     return 0;
   }
-  // Sound files left by an earlier run that ended abruptly (only now: a
-  // second instance must not touch the running one's files).
+  // Sound files and half-written saves left by an earlier run that ended
+  // abruptly (only now: a second instance must not touch the running one's
+  // files).
   javax_microedition_media_Manager::cleanTemporaryFiles();
+  removeInterruptedWrites();
   startMediaServer(s.programFolder);
   wince::setOutOfMemoryHandler(&onOutOfMemory);
   wince::input::useSdlWindow(wince::toUtf8(kTitle));
@@ -194,10 +207,9 @@ int winMain() {
   return 0;
 }
 
-void endProcess(int code) {
-  std::fflush(nullptr);
-  _exit(code);
-}
+// Other threads may still run: no static destructor may. The main window's
+// endpoint goes with the process.
+void endProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 }  // namespace MainWindow
 

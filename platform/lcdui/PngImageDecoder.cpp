@@ -189,10 +189,21 @@ PngImageDecoder::Result PngImageDecoder::decode(const uint8_t* data, size_t leng
   Result result;
   result.width = info.width;
   result.height = info.height;
-  if (info.width < 0 || info.height < 0 || info.width > kMaxSide || info.height > kMaxSide ||
-      int64_t{info.width} * info.height > kMaxPixels) {
-    raster::log("PNG image refused: %d x %d is larger than %d x %d or %lld pixels", info.width,
-                info.height, kMaxSide, kMaxSide, static_cast<long long>(kMaxPixels));
+  // The refusal names the limit that was passed.
+  if (info.width < 0 || info.height < 0) {
+    raster::log("PNG image refused: its header gives the size %u x %u", static_cast<uint32_t>(info.width),
+                static_cast<uint32_t>(info.height));
+    return result;
+  }
+  if (info.width > kMaxSide || info.height > kMaxSide) {
+    raster::log("PNG image refused: %d x %d has a side longer than %d pixels", info.width,
+                info.height, kMaxSide);
+    return result;
+  }
+  if (int64_t{info.width} * info.height > kMaxPixels) {
+    raster::log("PNG image refused: %d x %d is %lld pixels, more than %lld", info.width, info.height,
+                static_cast<long long>(int64_t{info.width} * info.height),
+                static_cast<long long>(kMaxPixels));
     return result;
   }
   // PNGs with an alpha channel keep it as ARGB4444; the others become RGB565.

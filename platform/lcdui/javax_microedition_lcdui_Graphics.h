@@ -7,10 +7,10 @@
 // back; neither is kept across an allocation. The pixel rules, the clipping and the log
 // lines of failed checks are the raster core's (platform/lcdui/raster/Raster.h).
 //
-// Text (drawString and its kin, GraphicsText.cpp) is drawn with the system font: GDI
-// renders it into a 32-bit bitmap on the key colour, and every pixel that is not the key
-// is copied into the image as RGB565 in the Graphics' colour (alpha ignored), within the
-// clip. The font a caller sets is kept and answered, but text always uses the default
+// Text (drawString and its kin, javax_microedition_lcdui_GraphicsText.cpp) is drawn with
+// the system font: GDI renders it into a 32-bit bitmap on the key colour, and every pixel
+// that is not the key is copied into the image as RGB565 in the Graphics' colour (alpha
+// ignored), within the clip. The font a caller sets is kept and answered, but text always uses the default
 // font (every font is the system font anyway).
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/lang/String.h"
 #include "runtime/thread/RunToken.h"
+#include "runtime/thread/SendWaitRegion.h"
 
 using Player = javax_microedition_media_Player;
 using namespace melodrome;
@@ -46,11 +47,19 @@ HWND serverWindow() {
 // The reply as the server's 32-bit result.
 int32_t replyOf(LRESULT reply) { return static_cast<int32_t>(static_cast<uint32_t>(reply)); }
 
-// The message is sent holding the run token: messages sent to this thread's
-// own windows run inside the wait, and their procedures are runtime code.
+// The reply is waited for outside the run token, so that a slow server holds
+// no other runtime thread, input or collection; a window procedure of this
+// thread that the wait runs takes the token back. What is sent lives in
+// native memory (the block is a copy on this thread's stack).
 int32_t send(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = serverWindow();
-  return window ? replyOf(SendMessageW(window, message, wParam, lParam)) : 0;
+  if (!window) return 0;
+  LRESULT reply;
+  {
+    SendWaitRegion region;
+    reply = SendMessageW(window, message, wParam, lParam);
+  }
+  return replyOf(reply);
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 //
 // The constructor writes the sound to "\temp\sound<id + 1>.<ext>" and opens
 // it in the server; every operation after that is one synchronous window
-// message to the server's window (mediaserver/protocol.h), looked up by class
+// message to the server's window (protocol/MediaServerCopyData.h), looked up by class
 // and title before each message. The local state word follows the
 // operations; getState asks the server.
 //
 // A missing server window is no failure: nothing is sent and the reply reads
 // 0, which counts as success (logged once per run). The first message of the
 // run waits up to kServerWaitMs (real time) for the window, since the server
-// is started with the game and may still be starting. A reply that does not
-// come within the channel's time-out reads 0 as well (the channel logs it).
+// is started with the game and may still be starting. The reply is waited for
+// in a safe region, so other runtime threads, input and the collector run
+// meanwhile. A reply that does not come within the channel's time-out reads 0
+// as well, and from then on the server counts as gone: every message answers
+// 0 at once until the server answers again (the channel logs both).
 //
 // The player's messages go to standard output with printf, without the log's
 // thread prefix.
@@ -22,7 +25,7 @@
 
 #include <cstdint>
 
-#include "mediaserver/protocol.h"
+#include "protocol/MediaServerCopyData.h"
 #include "platform/media/javax_microedition_media_Player.h"
 #include "runtime/core/Object.h"
 #include "wince/window.h"

@@ -9,7 +9,7 @@
 // The records are made once per process from the name and superclass tables;
 // their reference-field tables are filled as classes register.
 struct ClassTable {
-  Class records[kClassCount];
+  Class records[kClassRecordCount];
   std::mutex lock;  // guards reference-field registration
 
   ClassTable() {
@@ -20,6 +20,11 @@ struct ClassTable {
       c.classId = i;
       c.superclassId = static_cast<int32_t>(kSuperclassIds[i]);
       name += std::strlen(name) + 1;
+    }
+    for (int i = kClassCount; i < kClassRecordCount; ++i) {
+      records[i].name = "";  // until a class registers with it
+      records[i].classId = i;
+      records[i].superclassId = cid::Object;
     }
   }
   static ClassTable& instance() {
@@ -40,7 +45,7 @@ Class::Class()
 Class* Class::records() { return ClassTable::instance().records; }
 
 Class* Class::forId(int32_t classId) {
-  if (classId < 0 || classId >= kClassCount) return nullptr;
+  if (classId < 0 || classId >= kClassRecordCount) return nullptr;
   return &records()[classId];
 }
 
@@ -80,8 +85,8 @@ Class* Class::forName(const char16_t* units, int32_t count) {
 
 bool Class::isSubclassOf(const Class* a, const Class* b) {
   if (!a || !b) return false;
-  // The chain is at most kClassCount long; the bound guards a broken table.
-  for (int step = 0; step <= kClassCount && a; ++step) {
+  // The chain is at most kClassRecordCount long; the bound guards a broken table.
+  for (int step = 0; step <= kClassRecordCount && a; ++step) {
     if (a->classId == b->classId) return true;
     if (static_cast<uint32_t>(a->superclassId) == kNoSuperclass) return false;
     a = forId(a->superclassId);
@@ -117,7 +122,8 @@ bool sameFields(const Class& c, const ReferenceFields& f) {
 }
 }  // namespace
 
-Class* registerReferenceFields(uint16_t classId, const ReferenceFields& fields) {
+Class* registerReferenceFields(uint16_t classId, const ReferenceFields& fields, const char* name,
+                               uint16_t superclassId) {
   Class* c = Class::forId(classId);
   if (!c) {
     Log::print("registerClass: no class %d", classId);
@@ -130,6 +136,10 @@ Class* registerReferenceFields(uint16_t classId, const ReferenceFields& fields) 
   ClassTable& table = ClassTable::instance();
   std::lock_guard<std::mutex> guard(table.lock);
   if (!c->referencesRegistered) {
+    if (classId >= kClassCount && name) {
+      c->name = name;
+      c->superclassId = superclassId;
+    }
     c->referenceOffsets = fields.offsets;
     c->referenceCount = fields.count;
     __atomic_store_n(&c->referencesRegistered, true, __ATOMIC_RELEASE);

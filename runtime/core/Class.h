@@ -1,6 +1,7 @@
 // The class records: one per class identifier, 140 in all, record N for
-// class N. They carry the name, the superclass and the reference-field table
-// that the collector walks, and answer the type tests.
+// class N, and the 16 spare records of identifiers 140-155 (ClassIds.h).
+// They carry the name, the superclass and the reference-field table that the
+// collector walks, and answer the type tests.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,13 @@ class Class : public Object {
   uint32_t referenceCount;           // 0 until registered
   bool referencesRegistered;
 
-  // The record of `classId`, or null outside 0-139.
+  // The record of `classId`, or null outside 0-155 (140-155: the spares).
   static Class* forId(int32_t classId);
   // The record of the object's class, or null for null or a freed object.
   static Class* forObject(const Object* object);
-  // Replaces '.' by '_' and answers the first class (in identifier order)
-  // whose name begins with the result; null when none does. "" gives Object.
+  // Replaces '.' by '_' and answers the first of the 140 classes (in
+  // identifier order) whose name begins with the result; null when none
+  // does. "" gives Object.
   static Class* forName(const char* name);
   static Class* forName(const char16_t* units, int32_t count);
 
@@ -41,7 +43,7 @@ class Class : public Object {
   // as an input stream, or null. Defined with the resource archive.
   static java_io_InputStream* getResourceAsStream(String* name);
 
-  // The 140 records in identifier order.
+  // The 140 records in identifier order, then the spares.
   static Class* records();
 
  private:

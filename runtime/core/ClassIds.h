@@ -158,6 +158,14 @@ KM_CLASS_TABLE(KM_CLASS_ID_CONSTANT)
 }  // namespace cid
 
 constexpr int kClassCount = 140;
+// Identifiers 140-155 belong to no class of the program. The test programs
+// give them to their stand-in classes, so that a stand-in never shares a
+// class record with a real class; a spare record takes its name and its
+// superclass from the first class that registers with it. The static store
+// holds the 140 real records only.
+constexpr int kSpareClassCount = 16;
+constexpr uint16_t kFirstSpareClassId = 140;
+constexpr int kClassRecordCount = kClassCount + kSpareClassCount;
 // The class identifier of a freed object, and the superclass of `Object`.
 constexpr uint16_t kFreedClassId = 0xFEEE;
 constexpr uint32_t kNoSuperclass = 0xFEEE;

@@ -403,6 +403,45 @@ struct MemoryManager::Impl {
     return kNil;
   }
 
+  // ---- rebuilding -------------------------------------------------------------
+  // The free list, the bitmaps and the counts made again from the size words
+  // alone; free blocks that touch are merged. False at the first size word
+  // that cannot be a block (the blocks before it are kept, the rest of the
+  // arena is left out of the list).
+  bool rebuild() {
+    head = tail = kNil;
+    starts.reset(end() / m.geo_.granule);
+    freeStarts.reset(end() / m.geo_.granule);
+    m.blockCount_ = m.freeBlockCount_ = 0;
+    m.used_ = 0;
+    uint32_t lastFree = kNil;
+    for (uint32_t off = 0; off < end();) {
+      uint32_t s = blockBytes(off);
+      if (s < m.geo_.minBlock || s % m.geo_.granule != 0 || s > end() - off) {
+        Log::print("MemoryManager::rebuildFreeList: no block at offset 0x%X", off);
+        return false;
+      }
+      if (!isFree(off)) {
+        starts.set(granuleOf(off));
+        ++m.blockCount_;
+        m.used_ += s;
+        lastFree = kNil;
+      } else if (lastFree != kNil) {
+        setSizeWord(lastFree, static_cast<int32_t>(blockBytes(lastFree) + s));
+      } else {
+        starts.set(granuleOf(off));
+        freeStarts.set(granuleOf(off));
+        linkBetween(off, tail, kNil);
+        ++m.blockCount_;
+        ++m.freeBlockCount_;
+        lastFree = off;
+      }
+      off += s;
+    }
+    if (m.used_ > m.peak_) m.peak_ = m.used_;
+    return true;
+  }
+
   // ---- checks ----------------------------------------------------------------
   bool check(std::string* why) const;
   void checkOrDie(const char* after) const {
@@ -650,4 +689,17 @@ void MemoryManager::forEachUsedBlock(void (*fn)(void* p, size_t size, void* ctx)
   Locked locked(&lock_);
   for (uint32_t off = 0; off < impl_->end(); off += impl_->blockBytes(off))
     if (!impl_->isFree(off)) fn(base_ + off + header_, impl_->blockBytes(off) - header_, ctx);
+}
+
+void MemoryManager::forEachFreeBlock(void (*fn)(size_t offset, size_t size, void* ctx),
+                                     void* ctx) const {
+  Locked locked(&lock_);
+  for (uint32_t off = impl_->head; off != kNil; off = impl_->next(off))
+    fn(off, impl_->blockBytes(off), ctx);
+}
+
+bool MemoryManager::rebuildFreeList() {
+  Locked locked(&lock_);
+  if (!base_) return false;
+  return impl_->rebuild();
 }

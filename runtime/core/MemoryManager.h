@@ -87,6 +87,14 @@ class MemoryManager {
   // ctx), under the heap's lock; fn must not allocate or free in this heap.
   void forEachUsedBlock(void (*fn)(void* p, size_t size, void* ctx), void* ctx) const;
 
+  // Visit the free list from its head (address order): fn(offset from the
+  // base, block size with its header, ctx), under the heap's lock.
+  void forEachFreeBlock(void (*fn)(size_t offset, size_t size, void* ctx), void* ctx) const;
+  // Diagnostics: makes the free list, the counts and the used bytes again
+  // from the blocks' size words (free blocks that touch are merged). False,
+  // logged, at a size word that cannot start a block.
+  bool rebuildFreeList();
+
   size_t heapSize() const { return heapSize_; }
   uint32_t blockCount() const { return blockCount_; }
   uint32_t freeBlockCount() const { return freeBlockCount_; }

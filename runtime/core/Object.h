@@ -78,6 +78,7 @@ class Object {
   using Self = Object;
   using RefsOwner = Object;
   static constexpr uint16_t kClassId = cid::Object;
+  static constexpr const char* kClassName = "Object";
   static ReferenceFields ownReferenceFields() { return {}; }
 
   // The six operations that open every virtual table, in this order.
@@ -130,10 +131,11 @@ inline void* markerView(Object* object, int n) { return reinterpret_cast<char*>(
   using Super = SuperT;
 
 // A runtime class with class identifier `id` (a cid:: constant).
-#define KM_CLASS(T, id, SuperT)              \
-  KM_BASE(T, SuperT)                         \
-  static constexpr uint16_t kClassId = (id); \
-  static_assert((id) < kClassCount, "class identifiers are 0-139");
+#define KM_CLASS(T, id, SuperT)                 \
+  KM_BASE(T, SuperT)                            \
+  static constexpr uint16_t kClassId = (id);    \
+  static constexpr const char* kClassName = #T; \
+  static_assert((id) < kClassRecordCount, "class identifiers are 0-139 (140-155 spare)");
 
 // The class's own reference fields (the superclass's are added by
 // registerClass). Only fields that hold runtime objects, each a pointer.
@@ -169,9 +171,11 @@ constexpr uint32_t kmReferenceFieldOffset(size_t offset) {
 // Parent's table followed by `own` (native memory, kept for the process).
 ReferenceFields combineReferenceFields(const ReferenceFields& parent, const ReferenceFields& own);
 // Fills the class record of `classId` with `fields` (once; a second, different
-// layout for the same identifier is logged and ignored). Null for an
-// identifier outside 0-139.
-Class* registerReferenceFields(uint16_t classId, const ReferenceFields& fields);
+// layout for the same identifier is logged and ignored). A spare record
+// (identifiers 140-155) also takes `name` and `superclassId` then. Null for
+// an identifier without a record.
+Class* registerReferenceFields(uint16_t classId, const ReferenceFields& fields,
+                               const char* name = nullptr, uint16_t superclassId = 0);
 
 // The full reference-field table of T: its superclass's followed by its own.
 template <class T>
@@ -196,7 +200,14 @@ const ReferenceFields& referenceFieldsOf() {
 // the first call; newObject calls it every time.
 template <class T>
 Class* registerClass(uint16_t classId = T::kClassId) {
-  return registerReferenceFields(classId, referenceFieldsOf<T>());
+  if constexpr (std::is_same_v<T, Object>) {
+    return registerReferenceFields(classId, referenceFieldsOf<T>());
+  } else {
+    // A spare superclass record is named before its subclass's chain is read.
+    if (T::Super::kClassId >= kClassCount) registerClass<typename T::Super>();
+    return registerReferenceFields(classId, referenceFieldsOf<T>(), T::kClassName,
+                                   T::Super::kClassId);
+  }
 }
 
 // ---- creation --------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
@@ -11,6 +13,9 @@
 #include "wince/lock.h"
 #include "runtime/core/MemoryManager.h"
 #include "runtime/core/ThreadRegistry.h"
+#include "runtime/io/javax_microedition_io_File.h"
+#include "runtime/lang/String.h"
+#include "runtime/lang/StringBuffer.h"
 #include "runtime/thread/RunToken.h"
 #include "wince/host.h"
 
@@ -164,7 +169,11 @@ Object* ObjectManager::newInstance(int classId) {
   return factory ? factory() : nullptr;
 }
 
-void ObjectManager::setMonitorReleaseHook(ObjectHook hook) { gMonitorRelease = hook; }
+ObjectManager::ObjectHook ObjectManager::setMonitorReleaseHook(ObjectHook hook) {
+  ObjectHook previous = gMonitorRelease;
+  gMonitorRelease = hook;
+  return previous;
+}
 
 // ---- collection -------------------------------------------------------------------------
 
@@ -262,7 +271,7 @@ void ObjectManager::sweep() {
 bool ObjectManager::hasReferences(const Object* object) const {
   uint16_t id = object->classId();
   if (id == cid::ObjectArray) return static_cast<const ObjectArray*>(object)->length > 0;
-  if (id >= kClassCount) return false;
+  if (id >= kClassRecordCount) return false;
   return classes_[id].referenceCount != 0;
 }
 
@@ -309,7 +318,7 @@ void ObjectManager::considerWord(uintptr_t word) {
   void* block = objectHeap_->findUsedBlock(reinterpret_cast<void*>(word));
   if (!block) return;
   Object* object = static_cast<Object*>(block);
-  if (object->header.marked() || object->classId() >= kClassCount) return;
+  if (object->header.marked() || object->classId() >= kClassRecordCount) return;
   mark(object);
 }
 
@@ -325,4 +334,205 @@ __attribute__((no_sanitize_address, no_sanitize_thread)) void ObjectManager::sca
     uintptr_t word = *reinterpret_cast<const volatile uintptr_t*>(p);
     if (word - objectHeapBase_ < objectHeapSize_) considerWord(word);
   }
+}
+
+// ---- local-root frames --------------------------------------------------------------
+
+void ObjectManager::pushLocalRootFrame(Object** slots, int32_t count) {
+  Locked locked(&allocationLock_);
+  if (localRootDepth_ >= kLocalRootFrames) {
+    Log::print("ObjectManager::pushLocalRootFrame: all %d frames in use", kLocalRootFrames);
+    return;
+  }
+  if (count < 0 || (count > 0 && !slots)) {
+    Log::print("ObjectManager::pushLocalRootFrame: no frame of %d slots", count);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) slots[i] = nullptr;
+  localRootFrames_[localRootDepth_] = slots;
+  localRootCounts_[localRootDepth_] = count;
+  ++localRootDepth_;
+}
+
+void ObjectManager::popLocalRootFrame() {
+  Locked locked(&allocationLock_);
+  if (localRootDepth_ == 0) {
+    Log::print("ObjectManager::popLocalRootFrame: no frame");
+    return;
+  }
+  --localRootDepth_;
+  localRootFrames_[localRootDepth_] = nullptr;
+  localRootCounts_[localRootDepth_] = 0;
+}
+
+// ---- reports --------------------------------------------------------------------------
+
+int64_t ObjectManager::payloadBytes(Object* object) {
+  uint16_t id = object->classId();
+  if (id == cid::String) return static_cast<String*>(object)->length();
+  if (id == cid::StringBuffer) return static_cast<StringBuffer*>(object)->length();
+  if (id >= cid::ObjectArray && id <= cid::Long64Array) {
+    Array* a = static_cast<Array*>(object);
+    return a->length > 0 ? int64_t{a->elementSize()} * a->length : 0;
+  }
+  return 0;
+}
+
+int64_t ObjectManager::objectBytes(Object* object) const {
+  return static_cast<int64_t>(objectHeap_->blockSize(object)) + payloadBytes(object);
+}
+
+void ObjectManager::logMemoryReport() {
+  Locked locked(&allocationLock_);
+  std::vector<int64_t> bytes(kClassRecordCount, 0);
+  std::vector<int32_t> counts(kClassRecordCount, 0);
+  for (Object* o : objects_) {
+    uint16_t id = o->classId();
+    if (id >= kClassRecordCount) continue;
+    bytes[id] += objectBytes(o);
+    ++counts[id];
+  }
+  Log::print("Memory allocation:");
+  int64_t total = 0;
+  int32_t objects = 0;
+  for (int id = 0; id < kClassRecordCount; ++id) {
+    if (counts[id] == 0) continue;
+    Log::print("\t%s: %d (%d)", Class::forId(id)->name, static_cast<int32_t>(bytes[id]),
+               counts[id]);
+    total += bytes[id];
+    objects += counts[id];
+  }
+  Log::print("\tStaticClass: %d", kStaticClassBytes);
+  Log::print("\tTOTAL: %d (%d)", static_cast<int32_t>(total + kStaticClassBytes), objects);
+}
+
+int64_t ObjectManager::sumObjectBytes() {
+  Locked locked(&allocationLock_);
+  int64_t total = 0;
+  for (Object* o : objects_) total += 8 + payloadBytes(o);
+  return total;
+}
+
+// ---- heap dump ------------------------------------------------------------------------
+// Little-endian records; docs/memdump.md describes them.
+
+namespace {
+
+constexpr uint16_t kDumpVersion = 1;
+
+class DumpWriter {
+ public:
+  void u16(uint32_t v) { put(v, 2); }
+  void u32(uint32_t v) { put(v, 4); }
+  void u64(uint64_t v) { put(v, 8); }
+  void text(const char* s, size_t n) { bytes.insert(bytes.end(), s, s + n); }
+  void patch32(size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  std::vector<uint8_t> bytes;
+
+ private:
+  void put(uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+};
+
+void appendFreeList(const MemoryManager* heap, DumpWriter& out, size_t countAt) {
+  struct Ctx {
+    DumpWriter* out;
+    uint32_t count;
+  } ctx{&out, 0};
+  heap->forEachFreeBlock(
+      [](size_t offset, size_t size, void* p) {
+        auto* c = static_cast<Ctx*>(p);
+        c->out->u32(static_cast<uint32_t>(offset));
+        c->out->u32(static_cast<uint32_t>(size));
+        ++c->count;
+      },
+      &ctx);
+  out.patch32(countAt, ctx.count);
+}
+
+}  // namespace
+
+bool ObjectManager::writeHeapDump() {
+  DumpWriter out;
+  out.text("KMHD", 4);
+  out.u16(kDumpVersion);
+  out.u16(sizeof(Object*));
+  const size_t classesAt = out.bytes.size();
+  out.u32(0);  // class names
+  const size_t objectsAt = out.bytes.size();
+  out.u32(0);  // objects
+  const size_t objectFreeAt = out.bytes.size();
+  out.u32(0);  // free blocks of the object heap
+  const size_t dataFreeAt = out.bytes.size();
+  out.u32(0);  // free blocks of the data heap
+  for (const MemoryManager* heap : {objectHeap_, dataHeap_}) {
+    out.u64(reinterpret_cast<uintptr_t>(heap->base()));
+    out.u32(static_cast<uint32_t>(heap->heapSize()));
+    out.u32(static_cast<uint32_t>(heap->usedBytes()));
+  }
+
+  uint32_t classes = 0;
+  for (int id = 0; id < kClassRecordCount; ++id) {
+    const char* name = Class::forId(id)->name;
+    if (!name || !*name) continue;
+    size_t n = std::strlen(name);
+    if (n > 0xFFFF) n = 0xFFFF;
+    out.u16(static_cast<uint32_t>(id));
+    out.u16(static_cast<uint32_t>(n));
+    out.text(name, n);
+    ++classes;
+  }
+  out.patch32(classesAt, classes);
+
+  {
+    Locked locked(&allocationLock_);
+    for (Object* o : objects_) {
+      uint16_t id = o->classId();
+      int32_t length = -1;
+      if (id == cid::String)
+        length = static_cast<String*>(o)->length();
+      else if (id == cid::StringBuffer)
+        length = static_cast<StringBuffer*>(o)->length();
+      else if (id >= cid::ObjectArray && id <= cid::DoubleArray)
+        length = static_cast<Array*>(o)->length;
+      out.u64(reinterpret_cast<uintptr_t>(o));
+      out.u32(o->header.word);
+      out.u32(static_cast<uint32_t>(objectHeap_->blockSize(o)));
+      out.u32(static_cast<uint32_t>(length));
+      out.u32(static_cast<uint32_t>(payloadBytes(o)));
+    }
+    out.patch32(objectsAt, static_cast<uint32_t>(objects_.size()));
+  }
+  appendFreeList(objectHeap_, out, objectFreeAt);
+  appendFreeList(dataHeap_, out, dataFreeAt);
+
+  // Through the file streams. The path, the stream and the buffer are the
+  // only allocations; they come after the snapshot.
+  std::string path = std::string(wince::kAppDataFolder) + "\\" + kHeapDumpName;
+  javax_microedition_io_File* file =
+      newObject<javax_microedition_io_File>(String::fromCString(path.c_str()));
+  FileOutputStreamImpl* stream = file ? file->openOutputStream() : nullptr;
+  if (!stream) {
+    Log::print("ObjectManager::writeHeapDump: cannot write %s", path.c_str());
+    return false;
+  }
+  constexpr int32_t kChunk = 4096;
+  ByteArray* chunk = ByteArray::newArray(kChunk);
+  if (!chunk) {
+    stream->close();
+    Log::print("ObjectManager::writeHeapDump: no memory for a buffer");
+    return false;
+  }
+  for (size_t at = 0; at < out.bytes.size(); at += kChunk) {
+    int32_t n = static_cast<int32_t>(std::min<size_t>(kChunk, out.bytes.size() - at));
+    std::memcpy(chunk->elements(), out.bytes.data() + at, static_cast<size_t>(n));
+    stream->write(chunk, 0, n);
+  }
+  bool written = stream->file && std::ferror(stream->file) == 0;
+  stream->close();
+  if (!written) Log::print("ObjectManager::writeHeapDump: cannot write %s", path.c_str());
+  return written;
 }

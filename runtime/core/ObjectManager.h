@@ -87,7 +87,43 @@ class ObjectManager {
   // Called for every swept object after its finalize: the monitor table
   // releases the object's monitor slot.
   using ObjectHook = void (*)(Object*);
-  static void setMonitorReleaseHook(ObjectHook hook);
+  // Answers the hook it replaces.
+  static ObjectHook setMonitorReleaseHook(ObjectHook hook);
+
+  // ---- local-root frames ---------------------------------------------------------
+  // A stack of up to 256 frames of local reference slots: push clears the
+  // frame's `count` slots and records it, pop forgets the newest. Nothing in
+  // the program pushes one, and the collector does not read them (a frame
+  // on a machine stack is scanned with that stack). A push beyond 256 frames
+  // and a pop without a frame are logged and change nothing.
+  static constexpr int kLocalRootFrames = 256;
+  void pushLocalRootFrame(Object** slots, int32_t count);
+  void popLocalRootFrame();
+  int32_t localRootDepth() const { return localRootDepth_; }
+  Object** localRootFrame(int32_t i) const { return localRootFrames_[i]; }
+  int32_t localRootCount(int32_t i) const { return localRootCounts_[i]; }
+
+  // ---- reports --------------------------------------------------------------------
+  // The bytes a class's objects take: each object's usable object block,
+  // plus for a String and a StringBuffer its length, and for the arrays of
+  // identifiers 4-10 element size times length (float and double arrays add
+  // nothing).
+  static constexpr int32_t kStaticClassBytes = 10280;  // the store's 2570 words of 4 bytes
+  // Under the allocation lock, logs "Memory allocation:", one
+  // "\t<class>: <bytes> (<objects>)" line per class that has objects (in
+  // identifier order), "\tStaticClass: 10280" and
+  // "\tTOTAL: <bytes + 10280> (<objects>)".
+  void logMemoryReport();
+  // Under the allocation lock: 8 bytes per registered object plus the same
+  // per-class additions.
+  int64_t sumObjectBytes();
+  // Writes "memdump.dat" into the application's folder through the file
+  // streams: the class names, the registered objects and both heaps' free
+  // lists (the layout is in docs/memdump.md). A snapshot is taken first, so
+  // the file shows one moment; the writing allocates (the stream, a buffer).
+  // Runs on a runtime thread. False, logged, when the file does not open.
+  bool writeHeapDump();
+  static constexpr const char* kHeapDumpName = "memdump.dat";
 
   // ---- figures ----------------------------------------------------------------
   size_t objectCount();
@@ -115,6 +151,13 @@ class ObjectManager {
   void considerWord(uintptr_t word);
   static void onHeapFull(void* context);
 
+  // What an object adds to its block in the reports.
+  static int64_t payloadBytes(Object* object);
+  int64_t objectBytes(Object* object) const;
+
+  Object** localRootFrames_[kLocalRootFrames] = {};
+  int32_t localRootCounts_[kLocalRootFrames] = {};
+  int32_t localRootDepth_ = 0;
   Application* application_;
   const Class* classes_;  // the class records, for the reference-field tables
   MemoryManager* objectHeap_;

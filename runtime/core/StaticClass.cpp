@@ -37,7 +37,8 @@ struct Registrations {
   bool referenceWords[StaticClass::kFieldWords] = {};
 
   Registrations() {
-    for (int w : {StaticClass::kActorTypeTableWord, StaticClass::kMidletInstanceWord,
+    for (int w : {StaticClass::kActorTypeTableWord, StaticClass::kStartedMidletWord,
+                  StaticClass::kMidletInstanceWord,
                   StaticClass::kSystemOutWord, StaticClass::kSystemErrWord,
                   StaticClass::kSystemPropertiesWord, StaticClass::kCurrentRuntimeWord,
                   StaticClass::kArchiveFileWord, StaticClass::kArchiveNamesWord,

@@ -55,6 +55,7 @@ class StaticClass {
 
   // The words whose use is fixed by the runtime and the library.
   static constexpr int kActorTypeTableWord = 0;      // ActorType_2010's table
+  static constexpr int kStartedMidletWord = 660;     // javax_microedition_midlet_MIDlet::instance
   static constexpr int kMidletInstanceWord = 664;    // VantoKM10::instance
   static constexpr int kSystemOutWord = 1164;        // java_lang_System::out
   static constexpr int kSystemErrWord = 1165;        // java_lang_System::err

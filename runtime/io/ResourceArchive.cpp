@@ -1,5 +1,8 @@
 #include "runtime/io/ResourceArchive.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "runtime/core/Class.h"
 
 #include <string_view>
@@ -47,14 +50,18 @@ void ResourceArchive::loadIndex() {
   s->setRef(StaticClass::kArchiveFileWord, archive);
 
   ArchiveIndex index;
-  const std::string devicePath = archive->devicePath();
+  // Opened and logged by the path as written (the File keeps it lower-cased;
+  // names match either way), so the log names the folders as they are made.
+  const std::string devicePath = std::string(wince::kAppDataFolder) + "\\data.bar";
   if (std::FILE* f = openDeviceFile(devicePath, "rb")) {
     index = ArchiveIndex::parse(f);
     std::fclose(f);
   } else {
+    const int error = errno;
     std::optional<std::string> host = wince::mapDevicePath(devicePath);
-    Log::print("ResourceArchive: cannot open the archive %s (%s); no resource can be found",
-               devicePath.c_str(), host ? host->c_str() : "not a device path");
+    Log::print("ResourceArchive: cannot open the archive %s (%s: %s); no resource can be found",
+               devicePath.c_str(), host ? host->c_str() : "not a device path",
+               error == EISDIR ? "not a file" : std::strerror(error));
   }
 
   const auto& entries = index.entries();

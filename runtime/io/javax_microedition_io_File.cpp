@@ -2,6 +2,7 @@
 
 #include "runtime/util/java_util_Vector.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -29,13 +30,24 @@ bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // The mapper (which reads folders to match names) and fopen; `error` gets
 // the first sign of a process out of file descriptors, else the last errno.
+// Only a regular file opens: a folder (EISDIR) or a device (EINVAL) under the
+// file's name does not, as on the device.
 std::FILE* mapAndOpen(const std::string& devicePath, const char* mode, int& error) {
   errno = 0;
   std::optional<std::string> host = wince::mapDevicePath(devicePath);
   const int mapError = errno;
-  if (!host) return nullptr;
+  if (!host) {
+    error = outOfDescriptors(mapError) ? mapError : ENOENT;
+    return nullptr;
+  }
   std::FILE* f = std::fopen(host->c_str(), mode);
   error = outOfDescriptors(mapError) ? mapError : errno;
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return nullptr;
+  }
   return f;
 }
 }  // namespace
@@ -49,6 +61,7 @@ std::FILE* openDeviceFile(const std::string& devicePath, const char* mode) {
     if (ObjectManager* om = ObjectManager::getInstance()) om->gc(ObjectManager::kForced);
     f = mapAndOpen(devicePath, mode, error);
   }
+  if (!f) errno = error;
   return f;
 }
 

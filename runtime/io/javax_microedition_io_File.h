@@ -24,8 +24,9 @@ class ByteArray;
 class String;
 
 // fopen of a device path through the mapper, with one forced collection and
-// a second try when the process is out of file descriptors. Null when the
-// path is refused or the file does not open.
+// a second try when the process is out of file descriptors. Null, with errno
+// set, when the path is refused (ENOENT), names no regular file (EISDIR for a
+// folder) or the file does not open.
 std::FILE* openDeviceFile(const std::string& devicePath, const char* mode);
 
 // An input stream over a standard file. Its header carries the class

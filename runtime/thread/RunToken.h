@@ -140,6 +140,13 @@ class SafeRegion {
   bool tryLeave();
   // The region has given the token up and not taken it back yet.
   bool active() const { return released_; }
+  // After leave(): gives the token up again for the rest of the region. The
+  // registers are spilled anew and the stack pointer recorded here, below
+  // the frames the thread ran meanwhile.
+  [[gnu::always_inline]] void reenter() {
+    spillCalleeSavedRegisters(&registers_);
+    enter();
+  }
 
  private:
   void enter();
@@ -148,3 +155,4 @@ class SafeRegion {
   int slot_;
   bool released_;
 };
+

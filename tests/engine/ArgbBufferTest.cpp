@@ -8,7 +8,7 @@
 
 #include "engine/sprite/ASprite.h"
 #include "runtime/core/StaticClass.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace {
 

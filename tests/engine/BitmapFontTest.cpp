@@ -5,7 +5,7 @@
 
 #include "engine/font/BitmapFont.h"
 #include "runtime/lang/String.h"
-#include "tests/engine/DrawTestSupport.h"
+#include "tests/support/engine/DrawTestSupport.h"
 
 namespace drawtest {
 namespace {

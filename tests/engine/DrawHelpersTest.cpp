@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "engine/math/FixedMath.h"
-#include "tests/engine/DrawTestSupport.h"
+#include "tests/support/engine/DrawTestSupport.h"
 
 namespace drawtest {
 namespace {

@@ -30,9 +30,8 @@ struct Result {
 class EngineDemo : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/km-engine-demo-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = wince::makeTempFolder("km-engine-demo-");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {
     std::error_code ec;

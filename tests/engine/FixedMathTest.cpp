@@ -14,7 +14,7 @@
 #include "runtime/lang/String.h"
 #include "runtime/thread/MonitorTable.h"
 #include "runtime/util/java_util_Random.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace rt {
 namespace {
@@ -48,9 +48,7 @@ class Math : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    ObjectArray::set(constants, 1, String::fromCString(""));
+    installConstantStrings(app, {{1, ""}});
     FixedMath::setMathTables(realCosTable(), nullptr);
   }
   void TearDown() override {

@@ -9,7 +9,7 @@
 
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace rt {
 namespace {
@@ -23,12 +23,14 @@ class Format : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ObjectArray* constants = ObjectArray::newArray(300);
-    app.staticClass->setConstantStrings(constants);
-    const std::pair<int, const char*> texts[] = {
-        {1, "~"},   {5, "_"},     {19, "o"},  {98, ","}, {167, ":"},
-        {200, "--:--"}, {225, "."}, {230, "oo"}};
-    for (auto [i, t] : texts) ObjectArray::set(constants, i, String::fromCString(t));
+    ObjectArray* constants = installConstantStrings(app, {{1, "~"},
+                                                          {5, "_"},
+                                                          {19, "o"},
+                                                          {98, ","},
+                                                          {167, ":"},
+                                                          {200, "--:--"},
+                                                          {225, "."},
+                                                          {230, "oo"}});
     for (int k = 0; k < 13; ++k) ObjectArray::set(constants, 187 + k, String::fromCString(kLanguages[k]));
   }
   void TearDown() override {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/effects/SpriteEffects.h"
-#include "tests/engine/DrawTestSupport.h"
+#include "tests/support/engine/DrawTestSupport.h"
 
 namespace drawtest {
 namespace {

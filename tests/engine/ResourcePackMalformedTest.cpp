@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "PackFixture.h"
+#include "tests/support/engine/PackFixture.h"
 #include "kit/Bytes.h"
 #include "kit/Lzma.h"
 #include "kit/TextPack.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <random>
 
-#include "PackFixture.h"
+#include "tests/support/engine/PackFixture.h"
 #include "kit/Lzma.h"
 #include "runtime/io/java_io_InputStream.h"
 

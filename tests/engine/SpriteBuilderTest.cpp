@@ -7,7 +7,8 @@
 
 #include "kit/Bytes.h"
 #include "kit/SpriteBuilder.h"
-#include "tests/engine/SpriteFixture.h"
+#include "tests/support/engine/SpriteFixture.h"
+#include "wince/host.h"
 
 namespace spritetest {
 namespace {
@@ -16,9 +17,8 @@ class BuilderTest : public SpriteTest {
  protected:
   void SetUp() override {
     SpriteTest::SetUp();
-    char pattern[] = "/tmp/km-sprite-builder-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = wince::makeTempFolder("km-sprite-builder-");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {
     std::error_code ec;

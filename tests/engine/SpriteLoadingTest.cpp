@@ -15,8 +15,8 @@
 #include "kit/TypedArray.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
-#include "tests/engine/SpriteFixture.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/engine/SpriteFixture.h"
+#include "tests/support/wince/scoped_env.h"
 
 namespace spritetest {
 namespace {

@@ -1,7 +1,7 @@
 // Text packs: loading stored and compressed packs into their slots, lookups
 // by TextId before and after caching, reloading and unloading, the count
 // limit, and the UTF-8 decoder.
-#include "PackFixture.h"
+#include "tests/support/engine/PackFixture.h"
 #include "kit/TextPack.h"
 #include "runtime/io/java_io_InputStream.h"
 

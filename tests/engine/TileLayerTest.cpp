@@ -26,8 +26,8 @@
 #include "kit/TileLayer.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
-#include "tests/engine/PackFixture.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/engine/PackFixture.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/sprite/cSprite.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
-#include "tests/engine/SpriteFixture.h"
+#include "tests/support/engine/SpriteFixture.h"
 
 namespace spritetest {
 namespace {

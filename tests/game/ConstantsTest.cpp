@@ -14,7 +14,7 @@
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/game/GameTestSupport.h"
 
 namespace gametest {
 namespace {
@@ -244,10 +244,9 @@ TEST(ConstantsWordMap, RowsKeepToTheirRunsAndDeclareTheirReferences) {
 }
 
 TEST(ConstantsWordMap, TheReferenceTableHoldsEveryDeclaredWord) {
-  // Word 660, the MIDlet the application's start stores, joins the table.
   int declared = 0;
   for (int w = 0; w < StaticClass::kFieldWords; ++w)
-    declared += StaticClass::isDeclaredReferenceWord(w) || w == 660;
+    declared += StaticClass::isDeclaredReferenceWord(w);
   EXPECT_LE(declared, StaticClass::kReferenceTableSize);
 
   // The budget, as figures in the test's output.

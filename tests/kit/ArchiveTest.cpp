@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/Bytes.h"
+#include "wince/host.h"
 
 namespace fs = std::filesystem;
 
@@ -70,9 +71,8 @@ TEST(Archive, AtMost32767Entries) {
 class FolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/km-kit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = wince::makeTempFolder("km-kit-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
   void write(const std::string& path, const std::string& text) {

@@ -19,7 +19,7 @@
 #include "kit/ObjectList.h"
 #include "kit/SpriteBuilder.h"
 #include "kit/Wav.h"
-#include "tests/kit/KmkitRun.h"
+#include "tests/support/kit/KmkitRun.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kit/Archive.h"
 #include "kit/Bytes.h"
 #include "kit/Constants.h"
-#include "tests/kit/KmkitRun.h"
+#include "tests/support/kit/KmkitRun.h"
 
 namespace fs = std::filesystem;
 

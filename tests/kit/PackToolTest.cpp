@@ -14,7 +14,7 @@
 #include "kit/Bytes.h"
 #include "kit/Lzma.h"
 #include "kit/Pack.h"
-#include "tests/kit/KmkitRun.h"
+#include "tests/support/kit/KmkitRun.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kit/Bytes.h"
-#include "tests/kit/KmkitRun.h"
+#include "tests/support/kit/KmkitRun.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // server's path check.
 #include <sys/stat.h>
 
-#include "media_fixture.h"
+#include "tests/support/mediaserver/MediaFixture.h"
 #include "wince/dshow/amr.h"
 #include "wince/dshow/smf.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "media_fixture.h"
+#include "tests/support/mediaserver/MediaFixture.h"
 
 namespace mediatest {
 namespace {

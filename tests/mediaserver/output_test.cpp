@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "media_fixture.h"
+#include "tests/support/mediaserver/MediaFixture.h"
 
 namespace mediatest {
 namespace {

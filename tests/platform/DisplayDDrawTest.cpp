@@ -12,7 +12,7 @@
 
 #include "platform/display/DisplayDDraw.h"
 #include "platform/display/DisplayGDI.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 #include "wince/gdi.h"
 #include "wince/module.h"
 

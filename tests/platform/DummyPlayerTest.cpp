@@ -6,7 +6,7 @@
 #include "platform/media/DummyPlayer.h"
 #include "platform/media/SoundPlayerWAVE.h"
 #include "platform/media/com_samsung_util_AudioClip.h"
-#include "tests/platform/MediaTestSupport.h"
+#include "tests/support/platform/MediaTestSupport.h"
 
 namespace {
 

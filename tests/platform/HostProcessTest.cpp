@@ -1,12 +1,14 @@
 // The program as a whole: start-up and the end in this process (the runtime
 // shut down for good, then lifted for the next test), and in child processes
 // that run the entry function: the exit codes, a second instance, the media
-// server's WM_CLOSE and a server that never answers.
+// server's WM_CLOSE, a server that never answers, and the window's endpoint
+// removed on every way out.
 //
 // A child is this test program again, run with a filter that selects the
 // calling test and KM_HOST_CHILD naming its part: the test body then runs the
 // program (which ends the process) instead of its checks.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -17,6 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,8 +40,8 @@
 #include "runtime/lang/String.h"
 #include "runtime/thread/RunToken.h"
 #include "runtime/thread/java_lang_Thread.h"
-#include "tests/platform/HostTestSupport.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/platform/HostTestSupport.h"
+#include "tests/support/wince/scoped_env.h"
 
 extern char** environ;
 
@@ -357,6 +361,11 @@ class Child {
 
   bool started() const { return pid_ > 0; }
   bool exited() const { return exited_; }
+  void signal(int sig) {
+    if (pid_ > 0 && !exited_) kill(pid_, sig);
+  }
+  // How it ended: its exit code, or 1000 + the signal that ended it.
+  int ending() const { return status_; }
   // Pumps this thread's messages until the child has ended; its exit code
   // (-1 when it did not end within a minute, and it is then killed).
   int waitPumping() {
@@ -543,6 +552,71 @@ TEST_F(HostProcess, ASecondStartBringsTheFirstToTheFrontAndEndsWithZero) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(first.waitBlocked(), 0) << first.output();
   EXPECT_THAT(first.output(), HasSubstr("child: destroyApp true\n"));
+}
+
+// A save that a crash cut short leaves its temporary file beside the store;
+// the next start removes it, in the game's folder and its text-message
+// outbox, and nothing else.
+TEST_F(HostProcess, TheStartRemovesWhatInterruptedWritesLeft) {
+  namespace fs = std::filesystem;
+  const fs::path app = fs::path(root_->path()) / "Vantorel" / "Kestrelmoor";
+  const std::vector<fs::path> leftovers = {app / ".store_save.dat.writing-q1W2e3",
+                                           app / "SMS Outbox" / ".sms-000001.txt.writing-ZZ9zz9"};
+  const std::vector<fs::path> kept = {app / ".store_save.dat.writing-q1W2", app / "store_save.dat",
+                                      fs::path(root_->path()) / ".other.writing-q1W2e3"};
+  for (const auto& list : {leftovers, kept})
+    for (const fs::path& p : list) {
+      fs::create_directories(p.parent_path());
+      std::ofstream(p).put('x');
+    }
+  Child c("destroy");
+  ASSERT_TRUE(c.started());
+  EXPECT_EQ(c.waitBlocked(), 0) << c.output();
+  for (const fs::path& p : leftovers) {
+    EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_THAT(c.output(), HasSubstr(p.filename().string()));
+  }
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+// However the program ends, its window's endpoint goes with it: the channel
+// folder is empty again, and the next start finds no stale endpoint to
+// remove.
+TEST_F(HostProcess, EveryWayOutRemovesTheWindowsEndpoint) {
+  struct Case {
+    const char* name;
+    const char* role;
+    bool failStart;
+    int signal;  // sent once the MIDlet has started; 0: none
+    int ending;  // exit code, or 1000 + the signal
+  } cases[] = {
+      {"a quit message", "quit", false, 0, 7},
+      {"notifyDestroyed", "destroy", false, 0, 0},
+      {"a failed start", "destroy", true, 0, 255},
+      {"SIGTERM", "first", false, SIGTERM, 1000 + SIGTERM},
+      {"SIGINT", "first", false, SIGINT, 1000 + SIGINT},
+      {"SIGHUP", "first", false, SIGHUP, 1000 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    TempFolder ipc;
+    ASSERT_FALSE(ipc.path().empty());
+    std::vector<std::string> env = {"KM_IPC_ROOT=" + ipc.path()};
+    if (c.failStart) env.push_back("KM_DATA_ROOT=" + root_->path() + "/nothing-here");
+    for (int run = 1; run <= 2; ++run) {
+      Child child(c.role, env);
+      ASSERT_TRUE(child.started()) << c.name;
+      if (c.signal) {
+        ASSERT_TRUE(child.waitForOutput("Application::startApp\n")) << c.name << child.output();
+        child.signal(c.signal);
+      }
+      child.waitBlocked();
+      EXPECT_EQ(child.ending(), c.ending) << c.name << " run " << run << "\n" << child.output();
+      EXPECT_EQ(child.output().find("stale endpoint"), std::string::npos)
+          << c.name << " run " << run << "\n" << child.output();
+      std::error_code ec;
+      EXPECT_TRUE(std::filesystem::is_empty(ipc.path(), ec)) << c.name << " run " << run;
+    }
+  }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "tests/platform/HostTestSupport.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/platform/HostTestSupport.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/browser.h"
 
 namespace hosttest {
@@ -46,9 +46,31 @@ TEST_F(Lifecycle, StartAppMakesTheGameMidletAndStartsIt) {
   // The MIDlet's constructor ran: its properties and its instance word.
   EXPECT_NE(midlet()->properties, nullptr);
   EXPECT_EQ(StaticClass::getInstance()->getRef(StaticClass::kMidletInstanceWord), app.m_midlet);
+  // And startApp's own store: the MIDlet class's instance word 660.
+  EXPECT_EQ(StaticClass::getInstance()->getRef(StaticClass::kStartedMidletWord), app.m_midlet);
   EXPECT_THAT(takeCalls(), ElementsAre("startApp"));
   EXPECT_NE(app.m_currentDisplayable, nullptr);
   EXPECT_THAT(log.text(), HasSubstr("Application::startApp\n"));
+}
+
+// Word 660 is a reference word: with the Application's field and word 664
+// cleared, it alone keeps the MIDlet through a collection.
+__attribute__((noinline)) uintptr_t startAndForgetTheOtherRoots(Application& app) {
+  app.startApp();
+  uintptr_t hidden = rt::hide(app.m_midlet);
+  app.m_midlet = nullptr;
+  app.m_currentDisplayable = nullptr;
+  StaticClass::getInstance()->setRef(StaticClass::kMidletInstanceWord, nullptr);
+  return hidden;
+}
+
+TEST_F(Lifecycle, WordSixHundredSixtyAloneKeepsTheMidlet) {
+  uintptr_t midlet = startAndForgetTheOtherRoots(app);
+  rt::collect(om);
+  EXPECT_FALSE(rt::freedAt(midlet));
+  StaticClass::getInstance()->setRef(StaticClass::kStartedMidletWord, nullptr);
+  rt::collect(om);
+  EXPECT_TRUE(rt::freedAt(midlet));
 }
 
 TEST_F(Lifecycle, WithoutAGameMidletTheProgramSaysSoAndEnds) {

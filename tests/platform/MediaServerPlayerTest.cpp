@@ -1,7 +1,8 @@
 // The media-server player against a stand-in server process that records
 // every message (and the 208-byte block byte for byte) and answers from a
 // script: the message each operation sends, the local state and the result,
-// negative replies, no server at all, and a reply that comes too late.
+// negative replies, no server at all, a reply that comes too late, and a
+// server that hangs.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,9 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "mediaserver/protocol.h"
+#include <atomic>
+#include <filesystem>
+
+#include "protocol/MediaServerCopyData.h"
 #include "platform/media/MediaServerPlayer.h"
-#include "tests/platform/MediaTestSupport.h"
+#include "runtime/thread/RunToken.h"
+#include "runtime/thread/java_lang_Thread.h"
+#include "tests/support/platform/MediaTestSupport.h"
 #include "wince/window.h"
 
 extern char** environ;
@@ -130,6 +136,20 @@ class MediaServerPlayerTest : public MediaTest {
   void TearDown() override {
     MediaTest::TearDown();  // closes the players while the server is there
     stub_.reset();
+  }
+  // A server told to hang ("CODE@hang") answers again once released.
+  void releaseServer() { std::ofstream(record_ + ".release").put('x'); }
+  // Waits (real time, bounded) until the server has recorded `count` more
+  // messages; the token is given up meanwhile.
+  std::vector<StubServer::Message> awaitMessages(size_t count) {
+    std::vector<StubServer::Message> got;
+    SafeRegion region;
+    for (int i = 0; i < 10000 && got.size() < count; ++i) {
+      std::vector<StubServer::Message> fresh = stub_->take();
+      got.insert(got.end(), fresh.begin(), fresh.end());
+      if (got.size() < count) std::this_thread::sleep_for(2ms);
+    }
+    return got;
   }
   void startServer(std::vector<std::string> script, bool waitForIt = true) {
     stub_ = std::make_unique<StubServer>(record_, std::move(script));
@@ -375,6 +395,161 @@ TEST_F(MediaServerPlayerTest, AReplyThatComesTooLateReadsZero) {
   EXPECT_EQ(p->state, Player::STOPPED);
   EXPECT_NE(log.text().find("no reply to message 0x400 within 200 ms; 0"), std::string::npos)
       << log.text();
+}
+
+// ---- a server that hangs ------------------------------------------------------------
+
+// The game thread of the hang test: runs the body it is given.
+std::function<void()>* gSoundThreadBody = nullptr;
+class SoundThread : public java_lang_Thread {
+  KM_CLASS(SoundThread, cid::java_lang_Thread, java_lang_Thread)
+ public:
+  void run() override { (*gSoundThreadBody)(); }
+};
+
+// What the window procedures of the hang test saw: whether their thread held
+// the run token, and whether runtime code (an allocation) ran there.
+struct ProcedureSeen {
+  std::atomic<int> calls{0};
+  std::atomic<bool> heldToken{false}, allocated{false};
+};
+ProcedureSeen gInputSeen, gGameWindowSeen;
+
+LRESULT recordingProc(ProcedureSeen& seen, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m != WM_KEYDOWN && m != WM_USER + 7) return DefWindowProcW(w, m, wp, lp);
+  seen.heldToken = RunToken::held();
+  seen.allocated = String::fromCString("runtime code") != nullptr;
+  seen.calls++;
+  return 42;
+}
+LRESULT inputProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return recordingProc(gInputSeen, w, m, wp, lp); }
+LRESULT gameWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return recordingProc(gGameWindowSeen, w, m, wp, lp);
+}
+
+HWND makeWindow(const wchar_t* className, WNDPROC proc) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+// While the game thread waits for a server that does not answer, the main
+// thread takes the token: its input runs, a collection runs, and a message
+// sent to a window of the waiting game thread runs there with the token.
+// The time-out is long: before the wait gave the token up, the main thread
+// got it only once the sound call had given up.
+TEST_F(MediaServerPlayerTest, WhileTheServerHangsInputAndACollectionStillRun) {
+  env_.set("KM_IPC_TIMEOUT", "60000").reload();
+  startServer({"2@hang"});
+  java_lang_Thread* mainThread = java_lang_Thread::attachMainThread();
+  ASSERT_NE(mainThread, nullptr);
+  MediaServerPlayer* p = player();
+  ASSERT_NE(p, nullptr);
+  stub_->take();
+  HWND input = makeWindow(L"HangTestInput", inputProc);
+  ASSERT_NE(input, nullptr);
+  gInputSeen.calls = gGameWindowSeen.calls = 0;
+
+  std::atomic<HWND> gameWindow{nullptr};
+  std::atomic<bool> returned{false};
+  std::function<void()> body = [&] {
+    gameWindow = makeWindow(L"HangTestGameWindow", gameWindowProc);
+    p->start();
+    returned = true;
+  };
+  gSoundThreadBody = &body;
+  java_lang_Thread* game = newObject<SoundThread>();
+  ASSERT_NE(game, nullptr);
+  game->start();
+
+  // The game thread is inside the play command.
+  std::vector<StubServer::Message> got = awaitMessages(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lParam, MSG_PLAY);
+  ASSERT_TRUE(RunToken::held());
+
+  // Input: a key through the main thread's window procedure.
+  ASSERT_TRUE(wince::injectKey(input, 'A', true));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(gInputSeen.calls.load(), 1);
+  EXPECT_TRUE(gInputSeen.heldToken);
+  EXPECT_TRUE(gInputSeen.allocated);
+  // A collection.
+  const uint32_t collections = om->collectionCount();
+  om->gc(1);
+  EXPECT_GT(om->collectionCount(), collections);
+  // A message to the waiting thread's window runs inside its wait, with the
+  // token.
+  LRESULT answer;
+  {
+    SafeRegion region;
+    answer = SendMessageW(gameWindow.load(), WM_USER + 7, 0, 0);
+  }
+  EXPECT_EQ(answer, 42);
+  EXPECT_EQ(gGameWindowSeen.calls.load(), 1);
+  EXPECT_TRUE(gGameWindowSeen.heldToken);
+  EXPECT_TRUE(gGameWindowSeen.allocated);
+  EXPECT_FALSE(returned) << "the sound call gave up before the main thread could run";
+
+  releaseServer();
+  game->join();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(p->state, Player::STARTED);
+  gSoundThreadBody = nullptr;
+  DestroyWindow(input);
+  java_lang_Thread::detachMainThread(mainThread);
+}
+
+// After one time-out the server counts as gone: every sound call answers 0
+// at once and sends nothing (the server, once released, has received none of
+// them), with one log line, until the server answers the late command; then
+// the calls reach it again.
+TEST_F(MediaServerPlayerTest, AfterATimeOutCallsAnswerAtOnceUntilTheServerAnswersAgain) {
+  env_.set("KM_IPC_TIMEOUT", "200").reload();
+  startServer({"2@hang", "9=400"});
+  MediaServerPlayer* p = player();
+  ASSERT_NE(p, nullptr);
+  stub_->take();
+  std::string out;
+  {
+    rt::LogCapture log;
+    p->start();  // waits the time-out
+    EXPECT_EQ(p->state, Player::STARTED);
+    // Nine more sound calls, the tenth of them too, answer 0 without a wait.
+    for (int call = 2; call <= 10; ++call) {
+      switch (call % 3) {
+        case 0: EXPECT_EQ(p->getState(), 0) << "call " << call; break;
+        case 1: p->stop(); break;
+        default: p->start(); break;
+      }
+    }
+    out = log.text();
+  }
+  const std::string hung = "counts as hung";
+  EXPECT_NE(out.find("no reply to message 0x400 within 200 ms; 0"), std::string::npos) << out;
+  ASSERT_NE(out.find(hung), std::string::npos) << out;
+  EXPECT_EQ(out.find(hung), out.rfind(hung)) << out;
+  EXPECT_EQ(out.find("no reply"), out.rfind("no reply")) << out;
+
+  // Released, the server answers the play it hung in; the next call that
+  // finds it answering again reaches it.
+  releaseServer();
+  int32_t state = 0;
+  for (int i = 0; i < 10000 && state == 0; ++i) {
+    state = p->getState();
+    if (state == 0) {
+      SafeRegion region;
+      std::this_thread::sleep_for(2ms);
+    }
+  }
+  EXPECT_EQ(state, 400);
+  std::vector<StubServer::Message> got = stub_->take();
+  ASSERT_EQ(got.size(), 2u) << "calls went out while the server counted as gone";
+  EXPECT_EQ(got[0].lParam, MSG_PLAY);
+  EXPECT_EQ(got[1].lParam, MSG_GETSTATE);
 }
 
 }  // namespace

@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "kit/Bytes.h"
 #include "kit/RecordStore.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/KillWhileSaving.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/atomicfile.h"
 
 namespace {
@@ -392,36 +388,10 @@ TEST_F(RecordStoreFilesTest, AFailedWriteIsReportedAndChangesNothing) {
 
 // ---- crashes ----------------------------------------------------------------------
 
-// The child of the crash test: saves record 1 over and over, alternating two
-// payloads, and writes one byte to `progress` after each save. With
-// `failSome`, every third save fails at an injected step and must say so.
-// Never returns: it is killed, or it ends with _exit (a code above 0 tells the
-// parent what went wrong).
-[[noreturn]] void saveForever(int progress, const Bytes& a, const Bytes& b, bool failSome,
-                              uint32_t seed) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  fcntl(progress, F_SETFL, O_NONBLOCK);
-  std::mt19937 rng(seed);
-  for (uint32_t i = 0; i < 1000000; ++i) {
-    RecordStoreFiles store(u"Save", kNaming);
-    if (store.open(false) != Status::Ok || store.ids() != std::vector<int32_t>{1}) _exit(2);
-    bool fail = failSome && i % 3 == 2;
-    if (fail) {
-      auto step = static_cast<wince::AtomicWriteStep>(
-          std::uniform_int_distribution<int>(1, 5)(rng));  // CreateTemp .. Rename
-      wince::injectAtomicWriteFailure(step);
-    }
-    Status s = store.setRecord(1, i % 2 ? a : b);
-    wince::injectAtomicWriteFailure(wince::AtomicWriteStep::None);
-    if (s != (fail ? Status::Failed : Status::Ok)) _exit(3);
-    if (store.writeIndex() != Status::Ok) _exit(4);
-    [[maybe_unused]] ssize_t n = write(progress, "s", 1);
-  }
-  _exit(5);
-}
-
-// Kills a saving child at random moments; after each kill the store opens
-// and record 1 holds one payload whole.
+// Kills a child that saves record 1 over and over, alternating two payloads,
+// at random moments; after each kill the store opens and record 1 holds one
+// payload whole. What a kill leaves is at most the temporary file of the
+// write it cut short, which the start-up clean-up recognises.
 void killWhileSaving(const std::string& appFolder, bool failSome) {
   const Bytes a = pattern(700, 11), b = pattern(24000, 200);
   {
@@ -430,33 +400,22 @@ void killWhileSaving(const std::string& appFolder, bool failSome) {
     int32_t id = 0;
     ASSERT_EQ(store.addRecord(a, id), Status::Ok);
   }
-  std::mt19937 rng(failSome ? 1234 : 5678);
-  constexpr int kKills = 50;
-  for (int round = 0; round < kKills; ++round) {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    std::fflush(stdout);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipeFds[0]);
-      int quiet = open("/dev/null", O_WRONLY);  // the injected failures' log lines
-      dup2(quiet, STDOUT_FILENO);
-      saveForever(pipeFds[1], a, b, failSome, static_cast<uint32_t>(rng()));
-    }
-    close(pipeFds[1]);
-    // Let it finish 0-3 saves, then kill it somewhere in the next ones.
-    int saves = std::uniform_int_distribution<int>(0, 3)(rng);
-    char c;
-    for (int i = 0; i < saves; ++i) ASSERT_EQ(read(pipeFds[0], &c, 1), 1) << "child ended early";
-    usleep(std::uniform_int_distribution<useconds_t>(0, 1500)(rng));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the child stopped by itself with code " << WEXITSTATUS(status);
-
+  crashtest::KillWhileSaving harness;
+  harness.rounds = 50;
+  harness.seed = failSome ? 1234 : 5678;
+  harness.maxDelayUs = 1500;
+  harness.failSome = failSome;
+  harness.save = [&](uint32_t i, wince::AtomicWriteStep failAt) {
+    RecordStoreFiles store(u"Save", kNaming);
+    if (store.open(false) != Status::Ok || store.ids() != std::vector<int32_t>{1}) return 8;
+    wince::injectAtomicWriteFailure(failAt);
+    Status s = store.setRecord(1, i % 2 ? a : b);
+    wince::injectAtomicWriteFailure(wince::AtomicWriteStep::None);
+    if (s != (failAt != wince::AtomicWriteStep::None ? Status::Failed : Status::Ok)) return 9;
+    if (store.writeIndex() != Status::Ok) return 10;
+    return 0;
+  };
+  harness.check = [&](int round) {
     RecordStoreFiles store(u"Save", kNaming);
     ASSERT_EQ(store.open(false), Status::Ok);
     ASSERT_EQ(store.ids(), std::vector<int32_t>{1}) << "round " << round;
@@ -465,16 +424,19 @@ void killWhileSaving(const std::string& appFolder, bool failSome) {
     Bytes got;
     ASSERT_EQ(store.getRecord(1, got), Status::Ok);
     ASSERT_TRUE(got == a || got == b) << "round " << round << ": " << got.size() << " bytes";
-  }
-  // A kill can leave at most the temporary file of the write it cut short.
+  };
+  harness.run();
   int leftovers = 0;
   for (const auto& e : fs::directory_iterator(appFolder)) {
     std::string name = e.path().filename();
     if (name == "store_save.dat" || name == "store_save.dat#1.dat") continue;
-    EXPECT_EQ(name[0], '.') << name;
+    EXPECT_TRUE(wince::isInterruptedWriteName(name)) << name;
     ++leftovers;
   }
-  EXPECT_LE(leftovers, kKills);
+  EXPECT_LE(leftovers, harness.rounds);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(wince::removeInterruptedWrites(appFolder), leftovers);
+  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(RecordStoreFilesTest, AKilledSaveLeavesTheOldOrTheNewRecord) {

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "kit/Bytes.h"
-#include "RawArchiveIndex.h"
+#include "tests/support/runtime/RawArchiveIndex.h"
+#include "tests/support/kit/KmkitRun.h"
 #include "wince/host.h"
 
 namespace fs = std::filesystem;
@@ -321,37 +322,29 @@ std::vector<GeneratedFile> makeTree(const fs::path& root, std::mt19937& rng) {
 class ArchiveRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/km-archive-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = wince::makeTempFolder("km-archive-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the kit's command (built beside the test programs) and returns its
-  // exit code.
-  int kmkit(const std::string& args) {
-    log_ = dir_ / "kmkit.log";
-    std::string command = "'" + wince::programFolder() + "/../../bin/kmkit' " + args + " >'" +
-                          log_.string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // exit code; log() is what it printed.
+  int kmkit(const std::vector<std::string>& args) {
+    KmkitRun run = runKmkit(args, dir_.string());
+    log_ = run.output;
+    return run.exit;
   }
-
-  // What the last command printed.
-  std::string log() const {
-    Bytes text = kit::readFile(log_.string());
-    return std::string(text.begin(), text.end());
-  }
+  const std::string& log() const { return log_; }
 
   fs::path dir_;
-  fs::path log_;
+  std::string log_;
 };
 
 TEST_F(ArchiveRoundTrip, EveryFileReadsBackByteForByte) {
   std::mt19937 rng(20240611);
   std::vector<GeneratedFile> files = makeTree(dir_ / "data", rng);
   std::string bar = (dir_ / "data.bar").string();
-  ASSERT_EQ(kmkit("bar '" + bar + "' '" + (dir_ / "data").string() + "'"), 0) << log();
+  ASSERT_EQ(kmkit({"bar", bar, (dir_ / "data").string()}), 0) << log();
   Bytes archive = kit::readFile(bar);
 
   std::FILE* file = std::fopen(bar.c_str(), "rb");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/lang/java_lang_System.h"
 
 namespace rt {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "LangTestSupport.h"
+#include "tests/support/runtime/LangTestSupport.h"
 #include "runtime/lang/java_lang_Boolean.h"
 #include "runtime/lang/java_lang_Character.h"
 #include "runtime/lang/java_lang_Double.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/Log.h"
 #include "wince/win32.h"
 

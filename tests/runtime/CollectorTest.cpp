@@ -11,9 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/ThreadRegistry.h"
-
+#include "runtime/lang/String.h"
+#include "runtime/lang/java_lang_Throwable.h"
+#include "runtime/thread/java_lang_Thread.h"
+#include "runtime/util/java_util_Timer.h"
 
 namespace rt {
 namespace {
@@ -264,9 +267,9 @@ TEST_F(Collector, EveryClassKeepsWhatItsReferenceFieldsHold) {
          return withChildren(n, {n->next, n->value});
        },
        true},
-      {"GameLike",
+      {"ViewHolder",
        [](Object** r) {
-         GameLike* g = newObject<GameLike>();
+         ViewHolder* g = newObject<ViewHolder>();
          *r = g;
          g->player = newObject<Object>();
          g->level = ObjectArray::newArray(1);
@@ -275,24 +278,24 @@ TEST_F(Collector, EveryClassKeepsWhatItsReferenceFieldsHold) {
        true},
       {"exception 27",
        [](Object** r) {
-         ExceptionLike* e = newObjectWithId<ExceptionLike>(27);
+         auto* e = newObjectWithId<java_lang_Throwable>(27, static_cast<String*>(nullptr));
          *r = e;
-         e->message = newObject<Object>();
-         e->stackTrace = newObject<Object>();
+         e->message = String::fromCString("message");
+         e->stackTrace = String::fromCString("stack trace");
          return withChildren(e, {e->message, e->stackTrace});
        },
        true},
-      {"ThreadLike",
+      {"java_lang_Thread",
        [](Object** r) {
-         ThreadLike* t = newObject<ThreadLike>();
+         java_lang_Thread* t = newObject<java_lang_Thread>();
          *r = t;
          t->target = newObject<Object>();
          return withChildren(t, {t->target});
        },
        false},
-      {"TimerThreadLike",
+      {"java_util_TimerThread",
        [](Object** r) {
-         TimerThreadLike* t = newObject<TimerThreadLike>();
+         auto* t = newObject<java_util_TimerThread>(static_cast<java_util_TaskQueue*>(nullptr));
          *r = t;
          t->target = newObject<Object>();
          return withChildren(t, {t->target});
@@ -450,7 +453,7 @@ TEST_F(Collector, CollectionsWithFlag0AreThrottledTo2000Ms) {
 }
 
 __attribute__((noinline)) void makeMixedObjects(uintptr_t* thread, uintptr_t* plain) {
-  *thread = hide(newObject<ThreadLike>());
+  *thread = hide(newObject<java_lang_Thread>());
   *plain = hide(newObject<Object>());
 }
 
@@ -472,7 +475,7 @@ TEST_F(Collector, NotCollectableObjectsStayUntilFlag2FreesEverything) {
 
 // Its finalize allocates, asks for a collection and reads the call trace.
 class Reentrant : public Object {
-  KM_CLASS(Reentrant, cid::java_util_EmptyStackException, Object)
+  KM_CLASS(Reentrant, standin::kReentrant, Object)
  public:
   static inline int finalized = 0;
   static inline bool allocationFailed = false;
@@ -544,19 +547,25 @@ TEST_F(Collector, AFullObjectHeapGivesNullAlsoInsideAFinalizer) {
 TEST_F(Collector, TheMonitorHookSeesEverySweptObjectAfterItsFinalize) {
   static std::vector<std::pair<uintptr_t, uint16_t>> seen;
   seen.clear();
-  ObjectManager::setMonitorReleaseHook([](Object* o) { seen.push_back({hide(o), o->classId()}); });
+  // The monitor table's own hook comes back afterwards: without it no later
+  // collection in this process would free a monitor slot.
+  static ObjectManager::ObjectHook monitors = nullptr;
+  monitors = ObjectManager::setMonitorReleaseHook([](Object* o) {
+    seen.push_back({hide(o), o->classId()});
+    if (monitors) monitors(o);
+  });
   Tracked::finalized = 0;
   uintptr_t t = newTracked();
   uintptr_t a = newIntArray(4);
   collect(om);
-  ObjectManager::setMonitorReleaseHook(nullptr);
+  ObjectManager::setMonitorReleaseHook(monitors);
   EXPECT_TRUE(freedAt(t));
   EXPECT_TRUE(freedAt(a));
   EXPECT_EQ(Tracked::finalized, 1);
   ASSERT_EQ(seen.size(), 2u);
   for (auto [h, id] : seen) {
     EXPECT_TRUE(h == t || h == a);
-    EXPECT_EQ(id, h == t ? cid::java_util_Date : cid::IntArray);
+    EXPECT_EQ(id, h == t ? Tracked::kClassId : cid::IntArray);
   }
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "runtime/core/MemoryManager.h"
-#include "tests/wince/scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 
 namespace {
@@ -244,6 +244,48 @@ TEST(MemoryManager, FreeingAForeignOrBadAddressChangesNothing) {
     EXPECT_EQ(b.heap->usedBytes(), used);
     expectValid(*b.heap);
   }
+}
+
+// ---- diagnostics ---------------------------------------------------------------
+
+TEST(MemoryManager, RebuildMakesTheFreeListAgainFromTheSizeWords) {
+  for (bool movable : {false, true}) {
+    SCOPED_TRACE(movable ? "movable" : "fixed");
+    Built b = build("F24 U40 F24 U24 F100 U48", movable);
+    // Break the list (the first free block forgets its successors) and let
+    // two free blocks touch (the used block between them freed by its size
+    // word alone).
+    const uint32_t nil = 0xFFFFFFFFu;
+    std::memcpy(b.heap->base() + 8, &nil, 4);
+    const int32_t freed = 24;
+    std::memcpy(b.heap->base() + 88, &freed, 4);
+    ASSERT_FALSE(b.heap->checkInvariants());
+    const size_t used = b.heap->usedBytes();
+
+    EXPECT_TRUE(b.heap->rebuildFreeList());
+    expectValid(*b.heap);
+    EXPECT_EQ(layoutOf(*b.heap), "F24 U40 F148 U48");
+    EXPECT_EQ(b.heap->freeBlockCount(), 2u);
+    EXPECT_EQ(b.heap->usedBytes(), used - 24);
+    std::vector<std::pair<size_t, size_t>> list;
+    b.heap->forEachFreeBlock(
+        [](size_t off, size_t size, void* ctx) {
+          static_cast<std::vector<std::pair<size_t, size_t>>*>(ctx)->push_back({off, size});
+        },
+        &list);
+    EXPECT_EQ(list, (std::vector<std::pair<size_t, size_t>>{{0, 24}, {64, 148}}));
+    // The heap serves requests from the new list.
+    EXPECT_NE(b.heap->alloc(140 - b.heap->headerSize()), nullptr);
+    expectValid(*b.heap);
+  }
+
+  Built b = build("U24 F40 U100", false);
+  const int32_t bad = 6;
+  std::memcpy(b.heap->base() + 24, &bad, 4);
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(b.heap->rebuildFreeList());
+  expectOneLogLine(::testing::internal::GetCapturedStdout(),
+                   "MemoryManager::rebuildFreeList: no block at offset 0x18");
 }
 
 // ---- lookups ---------------------------------------------------------------

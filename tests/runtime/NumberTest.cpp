@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "LangTestSupport.h"
+#include "tests/support/runtime/LangTestSupport.h"
 #include "runtime/lang/java_lang_Double.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/lang/java_lang_Math.h"

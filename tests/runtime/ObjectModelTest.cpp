@@ -4,27 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/Log.h"
+#include "runtime/lang/java_lang_Throwable.h"
+#include "runtime/thread/java_lang_Thread.h"
+#include "runtime/util/java_util_Timer.h"
+#include "runtime/util/java_util_Vector.h"
 
 namespace rt {
 namespace {
 
 using ObjectModel = RuntimeTest;
-
-// A class that newInstance can make. It stands in for a game class (CTouch,
-// identifier 131), which the runtime tests never link, so no real class
-// competes for the identifier.
-class Instantiable : public Object {
-  KM_CLASS(Instantiable, cid::CTouch, Object)
-  KM_REFS(Instantiable, seedHolder)
- public:
-  Object* seedHolder;
-  int64_t seed;
-  static inline int inits = 0;
-  void init() { ++inits; }
-};
-KM_INSTANCE_FACTORY(Instantiable);
 
 TEST_F(ObjectModel, NewObjectsCarryTheirHeaderWord) {
   struct Case {
@@ -43,13 +33,17 @@ TEST_F(ObjectModel, NewObjectsCarryTheirHeaderWord) {
       {"Long64Array", [] { return Long64Array::newArray(1); }, 0x0101000Au},
       {"FloatArray", [] { return FloatArray::newArray(1); }, 0x0101000Bu},
       {"DoubleArray", [] { return DoubleArray::newArray(1); }, 0x0101000Cu},
-      {"Node", [] { return newObject<Node>(3); }, 0x01010040u},
-      {"DerivedNode", [] { return newObject<DerivedNode>(); }, 0x01010043u},
-      {"GameLike", [] { return newObject<GameLike>(); }, 0x01010081u},
-      {"exception 27", [] { return newObjectWithId<ExceptionLike>(27); }, 0x0101001Bu},
+      {"Node", [] { return newObject<Node>(3); }, 0x01010000u | standin::kNode},
+      {"DerivedNode", [] { return newObject<DerivedNode>(); }, 0x01010000u | standin::kDerivedNode},
+      {"ViewHolder", [] { return newObject<ViewHolder>(); }, 0x01010000u | standin::kViewHolder},
+      {"exception 27",
+       [] { return newObjectWithId<java_lang_Throwable>(27, static_cast<String*>(nullptr)); },
+       0x0101001Bu},
       // java_lang_Thread is created not collectable; its subclasses are.
-      {"ThreadLike", [] { return newObject<ThreadLike>(); }, 0x01000035u},
-      {"TimerThreadLike", [] { return newObject<TimerThreadLike>(); }, 0x01010047u},
+      {"java_lang_Thread", [] { return newObject<java_lang_Thread>(); }, 0x01000035u},
+      {"java_util_TimerThread",
+       [] { return newObject<java_util_TimerThread>(static_cast<java_util_TaskQueue*>(nullptr)); },
+       0x01010047u},
   };
   for (const Case& c : cases) {
     Object* o = c.make();
@@ -65,7 +59,7 @@ TEST_F(ObjectModel, InitRunsTheJavaConstructorAfterTheHeaderStep) {
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->number, 42);
   EXPECT_EQ(n->next, nullptr);  // cleared memory, not written by the header step
-  EXPECT_EQ(n->classId(), cid::java_util_HashtableEntry);
+  EXPECT_EQ(n->classId(), standin::kNode);
 }
 
 TEST_F(ObjectModel, ClassRecordsFollowTheNameAndSuperclassTables) {
@@ -94,8 +88,25 @@ TEST_F(ObjectModel, ClassRecordsFollowTheNameAndSuperclassTables) {
     EXPECT_EQ(static_cast<uint32_t>(k->superclassId), c.super) << c.name;
   }
   EXPECT_EQ(Class::forId(-1), nullptr);
-  EXPECT_EQ(Class::forId(140), nullptr);
+  EXPECT_EQ(Class::forId(kClassRecordCount), nullptr);
   EXPECT_EQ(Class::forId(kFreedClassId), nullptr);
+}
+
+TEST_F(ObjectModel, SpareRecordsTakeNameAndSuperclassFromTheirClass) {
+  ASSERT_NE(newObject<DerivedNode>(), nullptr);
+  const Class* node = Class::forId(standin::kNode);
+  const Class* derived = Class::forId(standin::kDerivedNode);
+  ASSERT_TRUE(node && derived);
+  EXPECT_STREQ(node->name, "Node");
+  EXPECT_EQ(node->superclassId, cid::Object);
+  EXPECT_STREQ(derived->name, "DerivedNode");
+  EXPECT_EQ(derived->superclassId, standin::kNode);
+  EXPECT_TRUE(Class::isSubclassOf(derived, node));
+  // Spares are not in the name table of Class.forName.
+  EXPECT_EQ(Class::forName("DerivedNode"), nullptr);
+  const Class* unused = Class::forId(kClassRecordCount - 1);
+  ASSERT_NE(unused, nullptr);
+  EXPECT_STREQ(unused->name, "");
 }
 
 TEST_F(ObjectModel, ForNameMatchesDottedNamesAsPrefixes) {
@@ -138,10 +149,13 @@ TEST_F(ObjectModel, SubclassChainsFollowTheSuperclassTable) {
 }
 
 TEST_F(ObjectModel, InstanceOfCoversInterfacesMarkersAndSuperclasses) {
-  GameLike* game = newObject<GameLike>();
-  Object* exception = newObjectWithId<ExceptionLike>(cid::java_lang_ArrayIndexOutOfBoundsException);
+  ViewHolder* game = newObject<ViewHolder>();
+  Object* exception = newObjectWithId<java_lang_Throwable>(
+      cid::java_lang_ArrayIndexOutOfBoundsException, static_cast<String*>(nullptr));
   Object* plain = newObject<Object>();
-  ASSERT_TRUE(game && exception && plain);
+  DerivedNode* derived = newObject<DerivedNode>();
+  ASSERT_TRUE(game && exception && plain && derived);
+  const int view = standin::kViewHolder;
 
   struct Case {
     Object* object;
@@ -149,22 +163,24 @@ TEST_F(ObjectModel, InstanceOfCoversInterfacesMarkersAndSuperclasses) {
     bool expected;
   };
   const Case cases[] = {
-      {game, 48, true},      {game, 133, true},     {game, 125, true},      {game, 92, true},
-      {game, 88, true},      {game, 129, true},     {game, 0, true},        {game, 96, false},
-      {game, 90, false},     {exception, 40, true}, {exception, 50, true},  {exception, 35, true},
-      {exception, 54, true}, {exception, 27, true}, {exception, 34, false}, {exception, 20, false},
-      {plain, 0, true},      {plain, 48, false},    {game, 140, false},     {game, -1, false},
+      {game, 48, true},      {game, 133, true},     {game, 125, true},      {game, view, true},
+      {game, 0, true},       {game, 92, false},     {game, 96, false},      {game, 90, false},
+      {exception, 40, true}, {exception, 50, true}, {exception, 35, true},  {exception, 54, true},
+      {exception, 27, true}, {exception, 34, false}, {exception, 20, false}, {plain, 0, true},
+      {plain, 48, false},    {game, -1, false},     {game, kClassRecordCount, false},
+      {derived, standin::kNode, true},              {derived, standin::kDerivedNode, true},
+      {derived, 0, true},    {derived, view, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Class::instanceOf(c.object, c.id), c.expected)
         << c.object->classId() << " instanceof " << c.id;
   for (int id = 0; id < kClassCount; ++id) EXPECT_FALSE(Class::instanceOf(nullptr, id)) << id;
-  EXPECT_TRUE(Class::forId(92)->isInstance(game));
+  EXPECT_TRUE(Class::forId(view)->isInstance(game));
   EXPECT_FALSE(Class::forId(96)->isInstance(game));
 }
 
 TEST_F(ObjectModel, InterfaceViewsAreSubobjectsAndMarkersAreDistinct) {
-  GameLike* game = newObject<GameLike>();
+  ViewHolder* game = newObject<ViewHolder>();
   ASSERT_NE(game, nullptr);
   void* view = game->getInterface(cid::java_lang_Runnable);
   ASSERT_EQ(view, static_cast<TestRunnable*>(game));
@@ -212,12 +228,13 @@ TEST_F(ObjectModel, ReferenceTablesIncludeInheritedFields) {
 }
 
 TEST_F(ObjectModel, NewInstanceServesOnlyBuiltInstantiableClasses) {
-  Instantiable::inits = 0;
-  Object* o = ObjectManager::newInstance(cid::CTouch);
+  // java_util_Vector is one of the 53 classes made by identifier.
+  Object* o = ObjectManager::newInstance(cid::java_util_Vector);
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->header.word, 0x01010000u | cid::CTouch);
-  EXPECT_EQ(Instantiable::inits, 0);  // header step only
-  EXPECT_EQ(Class::forId(cid::CTouch)->referenceCount, 1u);
+  EXPECT_EQ(o->header.word, 0x01010000u | cid::java_util_Vector);
+  // The header step only: the constructor would have made the element array.
+  EXPECT_EQ(static_cast<java_util_Vector*>(o)->elementData, nullptr);
+  EXPECT_EQ(Class::forId(cid::java_util_Vector)->referenceCount, 1u);
 
   Object* plain = ObjectManager::newInstance(cid::Object);
   ASSERT_NE(plain, nullptr);
@@ -226,11 +243,11 @@ TEST_F(ObjectModel, NewInstanceServesOnlyBuiltInstantiableClasses) {
   EXPECT_EQ(ObjectManager::newInstance(4), nullptr);    // arrays: not by identifier
   EXPECT_EQ(ObjectManager::newInstance(126), nullptr);  // listed, not built here
   EXPECT_EQ(ObjectManager::newInstance(-1), nullptr);
-  EXPECT_EQ(ObjectManager::newInstance(140), nullptr);
+  EXPECT_EQ(ObjectManager::newInstance(standin::kNode), nullptr);  // a spare
   bool registered;
   {
     LogCapture log;
-    registered = ObjectManager::registerFactory(4, &instanceFactory<Instantiable>);
+    registered = ObjectManager::registerFactory(4, &instanceFactory<java_util_Vector>);
   }
   EXPECT_FALSE(registered);
   EXPECT_EQ(ObjectManager::newInstance(4), nullptr);

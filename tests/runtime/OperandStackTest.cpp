@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "LangTestSupport.h"
+#include "tests/support/runtime/LangTestSupport.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/OperandStack.h"
 #include "runtime/lang/java_lang_Throwable.h"
@@ -242,7 +242,7 @@ TEST_F(OperandStackTest, BadArrayOperandsLogAndGoOn) {
 }
 
 struct Holder : Object {
-  KM_CLASS(Holder, cid::java_lang_Math, Object)  // an identifier no runtime class uses
+  KM_CLASS(Holder, standin::kFrameHolder, Object)
   int32_t number;
   uint8_t flag;
 };

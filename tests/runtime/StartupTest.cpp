@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../wince/scoped_env.h"
-#include "RuntimeTestSupport.h"
+#include "tests/support/wince/scoped_env.h"
+#include "tests/support/kit/KmkitRun.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "kit/Bytes.h"
 #include "kit/DataRoot.h"
 #include "runtime/core/StaticClass.h"
@@ -48,7 +49,7 @@ void standIn() {
     gKeptAcrossCollection = true;
     for (int i = 1; i <= 9; ++i) {
       Tracked* t = s->getObject<Tracked>(kFirstStandInWord + i - 1);
-      gKeptAcrossCollection = gKeptAcrossCollection && t && t->classId() == cid::java_util_Date &&
+      gKeptAcrossCollection = gKeptAcrossCollection && t && t->classId() == Tracked::kClassId &&
                               t->payload == i;
     }
   }
@@ -79,15 +80,10 @@ class Startup : public ::testing::Test {
   }
 
   // Runs kmkit (built beside the test programs); its exit code.
-  int kmkit(const std::string& args) {
-    std::string log = root_.path() + "/kmkit.log";
-    std::string command = "'" + wince::programFolder() + "/../../bin/kmkit' " + args + " >'" + log + "' 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int kmkit(const std::vector<std::string>& args) { return runKmkit(args, root_.path()).exit; }
   // The kit's data.bar of the files below `folder` (relative to the root).
   void installFolder(const std::string& folder) {
-    ASSERT_EQ(kmkit("install '" + root_.path() + "' '" + root_.path() + "/" + folder + "'"), 0);
+    ASSERT_EQ(kmkit({"install", root_.path(), root_.path() + "/" + folder}), 0);
   }
   // A data.bar whose "/constants.bin" the kit makes from `lines`.
   void installConstants(const std::vector<std::string>& lines) {
@@ -95,8 +91,7 @@ class Startup : public ::testing::Test {
     for (const std::string& l : lines) text += l + "\n";
     std::filesystem::create_directories(root_.path() + "/files");
     kit::writeFile(root_.path() + "/text.txt", Bytes(text.begin(), text.end()));
-    ASSERT_EQ(kmkit("constants '" + root_.path() + "/files/constants.bin' '" + root_.path() +
-                    "/text.txt'"),
+    ASSERT_EQ(kmkit({"constants", root_.path() + "/files/constants.bin", root_.path() + "/text.txt"}),
               0);
     installFolder("files");
   }
@@ -199,7 +194,8 @@ TEST_F(Startup, AnExceptionLeftByAnInitialiserIsClearedAndLogged) {
   LogCapture log;
   ASSERT_TRUE(start());
   EXPECT_EQ(Application::getPendingException(), nullptr);
-  EXPECT_NE(log.text().find("static initialiser of java_lang_Boolean left exception class 58"),
+  EXPECT_NE(log.text().find("static initialiser of java_lang_Boolean left exception class " +
+                            std::to_string(Tracked::kClassId)),
             std::string::npos);
   EXPECT_EQ(gOrder.size(), 16u);  // all the others ran
 }

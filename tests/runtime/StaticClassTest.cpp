@@ -2,7 +2,7 @@
 // roots, the constant-string lookup and the initialiser registrations.
 #include "runtime/core/StaticClass.h"
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 
 namespace rt {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/io/javax_microedition_io_File.h"
 #include "runtime/io/java_io_InputStream.h"
@@ -52,7 +52,7 @@ java_io_DataInputStream* dataOver(const Bytes& bytes) {
 // A stream that never gives a byte and never says so: every read answers 0,
 // as a file stream does at the end of its file.
 class SilentStream : public java_io_InputStream {
-  KM_CLASS(SilentStream, cid::java_io_InputStream, java_io_InputStream)
+  KM_CLASS(SilentStream, standin::kSilentStream, java_io_InputStream)
  public:
   int32_t calls;
   using java_io_InputStream::read;
@@ -62,7 +62,7 @@ class SilentStream : public java_io_InputStream {
 
 // A stream whose every write raises exception class `failure`.
 class FailingStream : public java_io_OutputStream {
-  KM_CLASS(FailingStream, cid::java_io_OutputStream, java_io_OutputStream)
+  KM_CLASS(FailingStream, standin::kFailingStream, java_io_OutputStream)
  public:
   int32_t failure;
   int32_t writes;

@@ -2,7 +2,7 @@
 // setLength, and the data-heap rule under the torture switches.
 #include <climits>
 
-#include "LangTestSupport.h"
+#include "tests/support/runtime/LangTestSupport.h"
 #include "runtime/core/MemoryManager.h"
 #include "runtime/lang/java_lang_Throwable.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <climits>
 
-#include "LangTestSupport.h"
+#include "tests/support/runtime/LangTestSupport.h"
 #include "runtime/core/MemoryManager.h"
 
 namespace rt {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "RuntimeTestSupport.h"
+#include "tests/support/runtime/RuntimeTestSupport.h"
 #include "runtime/core/ThreadRegistry.h"
 #include "wince/win32.h"
 

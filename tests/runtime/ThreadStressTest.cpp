@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "ThreadTestSupport.h"
+#include "tests/support/runtime/ThreadTestSupport.h"
 
 namespace rt {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/Bytes.h"
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 
 namespace {
 
@@ -110,3 +110,46 @@ TEST_F(AtomicFileTest, RefusesPathsItCannotWriteInto) {
 }
 
 }  // namespace
+
+// What a write cut short leaves behind is removed at start; nothing else is,
+// neither a file of another name nor one below the folder, a link or a
+// folder of that name.
+TEST_F(AtomicFileTest, RemovesOnlyTheTemporaryFilesOfInterruptedWrites) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".save.rms.writing-Ab3dE9", true},
+      {".store_save.dat#1.dat.writing-000000", true},
+      {".a.writing-zzzzzz", true},
+      {".save.rms.writing-Ab3dE", false},   // five characters
+      {".save.rms.writing-Ab3dE9x", false},  // seven
+      {".save.rms.writing-Ab3d-9", false},   // not a letter or digit
+      {"save.rms.writing-Ab3dE9", false},   // not hidden
+      {"..writing-Ab3dE9", false},          // no name
+      {".save.rms.XXXXXX", false},
+      {".bashrc", false},
+      {"save.rms", false},
+  };
+  for (const Case& c : cases) folder_.touch(c.name);
+  folder_.touch("sub/.save.rms.writing-Ab3dE9");
+  fs::create_directory(path(".dir.writing-Ab3dE9"));
+  fs::create_symlink(path("save.rms"), path(".link.writing-Ab3dE9"));
+
+  testing::internal::CaptureStdout();
+  const int removed = wince::removeInterruptedWrites(folder_.path());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(removed, 3);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(path(c.name)), !c.removed) << c.name;
+    EXPECT_EQ(wince::isInterruptedWriteName(c.name), c.removed) << c.name;
+    if (c.removed) {
+      EXPECT_NE(log.find(c.name), std::string::npos) << log;
+    }
+  }
+  EXPECT_TRUE(fs::exists(path("sub/.save.rms.writing-Ab3dE9")));
+  EXPECT_TRUE(fs::is_directory(path(".dir.writing-Ab3dE9")));
+  EXPECT_TRUE(fs::is_symlink(path(".link.writing-Ab3dE9")));
+  EXPECT_EQ(wince::removeInterruptedWrites(path("missing")), 0);
+}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_pattern.h"
+#include "tests/support/wince/screen_pattern.h"
 #include "wince/present.h"
 
 namespace {

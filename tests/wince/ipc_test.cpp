@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "ipc_peer.h"
-#include "scoped_env.h"
+#include "tests/support/wince/ipc_peer.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 #include "wince/ipc.h"
 #include "wince/ipc_frame.h"
@@ -546,24 +546,28 @@ TEST(IpcEndpoint, NamesAreHashesOfClassAndTitleIgnoringCase) {
 }
 
 TEST(IpcSettings, TheFolderIsTheSameForEveryProgramOfTheUser) {
-  const std::string uidFolder = "/tmp/kestrelmoor-ipc-" + std::to_string(geteuid());
+  const std::string uid = std::to_string(geteuid());
+  const std::string uidFolder = "/tmp/kestrelmoor-ipc-" + uid;
   struct Case {
     const char* kmIpcRoot;
     const char* runtimeDir;
     const char* tempRoot;
+    const char* tmpdir;
     std::string expected;
   };
   const Case cases[] = {
-      {nullptr, "/run/user/7", nullptr, "/run/user/7/kestrelmoor/ipc"},
-      {nullptr, nullptr, nullptr, uidFolder},
-      {nullptr, nullptr, "/tmp/kestrelmoor-AbC123", uidFolder},  // not the temp root's
-      {"/x/ipc/", "/run/user/7", nullptr, "/x/ipc"},
+      {nullptr, "/run/user/7", nullptr, nullptr, "/run/user/7/kestrelmoor/ipc"},
+      {nullptr, nullptr, nullptr, nullptr, uidFolder},
+      {nullptr, nullptr, "/tmp/kestrelmoor-AbC123", nullptr, uidFolder},  // not the temp root's
+      {nullptr, nullptr, nullptr, "/var/tmp/", "/var/tmp/kestrelmoor-ipc-" + uid},
+      {"/x/ipc/", "/run/user/7", nullptr, nullptr, "/x/ipc"},
   };
   for (const Case& c : cases) {
     ScopedEnv env;
     const wince::Settings& s = env.set("KM_IPC_ROOT", c.kmIpcRoot)
                                    .set("XDG_RUNTIME_DIR", c.runtimeDir)
                                    .set("KM_TEMP_ROOT", c.tempRoot)
+                                   .set("TMPDIR", c.tmpdir)
                                    .reload();
     EXPECT_EQ(s.ipcRoot, c.expected);
   }

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/browser.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "scoped_env.h"
-#include "screen_pattern.h"
+#include "tests/support/wince/scoped_env.h"
+#include "tests/support/wince/screen_pattern.h"
 #include "wince/gdi.h"
 
 namespace {

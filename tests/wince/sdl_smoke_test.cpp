@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "scoped_env.h"
-#include "screen_pattern.h"
+#include "tests/support/wince/scoped_env.h"
+#include "tests/support/wince/screen_pattern.h"
 #include "wince/present.h"
 
 // Last: X11's macros (None, Bool, Status) would break the headers above.
@@ -95,6 +95,11 @@ bool readX11(std::vector<uint32_t>* argb, int* width, int* height) {
 // read, what the X server shows.
 void checkShown(int scale) {
   ASSERT_TRUE(openWindow(kWindow, "Kestrelmoor smoke test"));
+#ifdef KM_HAVE_X11
+  // On the X server, not in SDL's offscreen stand-in (which a second start
+  // of SDL's video right after a quit fell back to).
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+#endif
   EXPECT_EQ(shownWindow(), kWindow);
   EXPECT_NE(sdlWindowId(), 0u);
   // Presented on another thread, as the game thread does: it only hands off.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST(Settings, WithoutRuntimeDirTheTempRootIsAPrivateFolderKeptForChildren) {
   ScopedEnv env;
   std::string first =
       env.set("KM_TEMP_ROOT", nullptr).set("XDG_RUNTIME_DIR", nullptr).reload().tempRoot;
-  ASSERT_EQ(first.rfind("/tmp/", 0), 0u) << first;
+  ASSERT_EQ(first.rfind(wince::hostTempFolder() + "/kestrelmoor-", 0), 0u) << first;
   struct stat st;
   ASSERT_EQ(stat(first.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -103,6 +103,29 @@ TEST(Settings, WithoutRuntimeDirTheTempRootIsAPrivateFolderKeptForChildren) {
   ASSERT_NE(std::getenv("KM_TEMP_ROOT"), nullptr);
   EXPECT_EQ(first, std::getenv("KM_TEMP_ROOT"));
   EXPECT_EQ(env.reload().tempRoot, first);
+}
+
+// Where the code makes temporary folders of its own: TMPDIR when it is an
+// absolute path, else /tmp.
+TEST(Settings, TemporaryFoldersAreMadeInTmpdir) {
+  TempFolder base;
+  ASSERT_FALSE(base.path().empty());
+  const std::pair<const char*, std::string> cases[] = {
+      {nullptr, "/tmp"}, {"", "/tmp"}, {"relative/dir", "/tmp"},
+      {"/", "/"},        {"/x/y//", "/x/y"}, {base.path().c_str(), base.path()}};
+  for (const auto& [tmpdir, expected] : cases) {
+    ScopedEnv env;
+    env.set("TMPDIR", tmpdir);
+    EXPECT_EQ(wince::hostTempFolder(), expected) << (tmpdir ? tmpdir : "(unset)");
+  }
+  ScopedEnv env;
+  env.set("TMPDIR", base.path().c_str());
+  const std::string made = wince::makeTempFolder("km-made-");
+  ASSERT_EQ(made.rfind(base.path() + "/km-made-", 0), 0u) << made;
+  struct stat st;
+  ASSERT_EQ(stat(made.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST(Settings, WindowScaleIsAWholeNumberFromOneToSixteen) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 
 namespace {
 

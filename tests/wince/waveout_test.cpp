@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/audio.h"
 #include "wince/host.h"
 #include "wince/waveout.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scoped_env.h"
+#include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
 #include "wince/window.h"
 

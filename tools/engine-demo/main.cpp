@@ -379,9 +379,8 @@ int main(int argc, char** argv) {
     }
     std::string root = o.data, temporary;
     if (root.empty()) {
-      char pattern[] = "/tmp/engine-demo-XXXXXX";
-      if (!mkdtemp(pattern)) return failed("cannot make a temporary folder");
-      root = temporary = pattern;
+      root = temporary = wince::makeTempFolder("engine-demo-");
+      if (root.empty()) return failed("cannot make a temporary folder");
       kit::installArchive(root, kit::buildArchive(demo::buildFiles()));
     }
     if (!o.png.empty()) fs::create_directories(o.png);

@@ -6,7 +6,7 @@
 #include "kit/Amr.h"
 #include "kit/Smf.h"
 #include "kit/Wav.h"
-#include "tests/mediaserver/media_fixture.h"
+#include "tests/support/mediaserver/MediaFixture.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/media/SoundPlayerWAVE.h"
 #include "runtime/core/Array.h"
 #include "runtime/lang/String.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace {
 

@@ -1,0 +1,396 @@
+// write_seed_corpora OUTDIR: the seed corpus of every fuzz target, written
+// with the data kit's writers at build time into OUTDIR/<target>/.
+//
+// Each seed is a valid input in the target's own framing (the first byte
+// that picks a form, the cut points, the pairs ...; see each target's head
+// comment), so that a short run starts past the magic numbers, the lengths
+// and the checksums and spends its time in the code behind them. A target
+// that is added without seeds here makes this program fail.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/AppJad.h"
+#include "kit/Archive.h"
+#include "kit/Bytes.h"
+#include "kit/Constants.h"
+#include "kit/Lzma.h"
+#include "kit/Pack.h"
+#include "kit/RecordStore.h"
+#include "kit/Smf.h"
+#include "kit/Sprite.h"
+#include "kit/TextPack.h"
+#include "kit/TypedArray.h"
+#include "tests/support/PngWriter.h"
+#include "tests/support/SoundFileWriters.h"
+#include "wince/ipc_frame.h"
+#include "wince/window.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Seeds = std::map<std::string, Bytes>;  // file name -> content
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// ---- engine ----------------------------------------------------------------------------
+
+// lzma: odd first byte, the payload as it stands; even first byte, a header
+// built from (lc/lp/pb selector, size low, size high) around the coder's
+// bytes after its first one.
+Seeds lzmaSeeds() {
+  Seeds s;
+  const Bytes prose = kit::sampleText(3000, 7), pixels = kit::sampleSprite(4000, 9);
+  s["raw-lc3-lp0-pb2"] = cat({{0x01}, kit::lzmaCompress(prose)});
+  s["raw-lc0-lp2-pb0"] = cat({{0x01}, kit::lzmaCompress(pixels, 0, 2, 0)});
+  s["raw-lc4-lp0-pb4"] = cat({{0x01}, kit::lzmaCompress(prose, 4, 0, 4)});
+  s["raw-empty"] = cat({{0x01}, kit::lzmaCompress({})});
+  // The built form: selector 53 is lc 3, lp 0, pb 2.
+  const Bytes payload = kit::lzmaCompress(pixels);
+  Bytes built = {0x00, 53, static_cast<uint8_t>(pixels.size()), static_cast<uint8_t>(pixels.size() >> 8)};
+  built.insert(built.end(), payload.begin() + 14, payload.end());
+  s["built-lc3-lp0-pb2"] = built;
+  return s;
+}
+
+std::vector<kit::PackEntry> packEntries() {
+  using kit::PackEntry;
+  using kit::TypedArray;
+  const Bytes table = kit::encodeTypedArray(TypedArray::nested(
+      {TypedArray::bytes({1, -2, 3}), TypedArray::shorts({300, -300}), TypedArray::ints({1 << 20, -7})}));
+  return {PackEntry::stored(text("stored entry")),
+          PackEntry::lzma(kit::sampleText(900, 3), 1),
+          PackEntry::none(),
+          PackEntry::stored(table, 2),
+          PackEntry::lzma(table, 2, 0, 0, 0),
+          PackEntry::lzma(kit::sampleSprite(1200, 5), 0, 1, 1, 1),
+          PackEntry::stored({}, 5)};
+}
+
+// packindex: even first byte, the rest is one pack in memory; odd first
+// byte, bytes 1-4 give two cut points and the rest is cut into the files
+// "p", "p_1" and "p_2".
+Seeds packSeeds() {
+  Seeds s;
+  const std::vector<kit::PackFile> one = kit::buildPack("p", packEntries());
+  s["memory-one-file"] = cat({{0x00}, one[0].data});
+  s["memory-string-list"] = cat({{0x00}, kit::buildStringList({"alpha", "", "gamma"})});
+  const std::vector<kit::PackFile> three = kit::buildPack("p", packEntries(), 3, "_");
+  const size_t a = three[0].data.size(), b = three[1].data.size();
+  s["archive-three-files"] = cat({{0x01, static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8),
+                                   static_cast<uint8_t>(b), static_cast<uint8_t>(b >> 8)},
+                                  three[0].data, three[1].data, three[2].data});
+  return s;
+}
+
+kit::Sprite spriteWith(uint16_t encoding, uint16_t paletteFormat, int colours, uint32_t flags) {
+  kit::Sprite s;
+  s.flags = flags;
+  s.encoding = encoding;
+  s.paletteFormat = paletteFormat;
+  for (int p = 0; p < 2; ++p) {
+    std::vector<uint32_t> palette;
+    for (int c = 0; c < colours; ++c)
+      palette.push_back(kit::quantizeColour(
+          paletteFormat, (c == 0 ? 0x00000000u : 0xFF000000u) | static_cast<uint32_t>(c * 0x0B1D3F + p * 0x404040)));
+    s.palettes.push_back(palette);
+  }
+  kit::SpriteModule image;
+  image.w = 7;
+  image.h = 5;
+  for (int i = 0; i < image.w * image.h; ++i)
+    image.pixels.push_back(static_cast<uint8_t>((i / 3 + i % 4) % colours));
+  if (encoding == kit::kEncodeAlpha)
+    for (int i = 0; i < image.w * image.h; ++i) image.alpha.push_back(static_cast<uint8_t>(i * 7));
+  s.modules = {image, kit::SpriteModule::shape(kit::kModuleRectFilled, 0x80FF0000, 6, 2),
+               kit::SpriteModule::shape(kit::kModuleArcOutline, 0xFF00FF00, 4, 4, {30, 90}),
+               kit::SpriteModule::shape(kit::kModuleTriangleFilled, 0xFFFFFFFF, 0, 0, {3, 0, 0, 3})};
+  s.addFrame({{0, 1, 2, 0, 0}, {1, -3, 0, 1, 4}, {2, 0, 0, 0, 2}}, {{0, 0, 4, 4}});
+  s.addFrame({{0, 2, 2, 0, 0x01}, {3, 1, 1, 1, 0}, {0, 0, 0, 0, 0x10}}, {{1, 1, 2, 2}});
+  s.addFrame({});
+  s.addAnimation({{0, 2, 1, 1, 0}, {1, 3, -1, 0, 5}, {2, 1, 0, 0, 0}});
+  s.addAnimation({{1, 1, 0, 0, 0}});
+  return s;
+}
+
+// sprite: even first byte, the rest is sprite data; odd, (position, value)
+// pairs that damage the target's own well-formed sprite.
+Seeds spriteSeeds() {
+  using K = kit::Sprite;
+  const uint32_t rich = K::kImageBlock | K::kFrameRects | K::kFModulePalettes;
+  struct Kind {
+    const char* name;
+    uint16_t encoding, palette;
+    int colours;
+    uint32_t flags;
+  } kinds[] = {
+      {"8bit-8888", kit::kEncode8Bit, kit::kPalette8888, 200, rich | K::kMeasureBounds},
+      {"1bit-4444", kit::kEncode1Bit, kit::kPalette4444, 2, rich},
+      {"2bit-5515", kit::kEncode2Bit, kit::kPalette5515, 4, rich | K::kWideFrames},
+      {"4bit-6505", kit::kEncode4Bit, kit::kPalette6505, 16, rich | K::kShortPositions},
+      {"runs", kit::kEncodeRuns, kit::kPalette8888, 12, rich | K::kWideModules | K::kWideAFrames},
+      {"packets", kit::kEncodePackets, kit::kPalette4444, 30, rich | K::kLongLengths},
+      {"masked", kit::kEncodeMasked, kit::kPalette8888, 8, rich | K::kBytePositions},
+      {"alpha", kit::kEncodeAlpha, kit::kPalette8888, 6, rich},
+  };
+  Seeds s;
+  for (const Kind& k : kinds)
+    s[std::string("sprite-") + k.name] =
+        cat({{0x00}, kit::writeSprite(spriteWith(k.encoding, k.palette, k.colours, k.flags))});
+  s["damaged-base"] = {0x01, 10, 0x01, 40, 0x80};
+  return s;
+}
+
+Seeds textPackSeeds() {
+  return {{"slot-0", kit::buildTextPack(0, {"Hello", "", "Grüße", "a longer line of text"})},
+          {"slot-31", kit::buildTextPack(31, {"x"})},
+          {"slot-5-many", kit::buildTextPack(5, std::vector<std::string>(300, "abc"))}};
+}
+
+// typedarray: bit 0 of the first byte limits the stream to half the rest.
+Seeds typedArraySeeds() {
+  using kit::TypedArray;
+  TypedArray nested = TypedArray::nested(
+      {TypedArray::bytes({0, 127, -128}), TypedArray::shorts({1, -1}, 0), TypedArray::shorts({40000, -2}),
+       TypedArray::ints({5}, 0), TypedArray::ints({-30000}, 1), TypedArray::ints({1 << 30}),
+       TypedArray::nested({TypedArray::nested({TypedArray::bytes({9})})})});
+  TypedArray wide = TypedArray::ints(std::vector<int32_t>(300, 77));
+  wide.wideCount = true;
+  return {{"nested", cat({{0x00}, kit::encodeTypedArray(nested)})},
+          {"wide-count", cat({{0x00}, kit::encodeTypedArray(wide)})},
+          {"nested-half", cat({{0x01}, kit::encodeTypedArray(nested), kit::encodeTypedArray(nested)})}};
+}
+
+// ---- media server ------------------------------------------------------------------------
+
+// media_files: odd first byte, a MIDI file after its "MThd"; even, an AMR
+// file after its "#!AMR\n".
+Seeds mediaFileSeeds() {
+  using Track = kit::SmfTrack;
+  Track song;
+  song.tempo(0, 500000).program(0, 0, 5).noteOn(0, 60).noteOff(120, 60);
+  song.tempo(840, 1000000).noteOn(240, 67).noteOff(240, 67).end(0);
+  Track tempo, notes;
+  tempo.tempo(0, 400000).tempo(96, 800000).end(0);
+  notes.noteOn(0, 64).delta(48).raw({70, 90}).noteOff(48, 64).end(0);
+  const Bytes midi0 = kit::writeSmf(0, 480, {song}), midi1 = kit::writeSmf(1, 96, {tempo, notes});
+  const Bytes amr = soundfiles::amrFile({7, 7, 0, 1, 2, 3, 4, 5, 6, 8, 15, 7}, 0x5A);
+  return {{"midi-format-0", cat({{0x01}, Bytes(midi0.begin() + 4, midi0.end())})},
+          {"midi-format-1", cat({{0x01}, Bytes(midi1.begin() + 4, midi1.end())})},
+          {"amr-every-mode", cat({{0x00}, Bytes(amr.begin() + 6, amr.end())})}};
+}
+
+// ---- platform ----------------------------------------------------------------------------
+
+Seeds appJadSeeds() {
+  return {{"app.jad", kit::buildAppJad({{"MIDlet-Name", "Kestrelmoor"},
+                                        {"MIDlet-Version", "1.0.2"},
+                                        {"MIDlet-1", "Kestrelmoor, /icon.png, VantoKM10"},
+                                        {"Language", "fr"},
+                                        {"microedition.platform", "not this one"}})},
+          {"crlf-and-spaces", text("  Key-One :  value one \r\nKey-Two:two\r\n\r\nno colon\r\n:empty key\r\n")}};
+}
+
+pngwriter::PngPicture picture(int colourType, int depth, int w, int h, bool interlace) {
+  pngwriter::PngPicture p;
+  p.width = w, p.height = h, p.bitDepth = depth, p.colourType = colourType, p.interlace = interlace;
+  if (colourType == PNG_COLOR_TYPE_PALETTE)
+    for (int i = 0; i < (1 << depth); ++i)
+      p.palette.push_back({static_cast<png_byte>(i * 40 + 3), static_cast<png_byte>(255 - i * 17),
+                           static_cast<png_byte>(i * i)});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < p.channels(); ++c) p.setSample(x, y, c, x * 37u + y * 91u + c * 53u + x * y * 7u);
+  return p;
+}
+
+// png: a first byte below 0x80, the rest is the file as it stands.
+Seeds pngSeeds() {
+  struct Kind {
+    const char* name;
+    int type, depth;
+  } kinds[] = {{"grey-1", 0, 1},   {"grey-4", 0, 4},    {"grey-16", 0, 16}, {"rgb-8", 2, 8},
+               {"rgb-16", 2, 16},  {"palette-2", 3, 2}, {"palette-8", 3, 8}, {"grey-alpha-8", 4, 8},
+               {"grey-alpha-16", 4, 16}, {"rgba-8", 6, 8}, {"rgba-16", 6, 16}};
+  Seeds s;
+  for (const Kind& k : kinds) s[std::string("png-") + k.name] = cat({{0x00}, pngwriter::encodePng(picture(k.type, k.depth, 9, 6, false))});
+  pngwriter::PngPicture keyed = picture(PNG_COLOR_TYPE_RGB, 8, 12, 10, true);
+  png_color_16 key{};
+  keyed.transparent = key;
+  s["png-rgb-key-interlaced"] = cat({{0x00}, pngwriter::encodePng(keyed)});
+  pngwriter::PngPicture alpha = picture(PNG_COLOR_TYPE_PALETTE, 4, 5, 5, false);
+  alpha.paletteAlpha = {0, 128, 255};
+  s["png-palette-alpha"] = cat({{0x00}, pngwriter::encodePng(alpha)});
+  // The written form: type, depth, width, height and flags, then what the
+  // target reads for the palette, the key and the samples.
+  s["written-rgba"] = {0x80, 4, 1, 5, 4, 1, 10, 20, 30, 40, 50, 60, 70, 80};
+  return s;
+}
+
+// raster: bytes that the target reads as surfaces and operations; one seed
+// per operation, after two small surfaces.
+Seeds rasterSeeds() {
+  Seeds s;
+  for (uint8_t op = 0; op < 13; ++op) {
+    Bytes b = {3, 3, 1};  // a 4 x 4 target of type 1
+    b.insert(b.end(), 32, 0x5A);
+    b.insert(b.end(), {2, 2, 2});  // a 3 x 3 source of type 2
+    b.insert(b.end(), 18, 0xA5);
+    b.insert(b.end(), {4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x80});  // argb values, colour
+    for (int round = 0; round < 3; ++round) {
+      b.push_back(op);
+      b.insert(b.end(), {30, 26, 28, 27, 3, 25, 24, 1, 1, 0});
+    }
+    s["op-" + std::to_string(op)] = b;
+  }
+  return s;
+}
+
+Seeds recordStoreIndexSeeds() {
+  return {{"one-record", kit::buildRecordStoreIndex(1, {1})},
+          {"gaps", kit::buildRecordStoreIndex(9, {2, 5, 9})},
+          {"empty", kit::buildRecordStoreIndex(4, {})}};
+}
+
+// url: UTF-16LE units.
+Bytes utf16le(const std::u16string& s) {
+  Bytes out;
+  for (char16_t u : s) out.insert(out.end(), {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)});
+  return out;
+}
+
+Seeds urlSeeds() {
+  return {{"http", utf16le(u"http://example.org/path/to?query=1&b=2")},
+          {"port", utf16le(u"socket://127.0.0.1:5000")},
+          {"sms", utf16le(u"sms://+15551234:5432")},
+          {"file", utf16le(u"file:///Program Files/Vantorel/save.dat")},
+          {"wide", utf16le(u"http://h\u00e9te:80/\u20ac?\u4e2d")}};
+}
+
+Seeds wavSeeds() {
+  Bytes pcm16, pcm8;
+  for (int i = 0; i < 400; ++i) soundfiles::putLe16(pcm16, static_cast<uint32_t>(i * 97));
+  for (int i = 0; i < 300; ++i) pcm8.push_back(static_cast<uint8_t>(128 + (i % 50)));
+  return {{"stereo-16", soundfiles::wavFile(2, 16, 22050, pcm16)},
+          {"mono-8", soundfiles::wavFile(1, 8, 8000, pcm8)},
+          {"declared-short", soundfiles::wavFile(1, 16, 11025, pcm16, 100)},
+          {"declared-long", soundfiles::wavFile(2, 16, 44100, pcm16, 100000)}};
+}
+
+// ---- runtime ----------------------------------------------------------------------------
+
+Bytes constants() {
+  return kit::buildConstants(std::vector<std::string>{"", "default", "Grüße", "UTF-8", std::string(300, 'x')});
+}
+
+Seeds archiveIndexSeeds() {
+  return {{"three-entries", kit::buildArchive({{"constants.bin", constants()},
+                                              {"app.jad", kit::buildAppJad({{"MIDlet-Name", "K"}})},
+                                              {"packs/Level_1", text("level bytes")}})},
+          {"empty-entry", kit::buildArchive({{"a", {}}, {"Ünïcode name", text("x")}})},
+          {"no-entries", kit::buildArchive({})}};
+}
+
+// startup: even first byte, the rest is data.bar; odd, it is the constants
+// file inside an archive of its own (bit 1: the entry claims more).
+Seeds startupSeeds() {
+  return {{"archive", cat({{0x00}, kit::buildArchive({{"constants.bin", constants()}, {"other", text("z")}})})},
+          {"constants", cat({{0x01}, constants()})},
+          {"constants-claims-more", cat({{0x03}, constants()})}};
+}
+
+// ---- wince -------------------------------------------------------------------------------
+
+Seeds devicePathSeeds() {
+  return {{"archive", text("\\Program Files\\Vantorel\\Kestrelmoor\\data.bar")},
+          {"sub", text("\\program files\\vantorel\\kestrelmoor\\Sub\\file")},
+          {"temp", text("\\temp\\sound1.mid")},
+          {"climb", text("\\temp\\..\\..\\etc\\passwd")},
+          {"slashes", text("/Program Files/Vantorel/Kestrelmoor//data.bar")}};
+}
+
+// ipc_frame: the first byte sets the size of the pieces the stream comes in.
+Seeds ipcFrameSeeds() {
+  using wince::ipc::Frame;
+  using wince::ipc::FrameKind;
+  Frame send{FrameKind::Send, 1, WM_USER, 3, 9, 0, {}};
+  Frame copy{FrameKind::Send, 2, WM_COPYDATA, 0, 0, 1, Bytes(208, 0x41)};
+  Frame post{FrameKind::Post, 0, WM_CLOSE, 0, 0, 0, {}};
+  Frame front{FrameKind::Foreground, 3, 0, 0, 0, 0, {}};
+  Frame reply{FrameKind::Reply, 2, 0, 0, -1, 0, {}};
+  Bytes stream;
+  for (const Frame& f : {send, copy, post, front, reply}) {
+    Bytes b = wince::ipc::encodeFrame(f);
+    stream.insert(stream.end(), b.begin(), b.end());
+  }
+  return {{"whole", cat({{96}, stream})}, {"bytewise", cat({{0}, stream})}, {"sevens", cat({{6}, stream})}};
+}
+
+const std::map<std::string, std::function<Seeds()>>& corpora() {
+  static const std::map<std::string, std::function<Seeds()>> all = {
+      {"fuzz_engine_lzma", lzmaSeeds},
+      {"fuzz_engine_packindex", packSeeds},
+      {"fuzz_engine_sprite", spriteSeeds},
+      {"fuzz_engine_textpack", textPackSeeds},
+      {"fuzz_engine_typedarray", typedArraySeeds},
+      {"fuzz_mediaserver_media_files", mediaFileSeeds},
+      {"fuzz_platform_appjad", appJadSeeds},
+      {"fuzz_platform_png", pngSeeds},
+      {"fuzz_platform_raster", rasterSeeds},
+      {"fuzz_platform_rsindex", recordStoreIndexSeeds},
+      {"fuzz_platform_url", urlSeeds},
+      {"fuzz_platform_wav", wavSeeds},
+      {"fuzz_runtime_archive_index", archiveIndexSeeds},
+      {"fuzz_runtime_startup", startupSeeds},
+      {"fuzz_devicepath", devicePathSeeds},
+      {"fuzz_ipc_frame", ipcFrameSeeds},
+  };
+  return all;
+}
+
+}  // namespace
+
+// write_seed_corpora OUTDIR [TARGET...]: the corpora of every target (each
+// TARGET named must have one), each folder emptied and written anew.
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: write_seed_corpora OUTDIR [TARGET...]\n");
+    return 2;
+  }
+  for (int i = 2; i < argc; ++i) {
+    if (!corpora().count(argv[i])) {
+      std::fprintf(stderr, "write_seed_corpora: the fuzz target %s has no seed corpus\n", argv[i]);
+      return 1;
+    }
+  }
+  try {
+    for (const auto& [target, make] : corpora()) {
+      const fs::path folder = fs::path(argv[1]) / target;
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      for (const auto& [name, bytes] : make()) {
+        if (bytes.empty()) throw kit::Error(target + "/" + name + " came out empty");
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw kit::Error("cannot write " + (folder / name).string());
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "write_seed_corpora: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
