@@ -4,7 +4,7 @@
 #include "game/harness/ActorAccess.h"
 #include "game/harness/Script.h"
 #include "game/harness/ScriptRunner.h"
-#include "tests/game/ActorTestSupport.h"
+#include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
 namespace {

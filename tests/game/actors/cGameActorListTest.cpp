@@ -5,7 +5,7 @@
 // the rising decoration.
 #include "runtime/lang/java_lang_Math.h"
 #include "runtime/util/java_util_Random.h"
-#include "tests/game/ActorTestSupport.h"
+#include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
 namespace {

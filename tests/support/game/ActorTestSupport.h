@@ -14,7 +14,7 @@
 #include "kit/Sprite.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/game/GameTestSupport.h"
 
 namespace gametest {
 

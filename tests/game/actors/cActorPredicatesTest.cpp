@@ -5,7 +5,7 @@
 #include <set>
 
 #include "runtime/core/Application.h"
-#include "tests/game/ActorTestSupport.h"
+#include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
 namespace {

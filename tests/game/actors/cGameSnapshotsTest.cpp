@@ -4,7 +4,7 @@
 // checkpoint's removed marks: objects removed before it stay out, an actor
 // in animation 157 comes back, an object back from an earlier restart is
 // not taken for removed.
-#include "tests/game/ActorTestSupport.h"
+#include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
 namespace {

@@ -5,7 +5,7 @@
 // changes on boxes the test sets; the knock-back; the AI state; release and
 // links.
 #include "runtime/lang/java_lang_System.h"
-#include "tests/game/ActorTestSupport.h"
+#include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/flow/cGame.h"
-#include "tests/support/RuntimeContext.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/actors/cActorFields.h"
 #include "runtime/core/Class.h"
 #include "runtime/core/StaticClass.h"
-#include "tests/game/ActorTestSupport.h"
+#include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "tests/game/ActorTestSupport.h"
+#include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
 namespace {
