@@ -173,6 +173,42 @@ Seeds typedArraySeeds() {
           {"nested-half", cat({{0x01}, kit::encodeTypedArray(nested), kit::encodeTypedArray(nested)})}};
 }
 
+// ---- game ------------------------------------------------------------------------------
+
+// actorparams: a setting byte (level, difficulty, snapshot form), then records
+// of a count n, the number of values held, the little-endian values (type
+// first) and a byte that keeps the type as it is when its low bits are 0.
+Bytes actorRecord(int n, std::initializer_list<int16_t> values) {
+  Bytes b{static_cast<uint8_t>(n), static_cast<uint8_t>(values.size())};
+  for (int16_t v : values) {
+    b.push_back(static_cast<uint8_t>(v & 0xFF));
+    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  b.push_back(1);
+  return b;
+}
+
+Seeds actorParamSeeds() {
+  // The objects of a small level: hero, checkpoint, exit and failed zones,
+  // orbs, a crate and a soldier, each with its position and parameters.
+  Bytes level = cat({{0x00},
+                     actorRecord(15, {0, 96, 384, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                     actorRecord(15, {1, 480, 384, 0, 1, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0}),
+                     actorRecord(20, {2, 1800, 336, 0, 1, 4, 96, 96, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                     actorRecord(20, {2, 700, 440, 0, 1, 11, 240, 48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                     actorRecord(15, {20, 300, 300, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                     actorRecord(15, {21, 900, 384, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                     actorRecord(20, {85, 1200, 384, 0, 1, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
+  // An auto-scroll level (level 2): radius hazards in front, the rest by depth.
+  Bytes runner = cat({{0x02},
+                      actorRecord(15, {19, 400, 300, 50, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                      actorRecord(15, {41, 500, 300, 20, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                      actorRecord(15, {57, 600, 300, 80, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
+  // A record shorter than its count, and one naming a type outside the table.
+  Bytes odd = cat({{0x11}, actorRecord(15, {2, 10, 10}), actorRecord(4, {200, 1, 2, 3})});
+  return {{"level", level}, {"runner", runner}, {"odd", odd}};
+}
+
 // ---- media server ------------------------------------------------------------------------
 
 // media_files: odd first byte, a MIDI file after its "MThd"; even, an AMR
@@ -340,6 +376,7 @@ Seeds ipcFrameSeeds() {
 
 const std::map<std::string, std::function<Seeds()>>& corpora() {
   static const std::map<std::string, std::function<Seeds()>> all = {
+      {"fuzz_actorparams", actorParamSeeds},
       {"fuzz_engine_lzma", lzmaSeeds},
       {"fuzz_engine_packindex", packSeeds},
       {"fuzz_engine_sprite", spriteSeeds},

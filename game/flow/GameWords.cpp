@@ -82,6 +82,12 @@ constexpr Alias kAliases[] = {
     {"DEF::SCREEN_WIDTH_2", "DEF::SCREEN_WIDTH"},
     {"DEF::SCREEN_WIDTH_3", "DEF::SCREEN_WIDTH"},
     {"DEF::SCREEN_HEIGHT_2", "DEF::SCREEN_HEIGHT"},
+    {"cGame::healthStat", "cGame::healthUpgrades"},
+    {"cGame::levelSaveByte", "cGame::levelProgress"},
+    {"cGame::powerAvailable", "cGame::powerGaugeShown"},
+    {"cGame::shownHealth", "cGame::displayedHealth"},
+    {"cGame::hintBoxOn", "cGame::hintVisible"},
+    {"cGame::waveBannerX", "cGame::arenaBannerX"},
 };
 
 constexpr Run kRuns[] = {

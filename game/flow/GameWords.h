@@ -50,7 +50,9 @@ class IntArray;
 class Long64Array;
 class ObjectArray;
 class ShortArray;
+class cActor;
 class cGame;
+class cSprite;
 class VantoKM10;
 class java_util_Hashtable;
 class javax_microedition_lcdui_Display;
@@ -144,14 +146,56 @@ class javax_microedition_lcdui_Image;
 #define KM_WORDS_ActorType_2010(X)
 
 // ---- cActor: the actor framework (words 530-659) --------------------------------------
-#define KM_WORDS_cActor(X)                                                         \
-  X(cActor, heroInput, 530, Int, int32_t)                                          \
-  X(cActor, paintGraphics, 531, Ref, javax_microedition_lcdui_Graphics)            \
-  X(cActor, realTimeTrap, 532, Ref, Object)  /* the kill trap that last started */ \
-  X(cActor, checkpoint, 533, Ref, ByteArray) /* byte[32] */
+#define KM_WORDS_cActor(X)                                                                  \
+  X(cActor, heroInput, 530, Int, int32_t)                                                   \
+  X(cActor, paintGraphics, 531, Ref, javax_microedition_lcdui_Graphics)                     \
+  X(cActor, realTimeTrap, 532, Ref, Object)  /* the kill trap that last started */          \
+  X(cActor, checkpoint, 533, Ref, ByteArray) /* byte[32] */                                 \
+  /* the class statics and tables */                                                        \
+  X(cActor, pathList, 534, Ref, ObjectArray)     /* Object[100]: the level paths */          \
+  X(cActor, pathIds, 535, Ref, IntArray)         /* int[100] */                              \
+  X(cActor, crossingPoint, 536, Ref, IntArray)   /* int[32] */                               \
+  X(cActor, currentSegmentX0, 537, Int, int32_t) /* the segment last selected, 24.8 */       \
+  X(cActor, currentSegmentX1, 538, Int, int32_t)                                            \
+  X(cActor, currentSegmentY0, 539, Int, int32_t)                                            \
+  X(cActor, currentSegmentY1, 540, Int, int32_t)                                            \
+  X(cActor, heroAnimTime, 541, Long, int64_t)    /* ms of the hero's last animation change */ \
+  X(cActor, heroComboTable, 543, Ref, IntArray)  /* int[33] */                               \
+  X(cActor, digitKeyMasks, 544, Ref, IntArray)   /* int[10] */                               \
+  X(cActor, powerTimer, 545, Int, int32_t)                                                  \
+  X(cActor, heroPowerMode, 546, Int, int32_t)                                               \
+  X(cActor, fallStartY, 547, Int, int32_t)                                                  \
+  X(cActor, lastBoxCentreX, 548, Int, int32_t)                                              \
+  X(cActor, lastBoxCentreY, 549, Int, int32_t)                                              \
+  X(cActor, lastSpawned, 550, Ref, cActor)                                                  \
+  X(cActor, enemyMaxHealth, 551, Ref, IntArray) /* int[3], per difficulty */                \
+  X(cActor, arenaWaves, 552, Ref, ObjectArray)  /* ten int[5] */                            \
+  X(cActor, enemyTypes, 553, Ref, IntArray)     /* int[9] */                                \
+  X(cActor, effectPool, 554, Ref, ObjectArray)  /* Object[2] or null */                     \
+  X(cActor, effectCount, 555, Int, int32_t)                                                 \
+  X(cActor, effectMargin, 556, Int, int32_t)                                                \
+  X(cActor, heroProjectile, 557, Ref, cActor)                                               \
+  X(cActor, enemyProjectile, 558, Ref, cActor)                                              \
+  X(cActor, crankMeter, 559, Int, int32_t)                                                  \
+  X(cActor, quickTimeKind1, 560, Ref, ObjectArray)                                          \
+  X(cActor, quickTimeKind2, 561, Ref, ObjectArray)                                          \
+  X(cActor, quickTimeKind34, 562, Ref, ObjectArray)                                         \
+  X(cActor, quickTimeKind5, 563, Ref, ObjectArray)                                          \
+  X(cActor, quickTimeKind6, 564, Ref, ObjectArray)                                          \
+  X(cActor, quickTimeSoldier, 565, Ref, ObjectArray)                                        \
+  X(cActor, cameraLockX, 566, Bool, bool)                                                   \
+  X(cActor, cameraLockY, 567, Bool, bool)                                                   \
+  X(cActor, arenaBoundsOn, 568, Byte, int8_t) /* 571-572: the two limits after them */      \
+  X(cActor, arenaLeft, 569, Int, int32_t)                                                   \
+  X(cActor, arenaRight, 570, Int, int32_t)                                                  \
+  X(cActor, restartValueA, 573, Int, int32_t) /* checkpoint record bytes 23-24 */           \
+  X(cActor, restartValueB, 574, Int, int32_t) /* bytes 25-26 */                             \
+  X(cActor, tileFeet, 575, Int, int32_t)      /* the tile sample under the feet */
 
 // ---- cActor: the behaviours' statics (words 1015-1163) --------------------------------
-#define KM_WORDS_cActorBehaviours(X)
+#define KM_WORDS_cActorBehaviours(X)                                                  \
+  X(cActor, strobeActive, 1015, Byte, int8_t) /* the trigger zones' strobe display */ \
+  X(cActor, strobePeriod, 1016, Int, int32_t) /* its period in frames */
 
 // ---- VantoKM10 (words 661-663) ---------------------------------------------------------
 #define KM_WORDS_VantoKM10(X) X(VantoKM10, game, 661, Ref, cGame)
@@ -260,6 +304,39 @@ class javax_microedition_lcdui_Image;
   X(cGame, keySlots, 762, Ref, ByteArray)      /* byte[24] */                               \
   X(cGame, keySlotsFrame, 763, Ref, ByteArray) /* byte[24] */
 
+// ---- cGame: the actor lists and what the actors read of the flow (words 960-999) ----------
+// The flow's statics among them are set by their own parts (the boot makes
+// cGame::sprites, level loading cGame::levelSprites and cGame::collisionMap,
+// the camera cGame::cameraX, ...).
+#define KM_WORDS_cGameActors(X)                                                              \
+  X(cGame, actorCount, 960, Int, int32_t)                                                    \
+  X(cGame, player, 961, Ref, cActor) /* the hero, never in cGame::actors */                  \
+  X(cGame, drawCount, 962, Int, int32_t)                                                     \
+  X(cGame, drawCountBack, 963, Int, int32_t)  /* layer -50 */                                \
+  X(cGame, drawCountMid, 964, Int, int32_t)   /* layer -10 */                                \
+  X(cGame, drawCountFront, 965, Int, int32_t) /* layer 400 */                                \
+  X(cGame, mapUndoStack, 966, Ref, IntArray)  /* int[500] */                                 \
+  X(cGame, mapUndoTop, 967, Int, int32_t)                                                    \
+  X(cGame, risingDecoration, 968, Ref, ObjectArray)                                          \
+  X(cGame, checkpointRemoved, 969, Ref, ByteArray) /* byte[600]: removed at the checkpoint */ \
+  X(cGame, sprites, 970, Ref, ObjectArray)         /* the 66 sprite slots */                 \
+  X(cGame, levelSprites, 971, Ref, ObjectArray)    /* Object[8] */                           \
+  X(cGame, hudSprite, 972, Ref, cSprite)                                                     \
+  X(cGame, collisionMap, 973, Ref, ByteArray)                                                \
+  X(cGame, cameraX, 974, Int, int32_t)                                                       \
+  X(cGame, cameraY, 975, Int, int32_t)                                                       \
+  X(cGame, scrollPos, 976, Int, int32_t) /* auto-scroll depth, 8.8 */                        \
+  X(cGame, heroMaxHealth, 977, Int, int32_t)                                                 \
+  X(cGame, damageFlash, 978, Int, int32_t)                                                   \
+  X(cGame, runnerPursuer, 979, Ref, cActor)                                                  \
+  X(cGame, bossBarActor, 980, Ref, cActor)                                                   \
+  X(cGame, healthUpgrades, 981, Byte, int8_t)  /* healthStat */                              \
+  X(cGame, levelProgress, 982, Byte, int8_t)   /* levelSaveByte */                           \
+  X(cGame, powerGaugeShown, 983, Byte, int8_t) /* powerAvailable */                          \
+  X(cGame, displayedHealth, 984, Int, int32_t) /* shownHealth */                             \
+  X(cGame, hintVisible, 985, Bool, bool)       /* hintBoxOn */                               \
+  X(cGame, arenaBannerX, 986, Int, int32_t)    /* waveBannerX */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -290,14 +367,15 @@ struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
 };
 struct cGameStatics {
-  KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD)
+  KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
 #define KM_GAME_WORDS(X)                                                                         \
   KM_WORDS_VTLibConfiguration(X) KM_WORDS_DEF(X) KM_WORDS_DEFG(X) KM_WORDS_DBG(X)                \
       KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
-          KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X)
+          KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
+              KM_WORDS_cGameActors(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -19,8 +19,11 @@
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   the checkpoint clear, the kill-trap restamp,
-//   the channel player's pause                          StandIns.cpp (below)
+//   the kill-trap restamp, the channel player's pause   StandIns.cpp (below)
+//   the hero's operations (cGame::updateHero,
+//   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
+//   cActor::updateBoxes, collideWithMap, isInView,
+//   selectPathSegment, drawHealthBar, activateTarget    game/actors/cActorStandIns.cpp
 #pragma once
 
 #include <cstdint>
@@ -33,9 +36,6 @@ void call(const char* routine, std::initializer_list<int64_t> args = {});
 // The same for the sound manager's stand-ins: recorded as sound events.
 void sound(const char* routine, std::initializer_list<int64_t> args = {});
 
-// The entry of GS_LEVEL_LOADING clears the checkpoint record's id
-// (cActor::checkpoint bytes 0 and 1).
-void clearCheckpoint();
 // The entry of GS_PLAY stamps the running kill trap (cActor::realTimeTrap)
 // with the current time when its stamp is not 0.
 void restampKillTrap();

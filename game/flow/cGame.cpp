@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/actors/ActorType_2010.h"
 #include "game/flow/CTouch.h"
 #include "game/flow/FrameGate.h"
 #include "game/flow/GameRecorder.h"
@@ -252,12 +253,8 @@ void* cGame::getInterface(int32_t interfaceId) {
   switch (interfaceId) {
     case cid::java_lang_Runnable:
       return static_cast<java_lang_Runnable*>(this);
-    case cid::ActorType_2010:
-      return markerView(this, 1);
-    case cid::DEF:
-      return markerView(this, 2);
     default:
-      return nullptr;
+      return constantInterfaceView(this, interfaceId);
   }
 }
 

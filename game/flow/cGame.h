@@ -18,8 +18,12 @@
 //   cGameCutscenes.cpp   the cut-scene queries the flow makes
 //   cGameStandIns.cpp    the recorded stand-ins of routines built later:
 //                        their state handlers draw a diagnostic screen
+//   cGameByteCodec.cpp   the little-endian byte codec of the records
 //
-// The engine's static operations are the canvas's too (cGame::readPackEntry,
+// The actor framework's operations on the canvas (the actor lists, display
+// lists and snapshots, game/actors/cGameActors.h) and the hero's
+// (game/actors/hero/HeroServices.h) are its own too, as are
+// the engine's static operations (cGame::readPackEntry,
 // cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
 //
 // Threads: the main thread calls the Displayable operations (keys, stylus,
@@ -39,9 +43,12 @@
 #include "engine/sprite/SpriteLoading.h"
 #include "engine/text/NumberFormat.h"
 #include "engine/tiles/TileLayer.h"
+#include "game/actors/cGameActors.h"
+#include "game/actors/hero/HeroServices.h"
 #include "game/flow/DEF.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameWords.h"
+#include "game/flow/cGameByteCodec.h"
 #include "platform/lcdui/javax_microedition_lcdui_Canvas.h"
 #include "runtime/thread/java_lang_Runnable.h"
 
@@ -61,7 +68,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public PixelEffects,
               public SpriteLoading,
               public NumberFormat,
-              public TileLayer {
+              public TileLayer,
+              public cGameByteCodec,
+              public cGameActors,
+              public cGameHeroServices {
   KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
  public:
   using Graphics = javax_microedition_lcdui_Graphics;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/actors/cActor.h"
 #include "game/flow/GameRecorder.h"
 #include "game/flow/SoundPlayer.h"
 #include "game/flow/StandIns.h"
@@ -79,7 +80,7 @@ void enter(int32_t n, int32_t old) {
       break;
     case GS_LEVEL_LOADING: {
       SoundPlayer::stopAll();
-      standins::clearCheckpoint();
+      cActor::clearCheckpointId();
       const int64_t objects = cGame::maxObjects;
       if (ByteArray* states = cGame::objectStates) {
         const int64_t n = std::min<int64_t>(objects * cGame::kSnapshotBytes, states->length);
@@ -89,6 +90,7 @@ void enter(int32_t n, int32_t old) {
         const int64_t n = std::min<int64_t>(objects, status->length);
         for (int32_t i = 0; i < n; ++i) ByteArray::set(status, i, 0);
       }
+      cGame::clearCheckpointRemovals();
       cGame::resetLevelStats();
       cGame::titleLogo = nullptr;
       cGame::menuBackground = nullptr;

@@ -93,7 +93,7 @@ void cGame::staticInit() {
 
   maxObjects = kMaxObjects;
   actors = ObjectArray::newArray(kMaxObjects);
-  drawLists = ObjectArray::newArray(kMaxObjects);
+  drawLists = ObjectArray::newArray(kDrawListCapacity);
   freeSlots = IntArray::newArray(kMaxObjects);
   freeSlotCount = 0;
   cutsceneActorMax = kCutsceneActorCapacity;
@@ -119,4 +119,5 @@ void cGame::staticInit() {
                                                        {GK_2, GK_6, GK_8, GK_4},
                                                        {GK_2, GK_8, GK_4, GK_6}};
   for (int32_t i = 0; i < 5; ++i) ObjectArray::set(cheats, i, cgame::intArrayOf(kSequences[i]));
+  initActorStatics();
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/flow/GameWords.h"
+#include "game/harness/ActorAccess.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
 
@@ -77,7 +78,9 @@ Array* arrayOf(StaticClass* s, const Parsed& p, std::string* why) {
   return a;
 }
 
-int64_t element(Array* a, int32_t i) {
+}  // namespace
+
+int64_t arrayElement(Array* a, int32_t i) {
   switch (a->classId()) {
     case cid::IntArray:
       return Array::get32(a, i);
@@ -95,7 +98,7 @@ int64_t element(Array* a, int32_t i) {
   }
 }
 
-void setElement(Array* a, int32_t i, int64_t v) {
+void setArrayElement(Array* a, int32_t i, int64_t v) {
   switch (a->classId()) {
     case cid::IntArray:
       Array::set32(a, i, static_cast<int32_t>(v));
@@ -116,14 +119,14 @@ void setElement(Array* a, int32_t i, int64_t v) {
   }
 }
 
-}  // namespace
-
 bool isStaticExpression(std::string_view e, std::string* why) {
+  if (isActorExpression(e)) return isActorFieldExpression(e, why);
   Parsed p;
   return parse(e, &p, why);
 }
 
 bool readStatic(std::string_view e, StaticValue* value, std::string* why) {
+  if (isActorExpression(e)) return readActorField(e, value, why);
   Parsed p;
   if (!parse(e, &p, why)) return false;
   StaticClass* s = store(why);
@@ -133,7 +136,7 @@ bool readStatic(std::string_view e, StaticValue* value, std::string* why) {
   if (p.part != Parsed::Part::Whole) {
     Array* a = arrayOf(s, p, why);
     if (!a) return false;
-    value->number = p.part == Parsed::Part::Length ? a->length : element(a, p.index);
+    value->number = p.part == Parsed::Part::Length ? a->length : arrayElement(a, p.index);
     return true;
   }
   switch (p.word->kind) {
@@ -161,6 +164,7 @@ bool readStatic(std::string_view e, StaticValue* value, std::string* why) {
 }
 
 bool writeStatic(std::string_view e, int64_t v, bool toNull, std::string* why) {
+  if (isActorExpression(e)) return writeActorField(e, v, toNull, why);
   Parsed p;
   if (!parse(e, &p, why)) return false;
   StaticClass* s = store(why);
@@ -177,7 +181,7 @@ bool writeStatic(std::string_view e, int64_t v, bool toNull, std::string* why) {
     }
     Array* a = arrayOf(s, p, why);
     if (!a) return false;
-    setElement(a, p.index, v);
+    setArrayElement(a, p.index, v);
     return true;
   }
   if (p.word->kind == Kind::Ref) {

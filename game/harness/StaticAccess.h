@@ -6,6 +6,7 @@
 //   cGame::levelStats[2]        an element of an int, short, byte, boolean or
 //                               long array held by a reference
 //   cGame::levelStats.length    the length of that array
+//   player.anim, actor[12].x    the fields of an actor (ActorAccess.h)
 //
 // Call on a thread that holds the run token (the harness's thread between
 // frames).
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+class Array;
 
 namespace harness {
 
@@ -31,5 +34,10 @@ bool readStatic(std::string_view expression, StaticValue* value, std::string* wh
 bool writeStatic(std::string_view expression, int64_t value, bool toNull, std::string* why);
 // The expression names something readable (checked before a run).
 bool isStaticExpression(std::string_view expression, std::string* why);
+
+// Element i of an array of numbers (int, short, char, byte, boolean, long),
+// and its write; other arrays read 0 and take nothing.
+int64_t arrayElement(Array* array, int32_t i);
+void setArrayElement(Array* array, int32_t i, int64_t value);
 
 }  // namespace harness

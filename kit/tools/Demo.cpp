@@ -34,6 +34,7 @@
 #include "engine/sprite/ASprite.h"
 #include "engine/sprite/SpriteLoading.h"
 #include "engine/tiles/TileLayer.h"
+#include "game/actors/ActorTypeTable.h"
 #include "kit/Bytes.h"
 #include "kit/DataRoot.h"
 #include "kit/DemoSet.h"
@@ -656,6 +657,13 @@ class Checker {
       }
       if (kind == "params" && type == num(n, 3) && static_cast<int32_t>(r.params.size()) < num(n, 4)) {
         return at(k, r) + " has " + std::to_string(r.params.size()) + " parameters, its type reads " + n.what[4] + ": the rest would be an earlier record's";
+      }
+      if (kind == "types") {
+        // The type table's types (and the path objects, which make paths).
+        if (r.params.empty()) return at(k, r) + " has no type";
+        const bool path = type == actortypes::kPathStart || type == actortypes::kPathPoint;
+        if (!path && !actortypes::isKnownType(type)) return at(k, r) + ": no actor type of the type table";
+        if (!path && actortypes::kSpriteSlots[type] == actortypes::kBadSlot) return at(k, r) + ": its type has no sprite slot";
       }
       if (kind == "no-type") {
         if (r.params.empty()) return at(k, r) + " has no type";

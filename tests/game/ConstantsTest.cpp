@@ -171,7 +171,7 @@ TEST_F(ConstantsTest, StaticInitialiserStartValues) {
       {"cGame::screenTop", -1},
       {"cGame::maxObjects", 600},
       {"cGame::actors.length", 600},
-      {"cGame::drawLists.length", 600},
+      {"cGame::drawLists.length", 611},  // the list, the cut-scene actors, the hero
       {"cGame::freeSlots.length", 600},
       {"cGame::freeSlotCount", 0},
       {"cGame::cutsceneActorMax", 10},

@@ -127,12 +127,18 @@ TEST_F(GameStateTest, EntryActions) {
        [] {
          ByteArray::set(cGame::objectStates, 9599, 5);
          ByteArray::set(cGame::objectStatus, 599, 5);
+         ByteArray::set(cGame::checkpointRemoved, 599, 5);
+         ByteArray::set(cActorStatics::checkpoint, 1, 5);
+         ByteArray::set(cActorStatics::checkpoint, 2, 5);
          cGame::titleLogo = Image::createImage(4, 4);
          cGame::menuBackground = Image::createImage(4, 4);
        },
-       {"SoundPlayer::stopAll", "cActor::checkpoint clear", "cGame::resetLevelStats"},
+       {"SoundPlayer::stopAll", "cGame::resetLevelStats"},
        {{"cGame::objectStates[9599]", 0},
         {"cGame::objectStatus[599]", 0},
+        {"cGame::checkpointRemoved[599]", 0},
+        {"cActor::checkpoint[1]", 0},  // the id: no checkpoint reached
+        {"cActor::checkpoint[2]", 5},
         {"cGame::titleLogo", 0},
         {"cGame::menuBackground", 0}}},
       {"level failed",

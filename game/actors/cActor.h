@@ -1,0 +1,321 @@
+// cActor: one game object of a level (runtime class 128): the hero, enemies,
+// projectiles, pickups, trigger zones, platforms, mechanisms, icons and
+// effects. Its type (ActorType_2010) selects behaviour, painting and
+// collision rules; its current animation is also the state of the hero and
+// of most mechanisms. Positions and speeds are 24.8 fixed point (256 = one
+// pixel, speeds per 66 ms frame); each position exists as the fixed-point
+// value (fx, fy, fz) and its pixel copy (x, y, z), and code may write the
+// pixel copy alone: the physics step takes it up. Boxes are int[4] {left,
+// top, right, bottom} in level pixels, edges inclusive.
+//
+// It implements the constant interfaces ActorType_2010 and DEF (their names
+// are its own: cActor::HERO, cActor::SCREEN_HEIGHT); its statics are the
+// rows of the word map (GameWords.h: cActor::pathList, ...); its operations
+// are static functions that take the actor first, one file per family:
+//
+//   cActor.cpp             construction, getInterface
+//   cActorStaticInit.cpp   the class statics and tables (start-up order 8)
+//   cActorPredicates.cpp   animation sets, distances, ranges, the death
+//                          test, damage, the cut-scene command, the path
+//                          crossing, and the helpers nothing calls
+//   cActorPainters.cpp     the painters of the rope and the dropped pickup
+//   cActorSpawn.cpp        spawning, children, the impact-effect pool
+//   cActorInit.cpp         the set-up from level parameters
+//   cActorAnimation.cpp    animation changes, knock-back, AI state, the
+//                          animation step, release, links
+//   cActorFields.cpp       the fields by name (the frame harness reads them)
+//   cActorStandIns.cpp     recorded stand-ins of the physics, tile, path and
+//                          painting routines built later
+//   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
+//
+// The actor lists, display lists and snapshots are the canvas's
+// (cGameActors.h).
+#pragma once
+
+#include <cstdint>
+
+#include "game/actors/ActorType_2010.h"
+#include "game/actors/hero/HeroServices.h"
+#include "game/flow/DEF.h"
+#include "game/flow/GameWords.h"
+#include "runtime/core/Array.h"
+#include "runtime/core/Object.h"
+
+class cSprite;
+
+// The fields in declaration order: X(field, kind). Kinds: Int (int), Bool
+// (boolean, 0/1), Long (long), and the references Ints (int[]), Shorts
+// (short[]), Longs (long[]), Bools (boolean[]), Objects (Object[]), Sprite
+// (cSprite) and Actor (cActor). The initial values that are not 0, false or
+// null are set by cActor::init.
+#define KM_ACTOR_FIELDS(X)                                                             \
+  X(fx, Int)            /* x, 24.8 */                                                  \
+  X(fy, Int)            /* y, 24.8 (positive = down) */                                \
+  X(fz, Int)            /* depth, 24.8 (auto-scroll levels) */                         \
+  X(flags, Int)         /* flag bits (kFlag...); level parameter 6 */                  \
+  X(prevAnim, Int)      /* -1: the animation before the last change (never 24) */      \
+  X(nextAnim, Int)      /* -1: the animation queued to follow (hero combos) */         \
+  X(anim, Int)          /* -1: the current animation */                                \
+  X(frame, Int)         /* the current animation frame */                              \
+  X(frameTimer, Int)    /* steps in the current frame; negative stops the animation */ \
+  X(animTicks, Int)     /* steps since the animation was set */                        \
+  X(collisionBox, Ints) /* body box, frame rectangle 0 */                              \
+  X(attackBox, Ints)    /* strike box, frame rectangle 1 */                            \
+  X(frameBox, Ints)     /* painted bounds of the frame */                              \
+  X(boxesDirty, Bool)   /* set by every animation change */                            \
+  X(animEnded, Bool)    /* for one step after the animation wrapped */                 \
+  X(sprite, Sprite)     /* the handle of the type's sprite slot */                     \
+  X(child, Actor)       /* attached child (type 7 icon or effect) */                   \
+  X(linked, Actor)      /* linked actor, resolved from linkedId */                     \
+  X(vx, Int)            /* speeds, 24.8 per frame */                                   \
+  X(vy, Int)                                                                           \
+  X(vz, Int)                                                                           \
+  X(ax, Int) /* one-frame accelerations, 24.8 */                                       \
+  X(ay, Int)                                                                           \
+  X(az, Int)                                                                           \
+  X(x, Int) /* pixel copies of the position */                                         \
+  X(y, Int)                                                                            \
+  X(z, Int)            /* also the draw depth */                                       \
+  X(objectIndex, Int)  /* the level object it came from; -98: made at run time */      \
+  X(params, Shorts)    /* the level parameters it was made from */                     \
+  X(refs, Objects)     /* per-type related actors */                                   \
+  X(data, Ints)        /* per-type values; element 0 is read by other actors */        \
+  X(timeStamps, Longs) /* per-type time stamps, ms */                                  \
+  X(switches, Bools)   /* per-type flags */                                            \
+  X(pathIndex, Int)    /* -1: the level path it moves on */                            \
+  X(pathSegment, Int)                                                                  \
+  X(pathX, Int) /* position along the path, 24.8 */                                    \
+  X(pathY, Int)                                                                        \
+  X(pathForward, Bool)                                                                 \
+  X(pathSpeed, Int)                                                                    \
+  X(facing, Bool) /* 1 = facing left (mirrored) */                                     \
+  X(id, Int)      /* level parameter 1; -1 for spawned actors */                       \
+  X(type, Int)                                                                         \
+  X(layer, Int) /* draw layer: 100 most, 101 the hero */                               \
+  X(sequenceId, Int)                                                                   \
+  X(lastHealth, Int) /* health before the last damage */                               \
+  X(health, Int)                                                                       \
+  X(recentDamage, Int)                                                                 \
+  X(timer, Int)                                                                        \
+  X(freeze, Bool) /* the next update only clears it */                                 \
+  X(value0, Int)  /* per-type set-up values (cActorInit.cpp) */                        \
+  X(value1, Int)                                                                       \
+  X(value2, Int)                                                                       \
+  X(value3, Int)                                                                       \
+  X(value4, Int)                                                                       \
+  X(attachMode, Int) /* set-up value 5; the attach mode of type 7 */                   \
+  X(linkedId, Int)                                                                     \
+  X(value6, Int)                                                                       \
+  X(spriteScale, Int) /* 100: percent, into the handle's scales */                     \
+  X(scale, Int)       /* 100: the current paint scale */                               \
+  X(targetScale, Int)                                                                  \
+  X(shadowW, Int)      /* -1: the auto-scroll shadow, 24.8; -1 none */                 \
+  X(shadowH, Int)      /* -1 */                                                        \
+  X(shadowColour, Int) /* 0x5A000000 */                                                \
+  X(standingOn, Actor) /* the platform it stands on */                                 \
+  X(onGround, Bool)                                                                    \
+  X(crateValue, Int) /* 1 */                                                           \
+  X(walkFlagA, Bool)                                                                   \
+  X(walkFlagB, Bool)                                                                   \
+  X(walkValue, Int)                                                                    \
+  X(walkFlagC, Bool)                                                                   \
+  X(scriptValue, Int)                                                                  \
+  X(carrying, Bool)                                                                    \
+  X(platformMode, Int)                                                                 \
+  X(hubIds, Ints)       /* new int[4] */                                               \
+  X(hubActors, Objects) /* new Object[4] */                                            \
+  X(hubArmLength, Int)                                                                 \
+  X(hubAngles, Ints) /* new int[4] */                                                  \
+  X(hubMode, Int)    /* -1 */                                                          \
+  X(hubState, Int)   /* -1 */                                                          \
+  X(hubTarget, Int)  /* -1 */                                                          \
+  X(hubValue, Int)   /* -1 */                                                          \
+  X(hubSign, Int)    /* 1 */                                                           \
+  X(hubAngle, Int)                                                                     \
+  X(hubFlagA, Bool) /* true */                                                         \
+  X(hubFlagB, Bool) /* true */                                                         \
+  X(hubFlagC, Bool)                                                                    \
+  X(hubStep, Int)      /* 5 */                                                         \
+  X(viewDistance, Int) /* 10: half screens from the view centre */                     \
+  X(viewRange, Int)    /* 1: activity range in half screens */                         \
+  X(aiState, Int)                                                                      \
+  X(relayStart, Int)                                                                   \
+  X(waitStart, Int)                                                                    \
+  X(trapTimeA, Int)                                                                    \
+  X(trapStamp, Long)                                                                   \
+  X(trapTimeB, Int)                                                                    \
+  X(trapValueA, Int)                                                                   \
+  X(trapStampB, Long)                                                                  \
+  X(trapFlag, Bool)                                                                    \
+  X(grabFlagA, Bool)                                                                   \
+  X(grabFlagB, Bool)                                                                   \
+  X(grabValue, Int)                                                                    \
+  X(eliteStamp, Long)                                                                  \
+  X(eliteFlagA, Bool)                                                                  \
+  X(eliteValueC, Int)                                                                  \
+  X(hitCount, Int)                                                                     \
+  X(eliteFlagB, Bool)                                                                  \
+  X(eliteFlagC, Bool)                                                                  \
+  X(eliteValueD, Int)                                                                  \
+  X(eliteValueE, Int) /* -1 */                                                         \
+  X(sinkValueA, Int)  /* -1 */                                                         \
+  X(sinkValueB, Int)
+
+#define KM_ACTOR_CTYPE_Int int32_t
+#define KM_ACTOR_CTYPE_Bool bool
+#define KM_ACTOR_CTYPE_Long int64_t
+#define KM_ACTOR_CTYPE_Ints IntArray*
+#define KM_ACTOR_CTYPE_Shorts ShortArray*
+#define KM_ACTOR_CTYPE_Longs Long64Array*
+#define KM_ACTOR_CTYPE_Bools BoolArray*
+#define KM_ACTOR_CTYPE_Objects ObjectArray*
+#define KM_ACTOR_CTYPE_Sprite cSprite*
+#define KM_ACTOR_CTYPE_Actor cActor*
+#define KM_ACTOR_DECLARE_FIELD(name, kind) KM_ACTOR_CTYPE_##kind name;
+
+class cActor : public Object,
+               public cActorStatics,
+               public ActorType_2010,
+               public DEF,
+               public cActorHeroServices {
+  KM_CLASS(cActor, cid::cActor, Object)
+  KM_REFS(cActor, collisionBox, attackBox, frameBox, sprite, child, linked, params, refs, data,
+          timeStamps, switches, standingOn, hubIds, hubActors, hubAngles)
+
+ public:
+  using Graphics = javax_microedition_lcdui_Graphics;
+
+  // ---- flag bits of cActor::flags ---------------------------------------------------------------
+  static constexpr int32_t kFlagFacingLeft = 0x01;  // mirrors `facing`; the flip flag
+  static constexpr int32_t kFlagAlwaysActive = 0x10;
+  static constexpr int32_t kFlagHidden = 0x20;   // hidden, disabled: counts as dead
+  static constexpr int32_t kFlagPaused = 0x40;   // the animation does not advance
+  static constexpr int32_t kFlagNoPaint = 0x80;  // not painted
+  static constexpr int32_t kFlagLinked = 0x100;  // another actor links to it
+
+  static constexpr int32_t kRuntimeObject = -98;  // objectIndex of an actor made at run time
+  static constexpr int32_t kTile = 48;            // tile size in pixels
+
+  KM_ACTOR_FIELDS(KM_ACTOR_DECLARE_FIELD)
+
+  // ---- construction (cActor.cpp) ----------------------------------------------------------------
+  // The field initialiser: every field 0, false or null.
+  void initFields();
+  // The constructor: the field initialiser, then the initial values (three
+  // hub arrays are made).
+  void init();
+  // Marker views for 125 (ActorType_2010) and 133 (DEF); null for any other
+  // interface.
+  void* getInterface(int32_t interfaceId) override;
+
+  // ---- class statics (cActorStaticInit.cpp) -----------------------------------------------------
+  static void staticInit();
+  // Clears the checkpoint record's id (bytes 0 and 1 of cActor::checkpoint):
+  // no checkpoint reached in the level that starts loading.
+  static void clearCheckpointId();
+
+  // ---- animation sets and predicates (cActorPredicates.cpp) -------------------------------------
+  static bool isGuardAnim(int32_t anim);
+  static bool isAirborneAnim(int32_t anim);
+  static bool isFallAnim(int32_t anim);
+  static bool isDeathAnim(cActor* actor, int32_t anim);  // the actor is not looked at
+  static bool isEnemyDeadAnim(cActor* actor);
+  static bool isSlopeTile(cActor* actor, int32_t value);
+  static bool isSlopeSample();
+  // animEnded; when set, first parks frame on the animation's last frame.
+  static bool isAnimFinished(cActor* actor);
+  static bool isBetween(int32_t a, int32_t b, int32_t c);
+  static bool isNearRange(int32_t a, int32_t b, int32_t c, int32_t d);
+  static bool isPointInRect(int32_t x, int32_t y, IntArray* rect);
+  static bool boxesOverlapX(IntArray* a, IntArray* b);
+  static int32_t approxDistance(int32_t dx, int32_t dy);
+  static int32_t approxDistanceFast(int32_t a, int32_t b);
+  static void setCameraLocks(int32_t lockX, int32_t lockY);
+  static int32_t getScaledAnim(cActor* actor);
+  static bool collidesWithMargin(int32_t ax, int32_t ay, int32_t pathIndex, int32_t segment,
+                                 int32_t dx, int32_t dy);
+  static bool lineCrossing(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
+                           int32_t g, int32_t h);
+  static bool isDeadOrHidden(cActor* actor);
+  static void takeDamage(cActor* actor, int32_t amount);
+  static void applyScriptCommand(cActor* actor, int32_t command, int32_t value);
+
+  // Helpers nothing in the game calls.
+  // The 24.8 position with its pixel copies, and the same from pixels.
+  static void setPositionFixed(cActor* actor, int32_t fx, int32_t fy);
+  static void setPosition(cActor* actor, int32_t x, int32_t y);
+  // y one pixel above the nearest horizontal tile edge, fy with it.
+  static void snapToTileEdge(cActor* actor);
+  // The hero is in animation 136, 194, 195 or 265.
+  static bool isHeroInFinisherAnim();
+  static void clearHeroInput();
+  // The trigger zones' strobe display on (with its period) and off.
+  static void startStrobe(int32_t period);
+  static void stopStrobe();
+  // (a << 8) / b on ints, and with the shift in 64 bits; b = 0 leaves an
+  // ArithmeticException pending and answers 0.
+  static int32_t divToFixed(int32_t a, int32_t b);
+  static int32_t divToFixedWide(int32_t a, int32_t b);
+  // The actor's depth no smaller than the hero's (z and fz).
+  static void clampDepthToHero(cActor* actor);
+  // Where segment `segment` of level path `path` keeps its length and its
+  // property in the path's array.
+  static int32_t pathLengthIndex(int32_t path, int32_t segment);
+  static int32_t pathPropertyIndex(int32_t path, int32_t segment);
+  static void resetPath(cActor* actor);
+  // The boss health bar of an actor of type 118 (full at 300) or 119 (full
+  // at 200); the same for cGame::bossBarActor.
+  static void drawBossGauge(cActor* actor);
+  static void drawKeptBossGauge();
+  // Drops the attached child (released).
+  static void releaseChild(cActor* actor);
+  // cActor::activateTarget with -1 for the drop speed.
+  static void activateTargetOf(cActor* actor, int32_t targetId, int32_t action);
+
+  // ---- painters (cActorPainters.cpp) ------------------------------------------------------------
+  static void paintRope(cActor* actor);
+  static void paintDroppedPickup(cActor* actor);
+
+  // ---- spawning and effects (cActorSpawn.cpp) ---------------------------------------------------
+  static cActor* spawn(cActor* parent, int32_t type, int32_t spriteSlot, int32_t anim,
+                       int32_t layer);
+  static void attachChild(cActor* actor, int32_t anim, int32_t x, int32_t y);
+  static void createEffectPool();
+  static void spawnImpactEffect();
+  static void updateEffectPool();
+  static void paintEffectPool();
+  static void clearEffectPool();
+
+  // ---- set-up from level parameters (cActorInit.cpp) --------------------------------------------
+  // Constructs the actor from the first n values of params (a record of
+  // at least n values); an index its type reads at or beyond n reads 0 and
+  // is logged.
+  static void initFromParams(cActor* actor, int32_t n, ShortArray* params);
+  // The sprite handle of the actor's type (none for a type outside 0-152
+  // and for the types without a slot, each logged once).
+  static cSprite* typeSprite(int32_t type);
+
+  // ---- animation and AI state (cActorAnimation.cpp) ---------------------------------------------
+  static void setAnim(cActor* actor, int32_t anim);
+  static void setAnimCentred(cActor* actor, int32_t anim);
+  static void setAnimOnFeet(cActor* actor, int32_t anim);
+  static void setAnimAligned(cActor* actor, int32_t anim, int32_t align);
+  static void knockBack(cActor* actor, int32_t speedY);
+  static void setAIState(cActor* actor, int32_t state);
+  static void setAIStateAnim(cActor* actor, int32_t state, int32_t anim);
+  static void updateAnimation(cActor* actor);
+  static void advanceAnimation(cActor* actor);
+  static void release(cActor* actor);
+  static void setLinked(cActor* actor, cActor* other);
+
+  // ---- recorded stand-ins (cActorStandIns.cpp) --------------------------------------------------
+  // The box update: answers the collision box as it stands.
+  static IntArray* updateBoxes(cActor* actor);
+  static void collideWithMap(cActor* actor);
+  // The activity test: answers "not in view".
+  static bool isInView(cActor* actor);
+  static void selectPathSegment(int32_t path, int32_t segment);
+  static void drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
+                            int32_t maxHealth);
+  static void activateTarget(cActor* source, int32_t targetId, int32_t action, int32_t dropSpeed);
+};

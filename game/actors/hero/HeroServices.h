@@ -1,0 +1,55 @@
+// What the actor framework and the game flow call of the hero: the hero's
+// and the runner hero's frame, its camera focus, the delivery of actor
+// events, the health reset of a level start, the hero's ride on the level
+// paths, the rotated projectile image, the quick-time hold meter and the
+// soldier's quick-time steps. The canvas and the actors have them as their
+// own (cGame::updateHero, cActor::sendEvent).
+//
+// Until the hero is built every one of them but getQuickTimeStep is a
+// recorded stand-in (game/flow/StandIns.h): it records its call, with the
+// actors by id, and changes nothing. The two that answer give the answer of
+// nothing done: attachToPath false (not attached), updateHoldMeter false
+// (the meter is not full).
+#pragma once
+
+#include <cstdint>
+
+class cActor;
+
+// The hero's operations on the canvas.
+struct cGameHeroServices {
+  // One frame of the hero (type 0), from the update dispatch.
+  static void updateHero(cActor* hero);
+  // The hero's health, its maximum and the HUD's copy at a level start,
+  // from cGame::healthUpgrades.
+  static void resetHeroHealth();
+};
+
+// The hero's operations on the actor class.
+struct cActorHeroServices {
+  // The hero's camera focus: requests the camera (snap: jump there).
+  static void updateHeroFocus(cActor* hero, int32_t snap);
+  // One frame of the runner hero (type 37) on auto-scroll levels.
+  static void updateRunnerHero(cActor* hero);
+  // Delivers actor event `event` with two values to `target`.
+  static void sendEvent(cActor* target, int32_t event, int32_t a, int32_t b, cActor* sender);
+  // The hero's collision with the level paths.
+  static void collideWithPaths(cActor* actor);
+  // The point one step (24.8) along segment `segment` of path `path` from
+  // (x, y), into cActor::crossingPoint [0] and [1].
+  static void getSegmentDirection(cActor* actor, int32_t x, int32_t y, int32_t step, int32_t path,
+                                  int32_t segment, bool forward);
+  // Places the actor on a path segment and steps along it; false at once
+  // for a negative path or segment.
+  static bool attachToPath(cActor* actor, int32_t x, int32_t y, int32_t step, int32_t path,
+                           int32_t segment, bool forward, bool keepOn, bool flag);
+  // Renders a projectile's frame rotated by its angle (data[3]).
+  static void buildRotatedFrameImage(cActor* projectile);
+  // The quick-time key-hold meter; whether it is full.
+  static bool updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full, int32_t rise,
+                              int32_t fall);
+  // The soldier's quick-time step: for an actor of type 85 entry b of row
+  // `row` of cActor::quickTimeSoldier, else -1. A missing row or entry is
+  // logged by the array check and reads 0.
+  static int32_t getQuickTimeStep(cActor* actor, int32_t row, int32_t b);
+};
