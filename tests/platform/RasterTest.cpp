@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lcdui/raster/Internal.h"
 #include "platform/lcdui/raster/Raster.h"
 
 using namespace raster;
@@ -498,6 +499,30 @@ uint16_t modelPixel(int type, uint16_t s, uint16_t d) {
   return modelBlend(d, ((s >> 8) & 15) * 2, ((s >> 4) & 15) * 4, (s & 15) * 2, (s >> 12) * 17);
 }
 
+// The region drawn pixel by pixel at caller (x, y), TOP | LEFT, under g's translation
+// and clip.
+void drawModel(Canvas& model, const GraphicsState& g, Canvas& src, int xs, int ys, int w, int h,
+               int t, int x, int y) {
+  for (int sy = 0; sy < h; ++sy)
+    for (int sx = 0; sx < w; ++sx) {
+      auto [u, v] = transformed(t, sx, sy, w, h);
+      int px = x + g.translateX + u, py = y + g.translateY + v;
+      if (px < g.clipX1 || px >= g.clipX2 || py < g.clipY1 || py >= g.clipY2) continue;
+      model.at(px, py) = modelPixel(src.type, src.at(xs + sx, ys + sy), model.at(px, py));
+    }
+}
+
+// The first pixel where two canvases of one size differ, as "x,y: got != want", or "".
+std::string firstDifference(const Canvas& got, const Canvas& want) {
+  for (size_t i = 0; i < got.words.size(); ++i)
+    if (got.words[i] != want.words[i]) {
+      const size_t row = i / (got.stride / 2);
+      return std::to_string(i - row * (got.stride / 2)) + "," + std::to_string(row) + ": " +
+             std::to_string(got.words[i]) + " != " + std::to_string(want.words[i]);
+    }
+  return "";
+}
+
 TEST(RasterRegion, EightTransformsMatchThePixelModel) {
   std::mt19937 rng(11);
   struct Region {
@@ -523,19 +548,55 @@ TEST(RasterRegion, EightTransformsMatchThePixelModel) {
           const int x = 10, y = 9;  // caller coordinates, TOP | LEFT
           PixelSurface s = src.surface();
           drawRegion(dst.surface(), g, &s, r.xs, r.ys, r.w, r.h, t, x, y, TOP | LEFT);
-          for (int sy = 0; sy < r.h; ++sy)
-            for (int sx = 0; sx < r.w; ++sx) {
-              auto [u, v] = transformed(t, sx, sy, r.w, r.h);
-              int px = x + 2 + u, py = y - 1 + v;
-              if (px < g.clipX1 || px >= g.clipX2 || py < g.clipY1 || py >= g.clipY2) continue;
-              model.at(px, py) = modelPixel(type, src.at(r.xs + sx, r.ys + sy), model.at(px, py));
-            }
+          drawModel(model, g, src, r.xs, r.ys, r.w, r.h, t, x, y);
           ASSERT_EQ(dst.words, model.words) << "type " << type << " transform " << t << " region "
                                             << r.w << "x" << r.h << " clip " << c.x << "," << c.y;
         }
       }
     }
   }
+}
+
+// Quarter turns go in tiles (16 x 8 with AVX2 for opaque pixels, 8 x 8 otherwise) in
+// strips of rows, with the rest pixel by pixel: regions as big as the game's screen
+// strips and sizes that leave every kind of remainder, at unaligned places and under
+// clips that cut through tiles, with and without the AVX2 form.
+TEST(RasterRegion, TurnedTilesMatchThePixelModelWithEachVectorForm) {
+  std::mt19937 rng(23);
+  struct Region {
+    int xs, ys, w, h;
+  } regions[] = {{0, 0, 200, 240}, {3, 5, 67, 53}, {1, 2, 33, 17}, {0, 0, 16, 16},
+                 {7, 1, 15, 47},   {2, 3, 121, 9}, {5, 0, 8, 100}, {0, 4, 100, 7}};
+  struct ClipCase {
+    int x, y, w, h;
+  } clips[] = {{0, 0, 260, 260}, {13, 11, 260, 260}, {0, 0, 91, 77}, {21, 6, 35, 150}};
+  const int x = 5, y = 3;  // caller coordinates, TOP | LEFT, translated by (2, 1)
+  for (bool avx2 : {true, false}) {
+    detail::allowAvx2(avx2);
+    SCOPED_TRACE(detail::avx2InUse() ? "AVX2" : "SSE2");
+    for (int type : {kPixelRgb565, kPixelKeyed565, kPixelArgb4444}) {
+      Canvas src(211, 250, type);
+      for (auto& p : src.words) p = static_cast<uint16_t>(rng());
+      for (int i = 0; i < 2000; ++i) src.words[rng() % src.words.size()] = kColorKey;
+      PixelSurface s = src.surface();
+      for (const Region& r : regions)
+        for (int t = 0; t < 8; ++t)
+          for (const ClipCase& c : clips) {
+            Canvas dst(260, 260);
+            for (auto& p : dst.words) p = static_cast<uint16_t>(rng());
+            Canvas model = dst;
+            GraphicsState g = GraphicsState::forImage(260, 260);
+            g.translate(2, 1);
+            g.setClip(c.x - 2, c.y - 1, c.w, c.h, 260, 260);
+            drawRegion(dst.surface(), g, &s, r.xs, r.ys, r.w, r.h, t, x, y, TOP | LEFT);
+            drawModel(model, g, src, r.xs, r.ys, r.w, r.h, t, x, y);
+            ASSERT_EQ(firstDifference(dst, model), "")
+                << "type " << type << " transform " << t << " region " << r.w << "x" << r.h
+                << " clip " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+          }
+    }
+  }
+  detail::allowAvx2(true);
 }
 
 TEST(RasterRegion, ArgbRowBlitterWalksEveryDirection) {

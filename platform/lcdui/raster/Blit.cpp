@@ -1,6 +1,7 @@
 // Image blitting: the row blitters, drawImage / drawRegion with the eight transforms,
 // drawRGB, getRGB and the pixel half of createRGBImage.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 
@@ -9,6 +10,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Opaque quarter turns also have an AVX2 form, chosen at run time on processors that
+// have it.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KM_RASTER_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace raster {
@@ -190,7 +197,121 @@ inline void transpose8x8(V (&col)[8], const uint8_t* row0, ptrdiff_t step) {
   col[4] = _mm_unpacklo_epi64(u2, u6), col[5] = _mm_unpackhi_epi64(u2, u6);
   col[6] = _mm_unpacklo_epi64(u3, u7), col[7] = _mm_unpackhi_epi64(u3, u7);
 }
+
+// A quarter turn in whole tiles. Source row r lands in target column r and source
+// column c in target row c, so pixel c of a tile's rows is a run of one target row. A
+// tile's rows are read in the order their pixels lie along that run: top down for a
+// forward row step, bottom up for a backward one.
+//
+// The source rows go in strips of kTurnStrip: each strip is walked eight columns at a
+// time across its width, each column group down the strip. The strip's source lines
+// are still in the first-level cache when the next column group reads on in them, even
+// when every row maps to the same few cache sets (a power-of-two stride), and each target
+// row gets a whole cache line from the strip. Every pointer the loops step is a local,
+// so no store can make the compiler read the walk's parameters back.
+constexpr int32_t kTurnStrip = 32;
+
+struct Turn {
+  uint8_t* target;            // where source pixel (0, 0) lands
+  const uint8_t* source;      // source pixel (0, 0)
+  ptrdiff_t sourceStride;     // bytes
+  ptrdiff_t targetPixelStep;  // +-target stride: one source column, one target row
+  ptrdiff_t targetRowStep;    // +-2: one source row, one target column
+  bool up() const { return targetRowStep < 0; }
+};
+
+// Source rows [rowBegin, rowEnd) and columns [0, cols) in 8 x 8 tiles; both spans are
+// whole multiples of 8.
+template <class Rule>
+void turnTiles8(const Turn& t, int32_t rowBegin, int32_t rowEnd, int32_t cols) {
+  const ptrdiff_t read = t.up() ? -t.sourceStride : t.sourceStride;
+  const ptrdiff_t pixelStep = t.targetPixelStep;
+  const ptrdiff_t sourceTile = 8 * t.sourceStride, targetTile = 8 * t.targetRowStep;
+  for (int32_t s0 = rowBegin; s0 < rowEnd; s0 += kTurnStrip) {
+    const int32_t s1 = std::min(s0 + kTurnStrip, rowEnd);
+    const int32_t first = t.up() ? s0 + 7 : s0;  // the first row read
+    for (int32_t c0 = 0; c0 < cols; c0 += 8) {
+      const uint8_t* s = t.source + first * t.sourceStride + c0 * ptrdiff_t{2};
+      uint8_t* d = t.target + first * t.targetRowStep + c0 * pixelStep;
+      for (int32_t r0 = s0; r0 < s1; r0 += 8, s += sourceTile, d += targetTile) {
+        V col[8];
+        transpose8x8(col, s, read);
+        // Column c lands on target row c0 + c. Written out so that the columns stay in
+        // registers.
+        uint8_t* at = d;
+        auto put = [&](int c) {
+          store8(at, Rule::vec(col[c], load8(at)));
+          at += pixelStep;
+        };
+        put(0), put(1), put(2), put(3), put(4), put(5), put(6), put(7);
+      }
+    }
+  }
+}
+
+#if defined(KM_RASTER_AVX2)
+using W = __m256i;
+
+// Opaque pixels, rows [0, rows) and columns [0, cols) (whole multiples of 16 and of 8),
+// in tiles of 16 rows by 8 columns: read rows k and k + 8 share a register, so that the
+// eight registers, turned within their halves, hold whole 16-pixel runs of eight target
+// rows. Half the shuffles and half the stores of two 8 x 8 tiles.
+__attribute__((target("avx2"))) void turnCopyTiles16(const Turn& t, int32_t rows, int32_t cols) {
+  const ptrdiff_t read = t.up() ? -t.sourceStride : t.sourceStride;
+  const ptrdiff_t pixelStep = t.targetPixelStep;
+  const ptrdiff_t sourceTile = 16 * t.sourceStride, targetTile = 16 * t.targetRowStep;
+  for (int32_t s0 = 0; s0 < rows; s0 += kTurnStrip) {
+    const int32_t s1 = std::min(s0 + kTurnStrip, rows);
+    const int32_t first = t.up() ? s0 + 15 : s0;
+    for (int32_t c0 = 0; c0 < cols; c0 += 8) {
+      const uint8_t* s = t.source + first * t.sourceStride + c0 * ptrdiff_t{2};
+      uint8_t* d = t.target + first * t.targetRowStep + c0 * pixelStep;
+      for (int32_t r0 = s0; r0 < s1; r0 += 16, s += sourceTile, d += targetTile) {
+#define KM_PAIR(k)                                                           \
+  _mm256_inserti128_si256(_mm256_castsi128_si256(load8(s + (k) * read)),     \
+                          load8(s + ((k) + 8) * read), 1)
+        const W q0 = KM_PAIR(0), q1 = KM_PAIR(1), q2 = KM_PAIR(2), q3 = KM_PAIR(3),
+                q4 = KM_PAIR(4), q5 = KM_PAIR(5), q6 = KM_PAIR(6), q7 = KM_PAIR(7);
+#undef KM_PAIR
+        const W t0 = _mm256_unpacklo_epi16(q0, q1), t1 = _mm256_unpackhi_epi16(q0, q1);
+        const W t2 = _mm256_unpacklo_epi16(q2, q3), t3 = _mm256_unpackhi_epi16(q2, q3);
+        const W t4 = _mm256_unpacklo_epi16(q4, q5), t5 = _mm256_unpackhi_epi16(q4, q5);
+        const W t6 = _mm256_unpacklo_epi16(q6, q7), t7 = _mm256_unpackhi_epi16(q6, q7);
+        const W u0 = _mm256_unpacklo_epi32(t0, t2), u1 = _mm256_unpackhi_epi32(t0, t2);
+        const W u2 = _mm256_unpacklo_epi32(t1, t3), u3 = _mm256_unpackhi_epi32(t1, t3);
+        const W u4 = _mm256_unpacklo_epi32(t4, t6), u5 = _mm256_unpackhi_epi32(t4, t6);
+        const W u6 = _mm256_unpacklo_epi32(t5, t7), u7 = _mm256_unpackhi_epi32(t5, t7);
+        uint8_t* at = d;
+#define KM_PUT(v)                                      \
+  _mm256_storeu_si256(reinterpret_cast<W*>(at), (v)); \
+  at += pixelStep;
+        KM_PUT(_mm256_unpacklo_epi64(u0, u4)) KM_PUT(_mm256_unpackhi_epi64(u0, u4))
+        KM_PUT(_mm256_unpacklo_epi64(u1, u5)) KM_PUT(_mm256_unpackhi_epi64(u1, u5))
+        KM_PUT(_mm256_unpacklo_epi64(u2, u6)) KM_PUT(_mm256_unpackhi_epi64(u2, u6))
+        KM_PUT(_mm256_unpacklo_epi64(u3, u7)) KM_PUT(_mm256_unpackhi_epi64(u3, u7))
+#undef KM_PUT
+      }
+    }
+  }
+}
+
+bool processorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#endif  // KM_RASTER_AVX2
+#endif  // __SSE2__
+
+std::atomic<bool> gAvx2Allowed{true};
+
+bool useAvx2() {
+#if defined(KM_RASTER_AVX2)
+  static const bool available = processorHasAvx2();
+  return available && gAvx2Allowed.load(std::memory_order_relaxed);
+#else
+  return false;
 #endif
+}
 
 // The bytes [lo, hi) that a walk of `count` steps of `step` bytes, each touching `bytes`
 // bytes, covers from base.
@@ -241,36 +362,20 @@ void walk(uint8_t* target, const uint8_t* source, const BlitParams& p) {
       return;
     }
     if (p.targetRowStep == kDst || p.targetRowStep == -kDst) {
-      // Rotations: eight source rows at a time, turned in registers, make eight pixels
-      // of each of eight target rows. The source rows go in strips of 32, so that each
-      // target row gets a whole cache line (32 pixels) from four tiles in a row, and the
-      // strip's source lines are still in the cache for the next eight columns.
-      constexpr int32_t kStrip = 32;
-      const bool up = p.targetRowStep < 0;
+      // Quarter turns: whole tiles turned in registers, then the columns right of the
+      // last whole tile and the rows below it pixel by pixel.
+      const Turn turn{target, source, p.sourceStride, p.targetPixelStep, p.targetRowStep};
       const int32_t fullRows = h & ~7, fullCols = w & ~7;
-      // Rows of a group are read top down, or bottom up for a backward row step, so that
-      // the eight pixels of each turned column lie in target order.
-      const ptrdiff_t rowStep = up ? -p.sourceStride : p.sourceStride;
-      const ptrdiff_t pixelStep = p.targetPixelStep;  // a local: the stores cannot alias it
-      for (int32_t s0 = 0; s0 < fullRows; s0 += kStrip) {
-        const int32_t s1 = std::min(s0 + kStrip, fullRows);
-        for (int32_t c0 = 0; c0 < fullCols; c0 += 8) {
-          for (int32_t r0 = s0; r0 < s1; r0 += 8) {
-            const int32_t top = up ? r0 + 7 : r0;
-            V col[8];
-            transpose8x8(col, reinterpret_cast<const uint8_t*>(srcRow(top) + c0), rowStep);
-            // Source column c0 + c of these rows lands on target row c0 + c. Written out
-            // so that the columns stay in registers.
-            uint8_t* const run = reinterpret_cast<uint8_t*>(dstAt(c0, top));
-            auto put = [&](int c) {
-              uint8_t* at = run + c * pixelStep;
-              store8(at, Rule::vec(col[c], load8(at)));
-            };
-            put(0), put(1), put(2), put(3), put(4), put(5), put(6), put(7);
-          }
+      int32_t turned = 0;  // rows already turned
+#if defined(KM_RASTER_AVX2)
+      if constexpr (std::is_same_v<Rule, Copy16>) {
+        if (useAvx2()) {
+          turned = h & ~15;
+          turnCopyTiles16(turn, turned, fullCols);
         }
       }
-      // The columns right of the last whole tile, then the rows below it.
+#endif
+      turnTiles8<Rule>(turn, turned, fullRows, fullCols);
       for (int32_t r = 0; r < h; ++r)
         for (int32_t c = r < fullRows ? fullCols : 0; c < w; ++c) {
           Dst* d = dstAt(c, r);
@@ -371,6 +476,11 @@ void clipAxis(int64_t& d, int64_t& start, int64_t& len, int64_t lo, int64_t hi, 
 }
 
 }  // namespace
+
+namespace detail {
+void allowAvx2(bool allowed) { gAvx2Allowed.store(allowed, std::memory_order_relaxed); }
+bool avx2InUse() { return useAvx2(); }
+}  // namespace detail
 
 // ---- row blitters -------------------------------------------------------------------------------
 

@@ -55,4 +55,9 @@ inline uint16_t blend565(uint32_t dst, uint32_t src, int32_t a) {
   return static_cast<uint16_t>(r << 11 | g << 5 | b);
 }
 
+// Opaque quarter turns use AVX2 where the processor has it. Tests turn that off to check
+// the SSE2 form on the same machine; avx2InUse tells whether the AVX2 form runs.
+void allowAvx2(bool allowed);
+bool avx2InUse();
+
 }  // namespace raster::detail
