@@ -14,6 +14,7 @@
 #include "runtime/io/ResourceArchive.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
+#include "runtime/lang/java_lang_Boolean.h"
 #include "runtime/lang/java_lang_Runtime.h"
 #include "runtime/lang/java_lang_System.h"
 
@@ -40,12 +41,14 @@ struct Registrations {
     for (int w : {StaticClass::kActorTypeTableWord, StaticClass::kStartedMidletWord,
                   StaticClass::kMidletInstanceWord,
                   StaticClass::kSystemOutWord, StaticClass::kSystemErrWord,
-                  StaticClass::kSystemPropertiesWord, StaticClass::kCurrentRuntimeWord,
+                  StaticClass::kSystemPropertiesWord, StaticClass::kBooleanTrueWord,
+                  StaticClass::kCurrentRuntimeWord, StaticClass::kBooleanFalseWord,
                   StaticClass::kArchiveFileWord, StaticClass::kArchiveNamesWord,
                   StaticClass::kArchiveOffsetsWord, StaticClass::kArchiveSizesWord})
       referenceWords[w] = true;
-    // The runtime's own two; the other classes register theirs.
+    // The runtime's own three; the other classes register theirs.
     initializers[0] = &java_lang_System::staticInit;
+    initializers[2] = &java_lang_Boolean::staticInit;
     initializers[15] = &java_lang_Runtime::staticInit;
   }
   static Registrations& instance() {

@@ -60,7 +60,10 @@ class StaticClass {
   static constexpr int kSystemOutWord = 1164;        // java_lang_System::out
   static constexpr int kSystemErrWord = 1165;        // java_lang_System::err
   static constexpr int kSystemPropertiesWord = 1166; // java_lang_System::properties
+  static constexpr int kBooleanTrueWord = 1167;      // java_lang_Boolean::TRUE
   static constexpr int kCurrentRuntimeWord = 1168;   // java_lang_Runtime::currentRuntime
+  // (1169-1170: the Font's default font and cache, javax_microedition_lcdui_Font.h)
+  static constexpr int kBooleanFalseWord = 1171;     // java_lang_Boolean::FALSE
   static constexpr int kArchiveFileWord = 1172;      // the archive's File; null until indexed
   static constexpr int kArchiveNamesWord = 1173;     // ObjectArray of entry names
   static constexpr int kArchiveOffsetsWord = 1174;   // IntArray of entry offsets

@@ -2,12 +2,10 @@
 
 #include "runtime/core/Class.h"
 #include "runtime/core/ObjectManager.h"
+#include "runtime/core/StaticClass.h"
 #include "runtime/lang/ConstantStrings.h"
 
 KM_INSTANCE_FACTORY(java_lang_Boolean);
-
-java_lang_Boolean* java_lang_Boolean::TRUE_ = nullptr;
-java_lang_Boolean* java_lang_Boolean::FALSE_ = nullptr;
 
 bool java_lang_Boolean::equals(Object* other) {
   return Class::instanceOf(other, cid::java_lang_Boolean) &&
@@ -16,13 +14,20 @@ bool java_lang_Boolean::equals(Object* other) {
 
 String* java_lang_Boolean::toString() { return getConstantString(value ? 177 : 289); }
 
-void java_lang_Boolean::clinit() {
-  ObjectManager* manager = ObjectManager::getInstance();
-  if (!manager) return;
-  static Object* slots[2];
-  manager->removeRootSlots(ObjectManager::kStaticFields, slots);
-  slots[0] = slots[1] = nullptr;
-  manager->addRootSlots(ObjectManager::kStaticFields, slots, 2);
-  slots[0] = TRUE_ = newObject<java_lang_Boolean>(1);
-  slots[1] = FALSE_ = newObject<java_lang_Boolean>(0);
+void java_lang_Boolean::staticInit() {
+  StaticClass* s = StaticClass::getInstance();
+  if (!s) return;
+  // Each is a root once stored, so the second allocation may collect.
+  s->setRef(StaticClass::kBooleanTrueWord, newObject<java_lang_Boolean>(1));
+  s->setRef(StaticClass::kBooleanFalseWord, newObject<java_lang_Boolean>(0));
+}
+
+java_lang_Boolean* java_lang_Boolean::TRUE_() {
+  StaticClass* s = StaticClass::getInstance();
+  return s ? s->getObject<java_lang_Boolean>(StaticClass::kBooleanTrueWord) : nullptr;
+}
+
+java_lang_Boolean* java_lang_Boolean::FALSE_() {
+  StaticClass* s = StaticClass::getInstance();
+  return s ? s->getObject<java_lang_Boolean>(StaticClass::kBooleanFalseWord) : nullptr;
 }

@@ -1,6 +1,6 @@
 // java_lang_Boolean, with its two static objects (TRUE and FALSE of the Java
-// class; named TRUE_ and FALSE_ here because the Windows names TRUE and FALSE
-// are macros).
+// class, in words 1167 and 1171 of the static store; read through TRUE_ and
+// FALSE_ here because the Windows names TRUE and FALSE are macros).
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,11 @@ class java_lang_Boolean : public Object {
   int32_t hashCode() override { return value ? 1 : 0; }
   bool booleanValue() { return value != 0; }
 
-  // The static fields, made by the static initialiser; null before it ran.
-  static java_lang_Boolean* TRUE_;
-  static java_lang_Boolean* FALSE_;
-  // The static initialiser: two new Booleans holding 1 and 0, roots of every
-  // collection from then on.
-  static void clinit();
+  // The static fields, made by the static initialiser; null before it ran
+  // and when no runtime context runs.
+  static java_lang_Boolean* TRUE_();
+  static java_lang_Boolean* FALSE_();
+  // The static initialiser (start-up order 3): two new Booleans holding 1 and
+  // 0 in the two reference words, roots of every collection from then on.
+  static void staticInit();
 };

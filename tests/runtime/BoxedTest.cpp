@@ -17,7 +17,7 @@ class BoxedTest : public ConstantsTest {
  protected:
   void SetUp() override {
     ConstantsTest::SetUp();
-    java_lang_Boolean::clinit();
+    java_lang_Boolean::staticInit();
   }
   void TearDown() override {
     Application::setPendingException(nullptr);
@@ -29,7 +29,7 @@ TEST_F(BoxedTest, Integer) {
   java_lang_Integer* five = newObject<java_lang_Integer>(5);
   EXPECT_TRUE(five->equals(newObject<java_lang_Integer>(5)));
   EXPECT_FALSE(five->equals(newObject<java_lang_Integer>(6)));
-  EXPECT_FALSE(five->equals(java_lang_Boolean::TRUE_));
+  EXPECT_FALSE(five->equals(java_lang_Boolean::TRUE_()));
   EXPECT_FALSE(five->equals(nullptr));
   EXPECT_EQ(units(five->toString()), u"5");
   struct Case {
@@ -87,8 +87,8 @@ TEST_F(BoxedTest, Double) {
 }
 
 TEST_F(BoxedTest, BooleanStatics) {
-  java_lang_Boolean* t = java_lang_Boolean::TRUE_;
-  java_lang_Boolean* f = java_lang_Boolean::FALSE_;
+  java_lang_Boolean* t = java_lang_Boolean::TRUE_();
+  java_lang_Boolean* f = java_lang_Boolean::FALSE_();
   ASSERT_NE(t, nullptr);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(t->hashCode(), 1);

@@ -18,6 +18,7 @@
 #include "kit/DataRoot.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
+#include "runtime/lang/java_lang_Boolean.h"
 
 namespace rt {
 namespace {
@@ -150,16 +151,21 @@ TEST_F(Startup, ConstantsThenInitialisersInTheirOrder) {
   EXPECT_EQ(text.find("not a declared reference field"), std::string::npos) << text;
 }
 
-TEST_F(Startup, TheRuntimeRegistersItsOwnTwoInitialisers) {
+TEST_F(Startup, TheRuntimeRegistersItsOwnThreeInitialisers) {
   std::vector<std::string> lines(300, "c");
   lines[281] = "some.key";
   lines[282] = "some value";
   installConstants(lines);
   for (int order = 1; order <= StaticClass::kInitializerCount; ++order)
-    StaticClass::registerInitializer(order, order == 1 || order == 16 ? saved_[order - 1] : nullptr);
+    StaticClass::registerInitializer(
+        order, order == 1 || order == 3 || order == 16 ? saved_[order - 1] : nullptr);
   LogCapture log;
   ASSERT_TRUE(start());
-  EXPECT_NE(log.text().find("no static initialiser for VantoKM10"), std::string::npos);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("no static initialiser for VantoKM10"), std::string::npos);
+  for (const char* own : {"java_lang_System", "java_lang_Boolean", "java_lang_Runtime"})
+    EXPECT_EQ(text.find(std::string("no static initialiser for ") + own), std::string::npos)
+        << own << "\n" << text;
   StaticClass* s = StaticClass::getInstance();
   Object* out = s->getRef(StaticClass::kSystemOutWord);
   ASSERT_NE(out, nullptr);
@@ -170,6 +176,25 @@ TEST_F(Startup, TheRuntimeRegistersItsOwnTwoInitialisers) {
   Object* properties = s->getRef(StaticClass::kSystemPropertiesWord);
   ASSERT_NE(properties, nullptr);
   EXPECT_EQ(properties->classId(), cid::java_util_Hashtable);
+  // TRUE and FALSE: two Booleans in reference words, so every collection keeps them.
+  struct Case {
+    int word;
+    java_lang_Boolean* field;
+    uint8_t value;
+  } cases[] = {{StaticClass::kBooleanTrueWord, java_lang_Boolean::TRUE_(), 1},
+               {StaticClass::kBooleanFalseWord, java_lang_Boolean::FALSE_(), 0}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.field, nullptr) << c.word;
+    EXPECT_EQ(s->getRef(c.word), c.field);
+    EXPECT_EQ(c.field->classId(), cid::java_lang_Boolean);
+    EXPECT_EQ(c.field->value, c.value);
+    EXPECT_TRUE(s->isReferenceWord(c.word));
+  }
+  EXPECT_NE(java_lang_Boolean::TRUE_(), java_lang_Boolean::FALSE_());
+  // They are gone with the context.
+  app_.close();
+  EXPECT_EQ(java_lang_Boolean::TRUE_(), nullptr);
+  EXPECT_EQ(java_lang_Boolean::FALSE_(), nullptr);
 }
 
 TEST_F(Startup, ACollectionInsideAnInitialiserKeepsEarlierStaticFields) {
