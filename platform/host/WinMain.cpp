@@ -32,14 +32,6 @@ constexpr const wchar_t* kLogFileName = L"log.txt";
 constexpr const wchar_t* kTaskBarClass = L"HHTaskBar";
 constexpr const char16_t* kDisplayType = u"GDI";
 
-void drainMessages(HWND window) {
-  MSG msg;
-  while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
 void startMediaServer(const std::wstring& folder) {
   std::wstring path = folder + kMediaServerFile;
   PROCESS_INFORMATION info{};
@@ -199,7 +191,10 @@ int winMain() {
     return -1;
   }
   s.application = host.application;
-  drainMessages(s.window);
+  // What came while the game started, through the main loop's pump: a close
+  // among it (its quit message) ends the program here with the same clean-up
+  // as a later one.
+  pumpMessages();
   SetForegroundWindow(s.window);
   SHFullScreen(s.window, kHideBars);
   host.run();

@@ -210,6 +210,9 @@ TEST_F(HostStart, WithoutAGameMidletTheRuntimeIsNotStarted) {
 // and then ends the program the way its part says.
 enum class Ending { Never, Quit7, NotifyDestroyed };
 std::atomic<Ending> gEnding{Ending::Never};
+// The window is closed from inside the MIDlet's first startApp, while the
+// program is still starting.
+std::atomic<bool> gCloseWhileStarting{false};
 
 class ChildGameThread : public java_lang_Thread {
   KM_CLASS(ChildGameThread, cid::java_lang_Thread, java_lang_Thread)
@@ -272,6 +275,7 @@ class ChildMidlet : public javax_microedition_midlet_MIDlet {
       started_ = true;
       javax_microedition_lcdui_Display::getDisplay(this)->setCurrent(newObject<ChildCanvas>());
       newObject<ChildGameThread>()->start();
+      if (gCloseWhileStarting) PostMessageW(MainWindow::state().window, WM_CLOSE, 0, 0);
     }
   }
   void pauseApp() override { Log::print("child: pauseApp"); }
@@ -292,9 +296,12 @@ struct FrontReporter : wince::WindowHost {
 [[noreturn]] void runChild(const std::string& role) {
   static FrontReporter reporter;
   wince::setWindowHost(&reporter);
-  gEnding = role == "quit"      ? Ending::Quit7
-            : role == "destroy" ? Ending::NotifyDestroyed
-                                : Ending::Never;
+  // A close while starting that went unseen would end with the game
+  // thread's quit message (7) a few frames later.
+  gCloseWhileStarting = role == "close-while-starting";
+  gEnding = role == "quit" || gCloseWhileStarting ? Ending::Quit7
+            : role == "destroy"                   ? Ending::NotifyDestroyed
+                                                  : Ending::Never;
   javax_microedition_midlet_MIDlet::setGameMidletFactory(&instanceFactory<ChildMidlet>);
   char arg0[] = "kestrelmoor";
   char* argv[] = {arg0, nullptr};
@@ -493,6 +500,19 @@ TEST_F(HostProcess, AQuitMessageEndsTheProgramAfterTheCleanUpWithItsExitCode) {
   EXPECT_THAT(out, HasSubstr("Application::startApp\n"));
 }
 
+TEST_F(HostProcess, ACloseWhileStartingEndsTheProgramAsALaterCloseDoes) {
+  startServer();
+  Child c("close-while-starting");
+  ASSERT_TRUE(c.started());
+  child = &c;
+  // The close's quit message (0), not the game thread's (7) frames later.
+  EXPECT_EQ(c.waitPumping(), 0) << c.output();
+  child = nullptr;
+  EXPECT_EQ(closes, 1);
+  EXPECT_THAT(outputAtClose, HasSubstr("Application::close\n"));
+  EXPECT_THAT(outputAtClose, HasSubstr("child: destroyApp true\n"));
+}
+
 TEST_F(HostProcess, NotifyDestroyedEndsTheProgramWithZero) {
   startServer();
   Child c("destroy");
@@ -591,6 +611,7 @@ TEST_F(HostProcess, EveryWayOutRemovesTheWindowsEndpoint) {
     int ending;  // exit code, or 1000 + the signal
   } cases[] = {
       {"a quit message", "quit", false, 0, 7},
+      {"a close while starting", "close-while-starting", false, 0, 0},
       {"notifyDestroyed", "destroy", false, 0, 0},
       {"a failed start", "destroy", true, 0, 255},
       {"SIGTERM", "first", false, SIGTERM, 1000 + SIGTERM},
