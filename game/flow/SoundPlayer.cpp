@@ -52,9 +52,10 @@ bool checkSlot(int32_t id, const char* where) {
   if (isSlot(id)) return true;
   if (!gBadIdLogged) {
     gBadIdLogged = true;
-    Log::print("%s: there is no sound %d (slots 0-%d); it plays nothing (further ids outside the "
-               "slots are not logged)",
-               where, id, SoundPlayer::kSlots - 1);
+    Log::print(
+        "%s: there is no sound %d (slots 0-%d); it plays nothing (further ids outside the "
+        "slots are not logged)",
+        where, id, SoundPlayer::kSlots - 1);
   }
   return false;
 }
@@ -118,9 +119,9 @@ bool loadOpenEntry(int32_t id, bool bulk) {
     Log::print("SoundPlayer::loadSound: sound %d is empty; its slot gets a silent player", id);
     type = 0;
   }
-  java_io_InputStream* stream = bytes ? static_cast<java_io_InputStream*>(
-                                            newObject<java_io_ByteArrayInputStream>(bytes))
-                                      : emptyStream();
+  java_io_InputStream* stream =
+      bytes ? static_cast<java_io_InputStream*>(newObject<java_io_ByteArrayInputStream>(bytes))
+            : emptyStream();
   if (ObjectArray* streams = SoundPlayer::streams) ObjectArray::set(streams, id, stream);
   if (IntArray* types = SoundPlayer::types) IntArray::set(types, id, type);
 
@@ -199,7 +200,8 @@ void SoundPlayer::play(int32_t id, int32_t second) {
     record(call + "none");
     return;
   }
-  if (id == currentId && id <= kLastMusic && p->getState() == javax_microedition_media_Player::STARTED) {
+  if (id == currentId && id <= kLastMusic &&
+      p->getState() == javax_microedition_media_Player::STARTED) {
     record(call + "kept " + playerClassName(player));
     return;
   }

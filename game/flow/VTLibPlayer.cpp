@@ -32,8 +32,7 @@ Player* playerView(Object* p) { return media::playerView(p); }
 
 void VTLibPlayer::staticInit() { TileLayer::initStaticWords(); }
 
-void VTLibPlayer::init(int32_t channels, ObjectArray* data, ObjectArray* types,
-                       BoolArray* cached) {
+void VTLibPlayer::init(int32_t channels, ObjectArray* data, ObjectArray* types, BoolArray* cached) {
   Object::init();
   channelCount = channels < 0 ? 0 : channels;
   masterVolume = 100;
@@ -91,9 +90,10 @@ bool VTLibPlayer::queue(int32_t channel, int32_t kind, int32_t sound, int32_t a,
   if (n >= kQueueLength) {
     if (!fullLogged) {
       fullLogged = true;
-      Log::print("VTLibPlayer::queue: the queue of channel %d is full (%d commands); command %d "
-                 "is dropped",
-                 channel, kQueueLength, kind);
+      Log::print(
+          "VTLibPlayer::queue: the queue of channel %d is full (%d commands); command %d "
+          "is dropped",
+          channel, kQueueLength, kind);
     }
     return false;
   }
@@ -110,7 +110,8 @@ int32_t VTLibPlayer::queuedValue(int32_t channel, int32_t command, int32_t field
   return IntArray::get(q, command * kCommandInts + field);
 }
 
-// ---- the channels --------------------------------------------------------------------------------
+// ---- the channels
+// --------------------------------------------------------------------------------
 
 Object* VTLibPlayer::makePlayer(int32_t sound) {
   if (Object* kept = ObjectArray::get(cachedPlayers, sound)) return kept;
@@ -239,7 +240,8 @@ void VTLibPlayer::pauseChannels() {
   }
 }
 
-// ---- the update thread ---------------------------------------------------------------------------
+// ---- the update thread
+// ---------------------------------------------------------------------------
 
 void VTLibPlayer::startUpdates() {
   if (thread) return;

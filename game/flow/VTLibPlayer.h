@@ -13,8 +13,8 @@
 // layers', so it lives in the object.)
 //
 //   VTLibPlayer* p = newObject<VTLibPlayer>(4, sounds, types, cached);
-//   p->queue(0, VTLibPlayer::kPlay, 3, 10, 0, 80);  // sound 3, priority 10, loop for ever, volume 80
-//   p->update();                                     // runs the queued commands
+//   p->queue(0, VTLibPlayer::kPlay, 3, 10, 0, 80);  // sound 3, priority 10, loop for ever, volume
+//   80 p->update();                                     // runs the queued commands
 //   p->startUpdates();                               // or a thread: update() every 66 ms
 //
 // A command is {kind, sound, a, b, c}:
@@ -66,13 +66,13 @@ class VTLibPlayer : public Object, public java_lang_Runnable, public TileLayer {
   static constexpr int32_t kChannelPaused = 3;
 
   // The channels, by channel.
-  ObjectArray* players;   // the channel's player (null when free)
-  IntArray* sounds;       // its sound (-1 none)
+  ObjectArray* players;  // the channel's player (null when free)
+  IntArray* sounds;      // its sound (-1 none)
   IntArray* states;
-  IntArray* volumes;      // the level last set, 0-100
-  IntArray* loops;        // the loop count last set
-  IntArray* priorities;   // the priority of the command that loaded the sound
-  ObjectArray* queues;    // int[7 * 5] each
+  IntArray* volumes;     // the level last set, 0-100
+  IntArray* loops;       // the loop count last set
+  IntArray* priorities;  // the priority of the command that loaded the sound
+  ObjectArray* queues;   // int[7 * 5] each
   IntArray* queueLengths;
   // The sound table, by sound: the data, its content type (String), whether
   // its player is kept when a channel lets it go, and those kept players.

@@ -74,9 +74,10 @@ class SaveTurn {
     }
     const DWORD holder = gHolder;
     if (ThreadRegistry::isShutDown()) {
-      Log::print("cGame::saveOrLoad: thread 0x%X was saving when the threads were stopped; this "
-                 "save goes on once its file work is over",
-                 static_cast<unsigned>(holder));
+      Log::print(
+          "cGame::saveOrLoad: thread 0x%X was saving when the threads were stopped; this "
+          "save goes on once its file work is over",
+          static_cast<unsigned>(holder));
       return;
     }
     bool free;
@@ -89,9 +90,10 @@ class SaveTurn {
     if (free) {
       take();
     } else {
-      Log::print("cGame::saveOrLoad: the save of thread 0x%X has not ended within %lld s; this "
-                 "one goes on",
-                 static_cast<unsigned>(holder), static_cast<long long>(kWait.count()));
+      Log::print(
+          "cGame::saveOrLoad: the save of thread 0x%X has not ended within %lld s; this "
+          "one goes on",
+          static_cast<unsigned>(holder), static_cast<long long>(kWait.count()));
     }
   }
   ~SaveTurn() {
@@ -166,8 +168,8 @@ void repair(ByteArray* data) {
       if (value >= r.min && value <= r.max) continue;
       const std::string field =
           std::string(r.field) + (r.count > 1 ? "[" + std::to_string(k) + "]" : "");
-      Log::print("cGame::saveOrLoad: SaveData byte %d (%s) is %d, outside %d..%d; it becomes %d", at,
-                 field.c_str(), value, r.min, r.max, r.replacement);
+      Log::print("cGame::saveOrLoad: SaveData byte %d (%s) is %d, outside %d..%d; it becomes %d",
+                 at, field.c_str(), value, r.min, r.max, r.replacement);
       cGame::setByte(data, at, r.replacement);
     }
   }
@@ -191,9 +193,10 @@ void takeIn(ByteArray* data, ByteArray* read) {
 // load never reads: it starts counting again.
 void addRecordOne(Store* store, ByteArray* data, bool cleared) {
   if (store->getNextRecordID() != kRecordId) {
-    Log::print("cGame::saveOrLoad: the record store has handed out ids up to %d; it counts from "
-               "1 again so that the save is record 1",
-               int32_t{store->lastRecordId});
+    Log::print(
+        "cGame::saveOrLoad: the record store has handed out ids up to %d; it counts from "
+        "1 again so that the save is record 1",
+        int32_t{store->lastRecordId});
     store->lastRecordId = 0;
   }
   const int32_t id = store->addRecord(data, 0, SaveData::kSize);
@@ -235,9 +238,10 @@ void save(Store* store, ByteArray* data) {
     return;
   }
   // The store has records, but not record 1, which is the only one read.
-  Log::print("cGame::saveOrLoad: the record store holds %d records but no record 1; they are "
-             "deleted and the save becomes record 1",
-             store->getNumRecords());
+  Log::print(
+      "cGame::saveOrLoad: the record store holds %d records but no record 1; they are "
+      "deleted and the save becomes record 1",
+      store->getNumRecords());
   store->deleteAllRecords();
   switch (take(4, &e)) {
     case Caught::None:
@@ -268,9 +272,10 @@ void load(Store* store, ByteArray* data) {
       return;
     case Caught::Taken:
       if (Class::instanceOf(e, cid::javax_microedition_rms_InvalidRecordIDException)) {
-        Log::print("cGame::saveOrLoad: the record store holds %d records but no record 1; "
-                   "there is no save to load",
-                   records);
+        Log::print(
+            "cGame::saveOrLoad: the record store holds %d records but no record 1; "
+            "there is no save to load",
+            records);
         cGame::noSaveYet = true;
         record("cGame::saveOrLoad 0 empty");
       } else {

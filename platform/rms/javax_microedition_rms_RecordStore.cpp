@@ -76,9 +76,10 @@ Status outsideTheRuntime(const char* operation, Work&& work) {
   const bool mine = turn.try_lock_for(kFileWorkWait);
   --gFileWorkWaiting;
   if (!mine) {
-    Log::print("javax_microedition_rms_RecordStore: another thread's file work has not ended "
-               "within %lld s; %s is not done",
-               static_cast<long long>(kFileWorkWait.count()), operation);
+    Log::print(
+        "javax_microedition_rms_RecordStore: another thread's file work has not ended "
+        "within %lld s; %s is not done",
+        static_cast<long long>(kFileWorkWait.count()), operation);
     return Status::Failed;
   }
   if (Store::FileWorkObserver o = gObserver.load()) o(operation, true);
@@ -198,7 +199,8 @@ int32_t Store::idAt(int32_t index) {
 void Store::closeRecordStore() {
   CallTraceScope trace("javax_microedition_rms_RecordStore::closeRecordStore()");
   RecordStoreFiles files = filesOf(this);
-  if (outsideTheRuntime("closeRecordStore", [&files] { return files.writeIndex(); }) != Status::Ok) throwNotWritten();
+  if (outsideTheRuntime("closeRecordStore", [&files] { return files.writeIndex(); }) != Status::Ok)
+    throwNotWritten();
 }
 
 int32_t Store::addRecord(ByteArray* data, int32_t offset, int32_t numBytes) {
@@ -250,7 +252,8 @@ int32_t Store::getRecord(int32_t id, ByteArray* buffer, int32_t offset) {
   if (!knownId(this, id)) return 0;
   RecordStoreFiles files = filesOf(this);
   Bytes bytes;
-  if (outsideTheRuntime("getRecord", [&] { return files.getRecord(id, bytes); }) != Status::Ok) return 0;
+  if (outsideTheRuntime("getRecord", [&] { return files.getRecord(id, bytes); }) != Status::Ok)
+    return 0;
   const auto n = static_cast<int32_t>(bytes.size());
   if (!java_io_InputStream::checkRange(buffer, offset, n, "getRecord")) return 0;
   if (n > 0)
@@ -294,7 +297,8 @@ void Store::deleteRecord(int32_t id) {
 void Store::deleteAllRecords() {
   CallTraceScope trace("javax_microedition_rms_RecordStore::deleteAllRecords()");
   RecordStoreFiles files = filesOf(this);
-  if (outsideTheRuntime("deleteAllRecords", [&files] { return files.deleteAllRecords(); }) != Status::Ok) {
+  if (outsideTheRuntime("deleteAllRecords", [&files] { return files.deleteAllRecords(); }) !=
+      Status::Ok) {
     throwNotWritten();
     return;
   }
