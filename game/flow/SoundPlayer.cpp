@@ -106,17 +106,17 @@ java_io_InputStream* emptyStream() {
 // of a load). False when the entry's type is neither 0 nor 1: the slot keeps
 // its stream and gets no player.
 bool loadOpenEntry(int32_t id, bool bulk) {
+  const char* where = bulk ? "SoundPlayer::loadSounds" : "SoundPlayer::loadSound";
   ByteArray* bytes = ResourcePack::readPackEntry(id);
   int32_t type = ResourcePack::packEntryType();
   if (!bytes) {
     // The engine has logged why; the slot plays nothing rather than ending
     // the game.
-    Log::print("SoundPlayer::loadSound: sound %d cannot be read; its slot gets a silent player",
-               id);
+    Log::print("%s: sound %d cannot be read; its slot gets a silent player", where, id);
     type = 0;
   } else if (bytes->length == 0) {
     // An empty entry has no header, so no type of its own.
-    Log::print("SoundPlayer::loadSound: sound %d is empty; its slot gets a silent player", id);
+    Log::print("%s: sound %d is empty; its slot gets a silent player", where, id);
     type = 0;
   }
   java_io_InputStream* stream =
@@ -131,7 +131,7 @@ bool loadOpenEntry(int32_t id, bool bulk) {
   } else if (type == 1) {
     content = constant(kTypeOneContent);
   } else {
-    Log::print("SoundPlayer::loadSound: sound %d is of type %d, which is not played", id, type);
+    Log::print("%s: sound %d is of type %d, which is not played", where, id, type);
     return false;
   }
   reportLoad(id, content, bulk);
