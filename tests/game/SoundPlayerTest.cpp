@@ -16,11 +16,10 @@
 #include "kit/Archive.h"
 #include "kit/DataRoot.h"
 #include "kit/DemoSet.h"
-#include "kit/Pack.h"
-#include "kit/Wav.h"
 #include "platform/media/MediaServerPlayer.h"
 #include "runtime/core/Array.h"
 #include "tests/support/game/GameTestSupport.h"
+#include "tests/support/game/SoundTestSupport.h"
 #include "tests/support/platform/MediaStubProcess.h"
 
 namespace gametest {
@@ -28,26 +27,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
-
-Bytes tone(int32_t ms, double hz = 440.0) { return kit::writeWav(kit::synthTone(hz, ms)); }
-
-// 64 WAV entries of 100 ms, with `changed` in place of some.
-std::vector<kit::PackEntry> wavPack(std::map<int32_t, kit::PackEntry> changed = {}) {
-  std::vector<kit::PackEntry> entries;
-  for (int32_t i = 0; i < SoundPlayer::kSlots; ++i)
-    entries.push_back(changed.count(i) ? changed.at(i)
-                                       : kit::PackEntry::stored(tone(100, 200 + 10 * i)));
-  return entries;
-}
-
-// The fixture's data root with `entries` as its sound pack (constant 0).
-harness::fixture::FixtureOptions withSoundPack(const std::vector<kit::PackEntry>& entries) {
-  harness::fixture::FixtureOptions o;
-  o.constants = {{0, "/sounds.pack"}};
-  for (kit::PackFile& f : kit::buildPack("sounds.pack", entries, 1))
-    o.extraFiles.push_back({f.name, std::move(f.data)});
-  return o;
-}
 
 // The class of each slot's player ("none" for a slot without one).
 Strings playerClasses() {
