@@ -182,14 +182,16 @@ void SoundPlayer::loadSound(String* name, int32_t id) {
 }
 
 void SoundPlayer::play(int32_t id, int32_t second) {
-  const std::string call =
-      "SoundPlayer::play " + std::to_string(id) + " " + std::to_string(second) + " ";
-  if (id < 0) {
-    record(call + "ignored");
-    return;
-  }
-  if (!checkSlot(id, "SoundPlayer::play")) {
-    record(call + "ignored");
+  // The recorder's text is made only when something listens.
+  auto note = [id, second](const char* outcome, Object* player) {
+    if (!gamerecorder::sink()) return;
+    std::string text =
+        "SoundPlayer::play " + std::to_string(id) + " " + std::to_string(second) + " " + outcome;
+    if (player) text += std::string(" ") + playerClassName(player);
+    record(text);
+  };
+  if (id < 0 || !checkSlot(id, "SoundPlayer::play")) {
+    note("ignored", nullptr);
     return;
   }
   ObjectArray* read = streams;
@@ -197,17 +199,17 @@ void SoundPlayer::play(int32_t id, int32_t second) {
   Object* player = playerOf(id);
   javax_microedition_media_Player* p = media::playerView(player);
   if (!p) {
-    record(call + "none");
+    note("none", nullptr);
     return;
   }
   if (id == currentId && id <= kLastMusic &&
       p->getState() == javax_microedition_media_Player::STARTED) {
-    record(call + "kept " + playerClassName(player));
+    note("kept", player);
     return;
   }
   p->start();
   currentId = id;
-  record(call + "started " + playerClassName(player));
+  note("started", player);
 }
 
 void SoundPlayer::stopAll() {

@@ -80,8 +80,8 @@ StoreRead readFromDataRoot(const std::string& dataRoot) {
       if (store->getNumRecords() > 0) bytes = store->getRecord(1);
       if (Application::getPendingException()) {
         Application::setPendingException(nullptr);
-        problem = "the game's record store in " + dataRoot + " has no record 1 (records: " +
-                  (ids.empty() ? "none" : ids) + ")";
+        problem = "the game's record store in " + dataRoot +
+                  " has no record 1 (records: " + (ids.empty() ? "none" : ids) + ")";
       } else if (store->getNumRecords() == 0) {
         problem = "the game's record store in " + dataRoot + " holds no record";
       } else {
@@ -119,8 +119,8 @@ int make(const std::string& out, const std::string& textFile) {
   const std::vector<uint8_t> text = readFile(textFile);
   std::vector<uint8_t> record;
   try {
-    record = buildSaveRecord(
-        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    record =
+        buildSaveRecord(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
   } catch (const Error& e) {
     throw Error(textFile + ": " + e.what());
   }

@@ -33,16 +33,14 @@ class StubServer {
  public:
   // `program` the stand-in, `record` its record file, `script` its replies
   // (see MediaStubServer.cpp).
-  StubServer(const std::string& program, const std::string& record,
-             std::vector<std::string> script)
+  StubServer(const std::string& program, const std::string& record, std::vector<std::string> script)
       : record_(record) {
     std::vector<std::string> args = {program, record};
     args.insert(args.end(), script.begin(), script.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
   }
   ~StubServer() {
     using namespace std::chrono_literals;
@@ -72,8 +70,8 @@ class StubServer {
   struct Message {
     std::string kind;  // "user" or "copy"
     uint64_t wParam = 0;
-    int64_t lParam = 0;          // user
-    uint64_t dwData = 0;         // copy
+    int64_t lParam = 0;         // user
+    uint64_t dwData = 0;        // copy
     std::vector<uint8_t> data;  // copy
   };
   // The messages recorded since the last call.
