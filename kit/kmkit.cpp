@@ -4,6 +4,7 @@
 //   kmkit constants OUT.bin TEXTFILE  constant strings, one a line
 //   kmkit install DATAROOT DIR        archive of DIR as DATAROOT's data.bar
 //   kmkit pack, png-preview, dump     read data back (kit/tools/)
+//   kmkit save show, save make        the save record as text and back
 //   kmkit help
 //
 // A first argument --verbose (or -v) shows the runtime's start-up and
@@ -60,6 +61,10 @@ constexpr const char* kUsage =
     "  kmkit dump FILE\n"
     "      Prints the heap dump FILE (memdump.dat, written by the runtime) record by\n"
     "      record, then the bytes and objects of each class (docs/memdump.md).\n"
+    "  kmkit save show FILE | make OUT TEXT\n"
+    "      Prints the game's save record field by field, FILE a record file or a data\n"
+    "      root (its record 1 of the game's store, read as the game reads it); or writes\n"
+    "      the 512-byte record OUT from TEXT, \"field value\" lines (kit/SaveRecord.h).\n"
     "  kmkit help\n"
     "      Shows this text.\n"
     "--verbose (-v) before the command shows the runtime's start-up and shut-down\n"
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
     if (command == "pack") return kit::tools::pack({args.begin() + 1, args.end()});
     if (command == "demo") return kit::tools::demo({args.begin() + 1, args.end()});
     if (command == "dump") return kit::tools::dump({args.begin() + 1, args.end()});
+    if (command == "save") return kit::tools::save({args.begin() + 1, args.end()});
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());

@@ -281,7 +281,11 @@ DWORD mixerMain(void*) {
       busy = anyWantsTime(m);
       if (busy) {
         DWORD now = GetTickCount();
-        render(m, sink, sink.framesDue(now - last));
+        // A tick counter set back (clock::setTicks, by the tests between
+        // runs) would read as some 49 days gone: nothing is due then. A
+        // counter that wraps forward still reads as the time that passed.
+        const DWORD elapsed = now - last;
+        render(m, sink, elapsed >= 0x80000000u ? 0 : sink.framesDue(elapsed));
         last = now;
       }
     }

@@ -23,6 +23,7 @@
 #include "kit/Lzma.h"
 #include "kit/Pack.h"
 #include "kit/RecordStore.h"
+#include "kit/SaveRecord.h"
 #include "kit/Smf.h"
 #include "kit/Sprite.h"
 #include "kit/TextPack.h"
@@ -374,9 +375,35 @@ Seeds ipcFrameSeeds() {
   return {{"whole", cat({{96}, stream})}, {"bytewise", cat({{0}, stream})}, {"sevens", cat({{6}, stream})}};
 }
 
+// saverecord: a form byte (the store's layout: 0 record 1, 1 record 2 only,
+// 2 record 1 listed but missing, 3 + 4n ids up to n handed out and none
+// held), then the record file's bytes.
+Seeds saveRecordSeeds() {
+  Seeds s;
+  const Bytes progress = kit::buildSaveRecord(
+      "promoVisited 1\nlastDifficulty 1\nstoryDone0 1\nlevelReached[0] 7\nnextLevel[0] 7\n"
+      "levelReached[1] 4\nnextLevel[1] 4\nhealthLevel[1] 6\nlevelByte[1][3] 2\n"
+      "storyScore[1][3] 1450\ntrialScore[2] 900\nlevelFinished[2] 1\ntrialTime[2] 95\n"
+      "storyFinishedOnce[3] 1\norbs[1][3] 34\narenaSurvival 210\narenaDefeated 41\n"
+      "arenaWave 6\nmoney 1200\nshopItem[0] 1\nshopItem[7] 2\ncostume[1] 1\n"
+      "chosenCostume 1\n");
+  const Bytes outOfRange = kit::buildSaveRecord(
+      "lastDifficulty 7\nnextLevel[0] -1\nlevelReached[2] 9\nbyte 192 9\nmoney -1\n");
+  s["record-progress"] = cat({{0}, progress});
+  s["record-out-of-range"] = cat({{0}, outOfRange});
+  s["record-short"] = cat({{0}, Bytes(progress.begin(), progress.begin() + 100)});
+  s["record-long"] = cat({{0}, progress, Bytes(100, 0x5A)});
+  s["record-empty"] = {0};
+  s["only-record-two"] = cat({{1}, progress});
+  s["record-file-missing"] = {2};
+  s["ids-handed-out"] = {3 + 4 * 5};
+  return s;
+}
+
 const std::map<std::string, std::function<Seeds()>>& corpora() {
   static const std::map<std::string, std::function<Seeds()>> all = {
       {"fuzz_actorparams", actorParamSeeds},
+      {"fuzz_saverecord", saveRecordSeeds},
       {"fuzz_engine_lzma", lzmaSeeds},
       {"fuzz_engine_packindex", packSeeds},
       {"fuzz_engine_sprite", spriteSeeds},

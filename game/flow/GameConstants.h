@@ -85,8 +85,12 @@ inline constexpr int32_t MENU_RESTART = 10;
 
 // ---- sound ids ---------------------------------------------------------------------------------
 inline constexpr int32_t SND_MENU_MUSIC = 0;
+inline constexpr int32_t SND_SCROLL_MUSIC = 12;
 inline constexpr int32_t SND_LEVEL_FAILED = 13;
 inline constexpr int32_t SND_LEVEL_COMPLETE = 14;
+inline constexpr int32_t SND_MENU_MOVE = 37;
+inline constexpr int32_t SND_MENU_CONFIRM = 56;
+inline constexpr int32_t SND_MENU_BACK = 57;
 
 // ---- game modes: the value of cGame::gameMode ------------------------------------------------
 inline constexpr int32_t GAME_MODE_ARENA = 2;

@@ -15,6 +15,8 @@ const char* kindName(Kind kind) {
       return "standin";
     case Kind::Sound:
       return "sound";
+    case Kind::Save:
+      return "save";
     case Kind::Exception:
       return "exception";
     case Kind::Lifecycle:

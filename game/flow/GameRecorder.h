@@ -1,5 +1,6 @@
 // What the game flow tells an observer: every state change, every call of a
-// recorded stand-in (StandIns.h) and of the sound manager, every exception
+// recorded stand-in (StandIns.h) and of the sound manager, every load and
+// save of the save record, every exception
 // the frame routine or the game thread logs, and the MIDlet's lifecycle
 // calls. Nothing listens in the program; the frame harness installs a sink
 // and keeps the events with their frame number.
@@ -17,7 +18,8 @@ namespace gamerecorder {
 enum class Kind {
   State,      // "setGameState 0 -> 1", "popScreen -> 5", "pause menu 8 -> 14"
   StandIn,    // "cGame::resumeMusic", "cGame::saveOrLoad 1"
-  Sound,      // "SoundPlayer::play 0 1", "SoundPlayer::stopAll"
+  Sound,      // "SoundPlayer::play 0 1 started SoundPlayerWAVE", "SoundPlayer::stopAll"
+  Save,       // "cGame::saveOrLoad 1 replaced", "cGame::saveOrLoad 0 read 512"
   Exception,  // what was logged: class, state, frame
   Lifecycle,  // "notifyDestroyed", "platformRequest <url>", "VantoKM10::startApp", ...
 };

@@ -58,6 +58,7 @@ class java_util_Hashtable;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
+class javax_microedition_rms_RecordStore;
 
 // ---- VTLibConfiguration: the configuration (words 4-19) --------------------------------
 #define KM_WORDS_VTLibConfiguration(X)                   \
@@ -139,8 +140,14 @@ class javax_microedition_lcdui_Image;
   X(DBG, profileTotals, 90, Ref, Long64Array) /* 24 */ \
   X(DBG, profileCounts, 91, Ref, ObjectArray) /* int[2][24] */
 
-// ---- SoundPlayer (words 96-111), PromoHub (112-199), CTouch (480-529) -------------------
-#define KM_WORDS_SoundPlayer(X)
+// ---- SoundPlayer: the sound manager (words 96-111) ------------------------------------------
+#define KM_WORDS_SoundPlayer(X)                                                       \
+  X(SoundPlayer, currentId, 96, Int, int32_t)   /* the last sound started, -1 none */ \
+  X(SoundPlayer, players, 97, Ref, ObjectArray) /* Player[64] */                      \
+  X(SoundPlayer, streams, 98, Ref, ObjectArray) /* InputStream[64]: read slots */     \
+  X(SoundPlayer, types, 99, Ref, IntArray)      /* int[64]: the entries' types */
+
+// ---- PromoHub (words 112-199), CTouch (480-529) -----------------------------------------
 #define KM_WORDS_PromoHub(X)
 #define KM_WORDS_CTouch(X)
 #define KM_WORDS_ActorType_2010(X)
@@ -302,7 +309,12 @@ class javax_microedition_lcdui_Image;
   X(cGame, keyCodeToAction, 760, Ref, java_util_Hashtable)                                  \
   X(cGame, gameKeyToAction, 761, Ref, java_util_Hashtable)                                  \
   X(cGame, keySlots, 762, Ref, ByteArray)      /* byte[24] */                               \
-  X(cGame, keySlotsFrame, 763, Ref, ByteArray) /* byte[24] */
+  X(cGame, keySlotsFrame, 763, Ref, ByteArray) /* byte[24] */                              \
+  /* the save record */                                                                     \
+  X(cGame, noSaveYet, 770, Bool, bool) /* no progress to continue or erase */               \
+  X(cGame, saveStore, 771, Ref, javax_microedition_rms_RecordStore)                         \
+  X(cGame, saveRecordBytes, 772, Ref, ByteArray)                                            \
+  X(cGame, chosenCostume, 773, Int, int32_t) /* 0-3, 4 none */
 
 // ---- cGame: the actor lists and what the actors read of the flow (words 960-999) ----------
 // The flow's statics among them are set by their own parts (the boot makes
@@ -359,6 +371,9 @@ struct DEFGStatics {
 };
 struct DBGStatics {
   KM_WORDS_DBG(KM_DECLARE_STATIC_FIELD)
+};
+struct SoundPlayerStatics {
+  KM_WORDS_SoundPlayer(KM_DECLARE_STATIC_FIELD)
 };
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)

@@ -3,14 +3,10 @@
 // records its call (with its arguments) through the game recorder and
 // changes nothing else; none makes up a result. A stand-in is replaced by the
 // real routine where it is defined; every one of them goes through
-// standins::call (or standins::sound for the sound manager), so
-// `grep -rn 'standins::' game/` lists what is left.
+// standins::call, so `grep -rn 'standins::' game/` lists what is left.
 //
 // The stand-ins, by the routine they stand for:
 //
-//   SoundPlayer::play, SoundPlayer::stopAll           SoundPlayer.cpp (the sound manager)
-//   cGame::resumeMusic, cGame::saveOrLoad,
-//   cGame::setSaveFlag                                  cGameStandIns.cpp (sound, save record)
 //   cGame::resetLevel, cGame::resetLevelStats           cGameStandIns.cpp (level start)
 //   cGame::updatePlay, cGame::paintGame                 cGameStandIns.cpp (play frame, world)
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
@@ -19,7 +15,7 @@
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   the kill-trap restamp, the channel player's pause   StandIns.cpp (below)
+//   the kill-trap restamp                               StandIns.cpp (below)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   cActor::updateBoxes, collideWithMap, isInView,
@@ -33,13 +29,9 @@ namespace standins {
 
 // Records a call of `routine` as a stand-in's call.
 void call(const char* routine, std::initializer_list<int64_t> args = {});
-// The same for the sound manager's stand-ins: recorded as sound events.
-void sound(const char* routine, std::initializer_list<int64_t> args = {});
 
 // The entry of GS_PLAY stamps the running kill trap (cActor::realTimeTrap)
 // with the current time when its stamp is not 0.
 void restampKillTrap();
-// cGame::pause stops every channel of the channel sound player.
-void pauseChannels();
 
 }  // namespace standins

@@ -2,6 +2,7 @@
 
 #include "game/flow/FrameGate.h"
 #include "game/flow/GameRecorder.h"
+#include "game/flow/SoundPlayer.h"
 #include "game/flow/cGame.h"
 #include "platform/lcdui/javax_microedition_lcdui_Display.h"
 #include "runtime/core/Application.h"
@@ -48,5 +49,8 @@ void VantoKM10::destroyApp(bool) {
   if (!ThreadRegistry::isShutDown()) framegate::waitForStepEnd();
   note("VantoKM10::destroyApp");
   if (game != nullptr) cGame::saveOrLoad(true);
+  // The heaps go right after the application's close: no device may go on
+  // playing from a player there.
+  SoundPlayer::stopAll();
   notifyDestroyed();
 }

@@ -12,9 +12,9 @@ class VantoKM10 : public javax_microedition_midlet_MIDlet, public VantoKM10Stati
   void startApp() override;
   // Hides the game (cGame::hideNotify).
   void pauseApp() override;
-  // Saves the save record when there is a game, then notifyDestroyed; the
-  // argument is not used. The quit item calls it on the game thread, the
-  // platform on the main thread at the end.
+  // Saves the save record when there is a game, stops every sound, then
+  // notifyDestroyed; the argument is not used. The quit item calls it on the
+  // game thread, the platform on the main thread at the end.
   void destroyApp(bool unconditional) override;
 
   // Start-up order 2: sets nothing that the game reads.

@@ -10,6 +10,7 @@
 #include "game/flow/GameRecorder.h"
 #include "game/flow/SoundPlayer.h"
 #include "game/flow/StandIns.h"
+#include "game/flow/VTLibPlayer.h"
 #include "game/flow/VantoKM10.h"
 #include "game/flow/cGame.h"
 #include "game/flow/cGameInternal.h"
@@ -487,5 +488,5 @@ void cGame::resume(cGame* game) {
 
 void cGame::pause() {
   runPaused = true;
-  standins::pauseChannels();
+  VTLibPlayer::pauseRunning();
 }

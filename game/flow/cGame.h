@@ -16,6 +16,10 @@
 //   cGameStaticInit.cpp  cGame::staticInit: the start values of the statics
 //                        and the fixed tables
 //   cGameCutscenes.cpp   the cut-scene queries the flow makes
+//   cGameSound.cpp       the sound options over the sound manager, the music
+//                        of auto-scroll levels
+//   cGameSave.cpp        the save record: its record store, load and save,
+//                        the flag and erase operations, the record readers
 //   cGameStandIns.cpp    the recorded stand-ins of routines built later:
 //                        their state handlers draw a diagnostic screen
 //   cGameByteCodec.cpp   the little-endian byte codec of the records
@@ -52,10 +56,14 @@
 #include "platform/lcdui/javax_microedition_lcdui_Canvas.h"
 #include "runtime/thread/java_lang_Runnable.h"
 
+class ByteArray;
+class String;
 class VantoKM10;
+class java_io_InputStream;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
+class javax_microedition_rms_RecordStore;
 
 class cGame : public javax_microedition_lcdui_Canvas,
               public java_lang_Runnable,
@@ -188,10 +196,39 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // cGame::cutsceneFreeze.
   static bool isCutsceneActive();
 
-  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
+  // ---- sound (cGameSound.cpp) ----------------------------------------------------------------
+  // SoundPlayer::play while sound effects are on.
+  static void playSfx(int32_t id, int32_t second);
+  // SoundPlayer::play while music is on (nothing in the game calls it).
+  static void playMusic(int32_t id, int32_t second);
+  // Paused: stops every sound. Otherwise, on an auto-scroll level
+  // (cGame::levelKinds 2) with music on, plays SND_SCROLL_MUSIC.
   static void resumeMusic();
+
+  // ---- the save record (cGameSave.cpp) ---------------------------------------------------------
+  // openRecordStore(name, create, 0, true); a failure stays pending and
+  // gives null.
+  static javax_microedition_rms_RecordStore* openStore(String* name, bool create);
+  // save: cGame::saveData as record 1 of the game's store; load: record 1
+  // into cGame::saveData, repaired (SaveData.h). Never raises; a failure is
+  // logged and leaves the record in memory as it was.
   static void saveOrLoad(bool save);
+  // SaveData byte `index` = 1, then saves; cGame::noSaveYet is kept.
   static void setSaveFlag(int32_t index);
+  // The erase: a new zeroed record keeping bytes 0 and 1, money 0, no
+  // costume, saved; savedOption and noSaveYet set.
+  static void resetSaveData();
+  // SaveData byte `index` is 0.
+  static bool isSaveByteClear(int32_t index);
+  // The record readers, which nothing in the game calls.
+  static void openSaveStore(String* name);
+  static void closeSaveStore();
+  static ByteArray* readRecordOne(String* name);
+  static ByteArray* loadRecord(String* name);
+  static java_io_InputStream* openRecordStream(String* name);
+  static void eraseStore(String* name);
+
+  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void resetLevel();
   static void resetLevelStats();
   static void updatePlay();

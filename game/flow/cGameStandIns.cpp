@@ -15,12 +15,6 @@
 
 using Graphics = javax_microedition_lcdui_Graphics;
 
-// ---- sound and the save record -----------------------------------------------------------
-
-void cGame::resumeMusic() { standins::call("cGame::resumeMusic"); }
-void cGame::saveOrLoad(bool save) { standins::call("cGame::saveOrLoad", {save ? 1 : 0}); }
-void cGame::setSaveFlag(int32_t index) { standins::call("cGame::setSaveFlag", {index}); }
-
 // ---- the level ------------------------------------------------------------------------------
 
 void cGame::resetLevel() { standins::call("cGame::resetLevel"); }

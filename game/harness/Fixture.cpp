@@ -46,7 +46,9 @@ std::vector<std::string> constants(const FixtureOptions& o) {
   std::vector<std::string> c(kConstantCount);
   for (int32_t i = 0; i < kConstantCount; ++i) c[i] = "c" + std::to_string(i);
   c[1] = "";
+  c[2] = "audio/x-wav";  // the sound pack's type-0 entries (c0 names no pack here)
   c[kSoundContentType] = "audio/x-wav";
+  c[4] = "sound slot ";
   c[5] = " ";
   c[kEffectsOffPrefix] = "1";
   c[54] = "UTF-8";

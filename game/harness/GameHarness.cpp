@@ -114,6 +114,15 @@ void observeMidletCall(const char* call, String* url) {
   r->event(gamerecorder::Kind::Lifecycle, text);
 }
 
+// The application's close calls the MIDlet's destroyApp through this, then
+// finalizes what is left, as the end of the process would: players close
+// their devices and files before the heaps go (the program keeps its sound
+// players until it ends; the harness's process goes on).
+void destroyAndFinalize(Object* midlet) {
+  static_cast<javax_microedition_midlet_MIDlet*>(midlet)->destroyApp(true);
+  if (ObjectManager* om = ObjectManager::getInstance()) om->gc(ObjectManager::kFreeAll);
+}
+
 // Waits on a stand-in handle with the run token given up.
 void waitOutside(HANDLE h) {
   SafeRegion region;
@@ -197,6 +206,7 @@ bool GameHarness::start(const Options& options) {
   gRecorder = recorder_;
   gamerecorder::setSink(recorder_);
   javax_microedition_midlet_MIDlet::setCallObserver(&observeMidletCall);
+  Application::setDestroyAppHook(&destroyAndFinalize);
   framegate::setRunLoopGate(gate_);
   frames_ = 0;
   recorder_->setFrame(0);

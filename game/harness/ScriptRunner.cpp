@@ -7,6 +7,7 @@
 
 #include "engine/math/FixedMath.h"
 #include "game/flow/cGame.h"
+#include "game/harness/SaveInstall.h"
 #include "game/harness/StaticAccess.h"
 #include "runtime/core/Array.h"
 #include "runtime/thread/MonitorTable.h"
@@ -28,30 +29,6 @@ std::string where(const Script& s, const Command& c, int32_t frame) {
 std::string pathIn(const Script& s, const std::string& file) {
   if (file.empty() || file[0] == '/' || s.folder.empty()) return file;
   return s.folder + "/" + file;
-}
-
-// The game's save record in memory as the bytes of `path` (512 of them).
-bool installSave(const std::string& path, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *why = "cannot read " + path;
-    return false;
-  }
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  if (bytes.size() != static_cast<size_t>(cGame::kSaveDataBytes)) {
-    *why = path + " holds " + std::to_string(bytes.size()) + " bytes, not a save record of " +
-           std::to_string(cGame::kSaveDataBytes);
-    return false;
-  }
-  ByteArray* data = cGame::saveData;
-  if (!data || data->length < cGame::kSaveDataBytes) {
-    *why = "the game has no save record";
-    return false;
-  }
-  for (int32_t i = 0; i < cGame::kSaveDataBytes; ++i)
-    ByteArray::set(data, i, static_cast<int8_t>(bytes[i]));
-  return true;
 }
 
 bool reseed(int64_t seed, std::string* why) {
@@ -127,7 +104,7 @@ void act(GameHarness& h, const Script& s, const Command& c, int32_t frame, RunRe
       if (!reseed(c.value.number, &why)) fail(why);
       break;
     case Verb::Save:
-      if (!installSave(pathIn(s, c.name), &why)) fail(why);
+      if (!installSaveRecord(pathIn(s, c.name), &why)) fail(why);
       break;
     case Verb::Expect: {
       StaticValue v;

@@ -1,6 +1,9 @@
 #include "platform/rms/javax_microedition_rms_RecordStore.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/ObjectManager.h"
 #include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/ConstantStrings.h"
@@ -52,12 +56,36 @@ RecordStoreNaming naming() {
           unitsOf(getConstantString(kFileExtension)), unitsOf(getConstantString(kRecordSeparator))};
 }
 
+// The file work of every store takes turns: a thread that gave the token up
+// for its file work may be stopped for good when it wants the token back
+// (the runtime's shutdown), and the thread that shut down may then write the
+// same store; it waits until the other one's file work is over. The wait is
+// bounded, for a file system that hangs.
+std::timed_mutex gFileWork;
+constexpr auto kFileWorkWait = std::chrono::seconds(5);
+std::atomic<int> gFileWorkWaiting{0};
+std::atomic<Store::FileWorkObserver> gObserver{nullptr};
+
 // Runs the file work of `work` (native memory only: no runtime object, no
-// data-heap pointer) with the run token given up.
+// data-heap pointer) with the run token given up, one at a time.
 template <class Work>
-Status outsideTheRuntime(Work&& work) {
+Status outsideTheRuntime(const char* operation, Work&& work) {
   SafeRegion region;
-  return work();
+  std::unique_lock<std::timed_mutex> turn(gFileWork, std::defer_lock);
+  ++gFileWorkWaiting;
+  const bool mine = turn.try_lock_for(kFileWorkWait);
+  --gFileWorkWaiting;
+  if (!mine) {
+    Log::print(
+        "javax_microedition_rms_RecordStore: another thread's file work has not ended "
+        "within %lld s; %s is not done",
+        static_cast<long long>(kFileWorkWait.count()), operation);
+    return Status::Failed;
+  }
+  if (Store::FileWorkObserver o = gObserver.load()) o(operation, true);
+  const Status status = work();
+  if (Store::FileWorkObserver o = gObserver.load()) o(operation, false);
+  return status;
 }
 
 int32_t valueOf(Object* boxed) {
@@ -132,7 +160,7 @@ Store* Store::openRecordStoreImpl(String* name, String* vendor, String* suite, b
   CallTraceScope trace("javax_microedition_rms_RecordStore::openRecordStoreImpl()");
   if (!nullCheck(name)) return nullptr;
   RecordStoreFiles files(unitsOf(name), naming(), unitsOf(vendor), unitsOf(suite));
-  const Status status = outsideTheRuntime([&files, create] { return files.open(create); });
+  const Status status = outsideTheRuntime("open", [&files, create] { return files.open(create); });
   String* path = stringOf(files.devicePath());
   if (status == Status::NotFound) {
     throwNew(cid::javax_microedition_rms_RecordStoreNotFoundException, path);
@@ -171,7 +199,8 @@ int32_t Store::idAt(int32_t index) {
 void Store::closeRecordStore() {
   CallTraceScope trace("javax_microedition_rms_RecordStore::closeRecordStore()");
   RecordStoreFiles files = filesOf(this);
-  if (outsideTheRuntime([&files] { return files.writeIndex(); }) != Status::Ok) throwNotWritten();
+  if (outsideTheRuntime("closeRecordStore", [&files] { return files.writeIndex(); }) != Status::Ok)
+    throwNotWritten();
 }
 
 int32_t Store::addRecord(ByteArray* data, int32_t offset, int32_t numBytes) {
@@ -183,7 +212,7 @@ int32_t Store::addRecord(ByteArray* data, int32_t offset, int32_t numBytes) {
   if (!boxed || !recordIds) return 0;
   RecordStoreFiles files = filesOf(this);
   int32_t id = 0;
-  if (outsideTheRuntime([&] { return files.addRecord(bytes, id); }) != Status::Ok) {
+  if (outsideTheRuntime("addRecord", [&] { return files.addRecord(bytes, id); }) != Status::Ok) {
     throwNotWritten();
     return 0;
   }
@@ -199,7 +228,7 @@ void Store::setRecord(int32_t id, ByteArray* data, int32_t offset, int32_t numBy
   const Bytes bytes = bytesOf(data, offset, numBytes, "setRecord");
   if (!roomFor(static_cast<int64_t>(bytes.size()))) return;
   RecordStoreFiles files = filesOf(this);
-  if (outsideTheRuntime([&] { return files.setRecord(id, bytes); }) != Status::Ok)
+  if (outsideTheRuntime("setRecord", [&] { return files.setRecord(id, bytes); }) != Status::Ok)
     throwNotWritten();
 }
 
@@ -209,7 +238,7 @@ ByteArray* Store::getRecord(int32_t id) {
   RecordStoreFiles files = filesOf(this);
   Bytes bytes;
   // A record that cannot be read whole gives the bytes that were read.
-  if (outsideTheRuntime([&] { return files.getRecord(id, bytes); }) == Status::NoFile)
+  if (outsideTheRuntime("getRecord", [&] { return files.getRecord(id, bytes); }) == Status::NoFile)
     return nullptr;
   const auto n = static_cast<int32_t>(bytes.size());
   ByteArray* record = ByteArray::newArray(n);
@@ -223,7 +252,8 @@ int32_t Store::getRecord(int32_t id, ByteArray* buffer, int32_t offset) {
   if (!knownId(this, id)) return 0;
   RecordStoreFiles files = filesOf(this);
   Bytes bytes;
-  if (outsideTheRuntime([&] { return files.getRecord(id, bytes); }) != Status::Ok) return 0;
+  if (outsideTheRuntime("getRecord", [&] { return files.getRecord(id, bytes); }) != Status::Ok)
+    return 0;
   const auto n = static_cast<int32_t>(bytes.size());
   if (!java_io_InputStream::checkRange(buffer, offset, n, "getRecord")) return 0;
   if (n > 0)
@@ -237,7 +267,7 @@ int32_t Store::getRecordSize(int32_t id) {
   if (!knownId(this, id)) return 0;
   RecordStoreFiles files = filesOf(this);
   int32_t size = 0;
-  outsideTheRuntime([&] { return files.getRecordSize(id, size); });
+  outsideTheRuntime("getRecordSize", [&] { return files.getRecordSize(id, size); });
   return size;
 }
 
@@ -245,7 +275,7 @@ int32_t Store::getSize() {
   CallTraceScope trace("javax_microedition_rms_RecordStore::getSize()");
   RecordStoreFiles files = filesOf(this);
   int64_t total = 0;
-  outsideTheRuntime([&] {
+  outsideTheRuntime("getSize", [&] {
     total = files.size();
     return Status::Ok;
   });
@@ -257,7 +287,7 @@ void Store::deleteRecord(int32_t id) {
   const int32_t at = positionOf(this, id);
   if (at < 0) return;
   RecordStoreFiles files = filesOf(this);
-  if (outsideTheRuntime([&] { return files.deleteRecord(id); }) != Status::Ok) {
+  if (outsideTheRuntime("deleteRecord", [&] { return files.deleteRecord(id); }) != Status::Ok) {
     throwNotWritten();
     return;
   }
@@ -267,7 +297,8 @@ void Store::deleteRecord(int32_t id) {
 void Store::deleteAllRecords() {
   CallTraceScope trace("javax_microedition_rms_RecordStore::deleteAllRecords()");
   RecordStoreFiles files = filesOf(this);
-  if (outsideTheRuntime([&files] { return files.deleteAllRecords(); }) != Status::Ok) {
+  if (outsideTheRuntime("deleteAllRecords", [&files] { return files.deleteAllRecords(); }) !=
+      Status::Ok) {
     throwNotWritten();
     return;
   }
@@ -279,3 +310,6 @@ javax_microedition_rms_RecordEnumerationImpl* Store::enumerateRecords(Object*, O
 }
 
 ObjectArray* Store::listRecordStores() { return ObjectArray::newArray(0); }
+
+void Store::setFileWorkObserver(FileWorkObserver observer) { gObserver = observer; }
+int Store::fileWorkWaiting() { return gFileWorkWaiting.load(); }

@@ -10,8 +10,10 @@
 // was before or after the change. closeRecordStore writes the index and
 // leaves the store usable: there is no closed state, no listener and no
 // sharing of open stores (a second open of a name gives a second, independent
-// object). The store is used from one thread at a time; the file work runs in
-// a safe region, so other runtime threads go on meanwhile.
+// object). The file work runs in a safe region, so other runtime threads go
+// on meanwhile, and the file work of all stores takes turns: a thread that is
+// stopped for good at the end of its file work (the runtime's shutdown)
+// never leaves it half done under another's writes.
 //
 // Failures become pending exceptions:
 //   RecordStoreNotFoundException  open without create of a store that has no
@@ -112,4 +114,12 @@ class javax_microedition_rms_RecordStore : public Object {
 
   // The identifier at `index` of recordIds (0 outside).
   int32_t idAt(int32_t index);
+
+  // Test seam: called on the thread that does a store's file work, in its
+  // turn, before (true) and after (false) the work; the operation is named
+  // ("open", "addRecord", "setRecord", ...). Null: none.
+  using FileWorkObserver = void (*)(const char* operation, bool starting);
+  static void setFileWorkObserver(FileWorkObserver observer);
+  // Threads waiting for their turn of file work now.
+  static int fileWorkWaiting();
 };

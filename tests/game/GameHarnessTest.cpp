@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -251,6 +252,11 @@ TEST_F(HarnessTest, SeedAndSaveCommands) {
   java_util_Random* expected = newObject<java_util_Random>(int64_t{42});
   EXPECT_EQ(FixedMath::random()->nextInt(), expected->nextInt());
   EXPECT_EQ(get("cGame::saveData[10]"), 4);
+  // It became record 1 of the game's store, which the game loaded.
+  EXPECT_EQ(texts(h.events(), {Kind::Save}),
+            std::vector<std::string>{"cGame::saveOrLoad 0 read 512"});
+  EXPECT_TRUE(
+      std::filesystem::exists(dataRoot() + "/Vantorel/Kestrelmoor/rs_kestrelmoor.rms#1.rms"));
   cGame::setGameState(GS_MAIN_MENU);
   EXPECT_EQ(get("cGame::menuId"), MENU_MAIN);
   ASSERT_TRUE(harness::parseScript("@1 save short.bin\n", "t.km", folder.path(), &s, &error));

@@ -282,7 +282,9 @@ TEST_F(FrameTest, HidingAndShowingOpensThePauseMenuOnlyInOpenPlay) {
          cGame::cutsceneFreeze = 1;
        },
        GS_PLAY,
-       {"cGame::resumeMusic"}},
+       // The music is resumed while the game still counts as hidden: it
+       // only stops every sound.
+       {"SoundPlayer::stopAll"}},
       {"a letterboxed cut-scene",
        GS_PLAY,
        [&] {
@@ -392,7 +394,8 @@ TEST_F(FrameTest, TheRunLoopPauseStopsPaintingUntilTheNextStartApp) {
   frames(1);
   h.takeEvents();
   cGame::pause();
-  EXPECT_EQ(take({Kind::StandIn}), std::vector<std::string>{"VTLibPlayer::pauseChannels"});
+  // No channel player runs: pausing its channels records nothing.
+  EXPECT_EQ(take({Kind::StandIn, Kind::Sound}), std::vector<std::string>{});
   const uint32_t tick = GetTickCount();
   frames(3);
   EXPECT_EQ(get("cGame::frameCounter"), 1);

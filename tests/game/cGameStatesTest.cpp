@@ -51,7 +51,7 @@ TEST_F(GameStateTest, EntryActions) {
        [] {
          saveBytes({{9, 2}});
        },
-       {"SoundPlayer::stopAll", "SoundPlayer::play 0 1"},
+       {"SoundPlayer::stopAll", "SoundPlayer::play 0 1 started DummyPlayer"},
        {{"cGame::menuId", MENU_MAIN}, {"cGame::menuCursor", 0}}},
       {"main menu with every level of the difficulty played",
        GS_MAIN_MENU,
@@ -65,7 +65,7 @@ TEST_F(GameStateTest, EntryActions) {
        GS_BOOT,
        GS_MAIN_MENU,
        [] { saveBytes({}); },
-       {"SoundPlayer::stopAll", "SoundPlayer::play 0 1"},
+       {"SoundPlayer::stopAll", "SoundPlayer::play 0 1 started DummyPlayer"},
        {{"cGame::menuId", MENU_MAIN_FIRST}, {"cGame::menuCursor", 0}}},
       {"main menu with difficulty 0 done",
        GS_CREDITS,
@@ -90,21 +90,24 @@ TEST_F(GameStateTest, EntryActions) {
        [] {
          saveBytes({{3, -20}, {9, 3}});
        },
-       {"SoundPlayer::stopAll", "SoundPlayer::play 0 1"},
+       {"SoundPlayer::stopAll", "SoundPlayer::play 0 1 started DummyPlayer"},
        {{"cGame::menuId", MENU_MAIN_FIRST}, {"cGame::menuCursor", 1}}},
       {"credits", GS_MAIN_MENU, GS_CREDITS, none, {}, {{"cGame::creditsScrollY", 415}}},
       {"credits again", GS_MAIN_MENU, GS_CREDITS_ALT, none, {}, {{"cGame::creditsScrollY", 415}}},
-      {"promotion screen",
+      {"promotion screen: the visit is saved, noSaveYet kept",
        GS_MAIN_MENU,
        GS_PROMO,
-       none,
-       {"SoundPlayer::stopAll", "cGame::setSaveFlag 0"},
-       {}},
-      {"play after level loading resumes the music",
+       [] {
+         saveBytes({});
+         cGame::noSaveYet = true;
+       },
+       {"SoundPlayer::stopAll"},
+       {{"cGame::saveData[0]", 1}, {"cGame::noSaveYet", 1}}},
+      {"play after level loading resumes the music of an auto-scroll level",
        GS_LEVEL_LOADING,
        GS_PLAY,
-       none,
-       {"cGame::resumeMusic"},
+       [] { cGame::level = 2; },
+       {"SoundPlayer::play 12 1 started DummyPlayer"},
        {{"cGame::stateFrames", 0}, {"cGame::freezeAnimations", 0}}},
       {"play after the pause menu goes on counting",
        GS_PAUSE_MENU,
@@ -145,13 +148,13 @@ TEST_F(GameStateTest, EntryActions) {
        GS_PLAY,
        GS_LEVEL_FAILED,
        none,
-       {"SoundPlayer::stopAll", "SoundPlayer::play 13 1"},
+       {"SoundPlayer::stopAll", "SoundPlayer::play 13 1 started DummyPlayer"},
        {{"cGame::freezeAnimations", 1}}},
       {"level failed too",
        GS_PLAY,
        GS_LEVEL_FAILED_ALT,
        none,
-       {"SoundPlayer::stopAll", "SoundPlayer::play 13 1"},
+       {"SoundPlayer::stopAll", "SoundPlayer::play 13 1 started DummyPlayer"},
        {{"cGame::freezeAnimations", 1}}},
       {"pause menu keeps play's frame count and paints the world",
        GS_PLAY,
@@ -163,7 +166,7 @@ TEST_F(GameStateTest, EntryActions) {
        GS_PLAY,
        GS_LEVEL_RESULTS,
        [] { cGame::level = 3; },
-       {"SoundPlayer::stopAll", "SoundPlayer::play 14 1", "cGame::paintGame"},
+       {"SoundPlayer::stopAll", "SoundPlayer::play 14 1 started DummyPlayer", "cGame::paintGame"},
        {}},
       {"results of the last level have no jingle",
        GS_PLAY,
@@ -182,17 +185,17 @@ TEST_F(GameStateTest, EntryActions) {
        {{"cGame::dialogueState[0]", 0},
         {"cGame::dialogueState[1]", 0},
         {"cGame::freezeAnimations", 1}}},
-      {"dialogue after level loading resumes the music",
+      {"dialogue after level loading resumes the music of an auto-scroll level",
        GS_LEVEL_LOADING,
        GS_DIALOGUE,
-       none,
-       {"cGame::resumeMusic"},
+       [] { cGame::level = 5; },
+       {"SoundPlayer::play 12 1 started DummyPlayer"},
        {}},
       {"interstitial",
        GS_PLAY,
        GS_INTERSTITIAL,
        none,
-       {"cGame::resetLevel", "SoundPlayer::stopAll", "SoundPlayer::play 0 1"},
+       {"cGame::resetLevel", "SoundPlayer::stopAll", "SoundPlayer::play 0 1 started DummyPlayer"},
        {{"cGame::fadeFrames", 10},
         {"cGame::fadeDone", 0},
         {"cGame::fadeDirection", 0},
@@ -205,6 +208,7 @@ TEST_F(GameStateTest, EntryActions) {
     cGame::gameState = c.from;
     cGame::musicEnabled = true;
     cGame::gameMode = 0;
+    cGame::level = 0;
     cGame::stateFrames = 9;
     c.setup();
     h.keyDown(Key::Fire);

@@ -22,6 +22,7 @@
 #include "platform/media/MediaServerPlayer.h"
 #include "runtime/thread/RunToken.h"
 #include "runtime/thread/java_lang_Thread.h"
+#include "tests/support/platform/MediaStubProcess.h"
 #include "tests/support/platform/MediaTestSupport.h"
 #include "wince/window.h"
 
@@ -32,73 +33,7 @@ namespace {
 using namespace media_test;
 using namespace std::chrono_literals;
 using namespace melodrome;
-
-// One run of the stand-in server.
-class StubServer {
- public:
-  StubServer(const std::string& record, std::vector<std::string> script) : record_(record) {
-    std::vector<std::string> args = {KM_MEDIA_STUB, record};
-    args.insert(args.end(), script.begin(), script.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, KM_MEDIA_STUB, nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  }
-  ~StubServer() {
-    if (pid_ <= 0) return;
-    if (HWND w = FindWindowW(kServerWindowName, kServerWindowName)) SendMessageW(w, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-      std::this_thread::sleep_for(10ms);
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool started() const { return pid_ > 0; }
-  // Waits (real time, bounded) for the window.
-  bool ready() {
-    for (int i = 0; i < 500; ++i) {
-      if (FindWindowW(kServerWindowName, kServerWindowName)) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
-
-  // One recorded message.
-  struct Message {
-    std::string kind;  // "user" or "copy"
-    uint64_t wParam = 0;
-    int64_t lParam = 0;  // user
-    uint64_t dwData = 0;  // copy
-    Bytes data;           // copy
-  };
-  // The messages recorded since the last call.
-  std::vector<Message> take() {
-    std::ifstream in(record_);
-    std::vector<Message> all;
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream fields(line);
-      Message m;
-      fields >> m.kind >> m.wParam;
-      if (m.kind == "user") {
-        fields >> m.lParam;
-      } else {
-        unsigned size = 0;
-        std::string hex;
-        fields >> m.dwData >> size >> hex;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-          m.data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-      }
-      all.push_back(m);
-    }
-    std::vector<Message> fresh(all.begin() + std::min(seen_, all.size()), all.end());
-    seen_ = all.size();
-    return fresh;
-  }
-
- private:
-  std::string record_;
-  pid_t pid_ = -1;
-  size_t seen_ = 0;
-};
+using mediastub::StubServer;
 
 // The block of a WM_COPYDATA command, as the server must receive it.
 Bytes blockOf(int32_t command, int32_t argument, const char* path) {
@@ -152,7 +87,7 @@ class MediaServerPlayerTest : public MediaTest {
     return got;
   }
   void startServer(std::vector<std::string> script, bool waitForIt = true) {
-    stub_ = std::make_unique<StubServer>(record_, std::move(script));
+    stub_ = std::make_unique<StubServer>(KM_MEDIA_STUB, record_, std::move(script));
     ASSERT_TRUE(stub_->started());
     if (waitForIt) {
       ASSERT_TRUE(stub_->ready());

@@ -287,6 +287,22 @@ TEST_F(WaveOutTest, ABufferIsDoneAfterItsLengthOfClockTimeFromTheMixerThread) {
   }
 }
 
+// The tests set the tick counter back between runs (clock::setTicks); a
+// buffer playing then goes on at its pace rather than all at once.
+TEST_F(WaveOutTest, ATickCounterSetBackWhileABufferPlaysPlaysNothingAtOnce) {
+  Probe p;
+  Buffer b(pcm16(44100, 1, ramp));  // 2 s at 22050 Hz
+  HWAVEOUT h = open(pcm(1, 16, 22050), p);
+  play(h, b);
+  Sleep(100);
+  wince::clock::setTicks(GetTickCount() - 400);
+  Sleep(3 * kStepMs);
+  EXPECT_EQ(p.doneCount(), 0u);
+  EXPECT_LE(positionIn(h, TIME_MS), 100u + 5 * kStepMs);
+  EXPECT_EQ(waveOutReset(h), MMSYSERR_NOERROR);
+  closeAll(h, {&b});
+}
+
 TEST_F(WaveOutTest, LoopsPlayTheirHeadersDwLoopsTimesAndAreDoneTogether) {
   const size_t frames = 4410;  // 100 ms at the output rate
   struct Case {

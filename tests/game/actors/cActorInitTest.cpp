@@ -501,7 +501,8 @@ TEST_F(ActorInitTest, TheHerosStartingAnimationPlaysItsCue) {
   EXPECT_EQ(callsOf([&] {
               hero = fromParams(rec(0, 96, 383, {{5, 5}}));
             }),
-            (std::vector<std::string>{"SoundPlayer::play 24 1", "cActor::collideWithMap 50"}));
+            (std::vector<std::string>{"SoundPlayer::play 24 1 started DummyPlayer",
+                                      "cActor::collideWithMap 50"}));
   EXPECT_EQ(hero->anim, 5);
   EXPECT_GE(get("cActor::heroAnimTime"), 0);
 }

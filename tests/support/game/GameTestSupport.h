@@ -48,17 +48,27 @@ class GameTest : public ::testing::Test {
   void SetUp() override { start(); }
   void TearDown() override { h.stop(); }
 
-  // Starts the game on a fresh data root made from `options`.
+  // Starts the game on the test's data root with the archive made from
+  // `options`. Each test has a data root of its own, so what the game saves
+  // there (its record store) stays within the test; a restart keeps it.
   void start(const harness::fixture::FixtureOptions& options = {},
              uint32_t startTick = harness::Options{}.startTick) {
+    startOn([&](const std::string& root) { harness::fixture::writeDataRoot(root, options); },
+            startTick);
+  }
+  // The same with the data root laid out by `write` (given its path).
+  template <class Write>
+  void startOn(Write write, uint32_t startTick = harness::Options{}.startTick) {
     ASSERT_FALSE(root_.path().empty());
-    harness::fixture::writeDataRoot(root_.path() + "/data", options);
+    write(dataRoot());
     harness::Options o;
-    o.dataRoot = root_.path() + "/data";
+    o.dataRoot = dataRoot();
     o.tempRoot = root_.path() + "/temp";
     o.startTick = startTick;
     ASSERT_TRUE(h.start(o)) << h.error();
   }
+  std::string dataRoot() const { return root_.path() + "/data"; }
+  std::string testFolder() const { return root_.path(); }
   void restart(const harness::fixture::FixtureOptions& options,
                uint32_t startTick = harness::Options{}.startTick) {
     h.stop();
