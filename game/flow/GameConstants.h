@@ -89,6 +89,7 @@ inline constexpr int32_t SND_LEVEL_FAILED = 13;
 inline constexpr int32_t SND_LEVEL_COMPLETE = 14;
 
 // ---- game modes: the value of cGame::gameMode ------------------------------------------------
+inline constexpr int32_t GAME_MODE_TIME_TRIAL = 1;
 inline constexpr int32_t GAME_MODE_ARENA = 2;
 
 namespace gameconstants {

@@ -12,7 +12,6 @@ void sound(const char* routine, std::initializer_list<int64_t> args) {
   gamerecorder::record(gamerecorder::Kind::Sound, routine, args);
 }
 
-void restampKillTrap() { call("cActor::realTimeTrap restamp"); }
 void pauseChannels() { call("VTLibPlayer::pauseChannels"); }
 
 }  // namespace standins

@@ -11,7 +11,6 @@
 //   SoundPlayer::play, SoundPlayer::stopAll           SoundPlayer.cpp (the sound manager)
 //   cGame::resumeMusic, cGame::saveOrLoad,
 //   cGame::setSaveFlag                                  cGameStandIns.cpp (sound, save record)
-//   cGame::resetLevel, cGame::resetLevelStats           cGameStandIns.cpp (level start)
 //   cGame::updatePlay, cGame::paintGame                 cGameStandIns.cpp (play frame, world)
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
@@ -19,11 +18,17 @@
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   the kill-trap restamp, the channel player's pause   StandIns.cpp (below)
+//   the channel player's pause                          StandIns.cpp (below)
+//   cGame::drawLevelLoadingScreen, loadCutscenes,
+//   resetCutscenes, initCamera                          cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   cActor::updateBoxes, collideWithMap, isInView,
-//   selectPathSegment, drawHealthBar, activateTarget    game/actors/cActorStandIns.cpp
+//   selectPathSegment, drawHealthBar                    game/actors/cActorStandIns.cpp
+//   cGame::addPathNode, buildPaths                      game/actors/cGamePathStandIns.cpp
+//   the mechanisms' behaviours by type,
+//   cGame::handlePlatformContact, cActor::activateTarget
+//                                                       game/actors/mechanisms/MechanismServices.cpp
 #pragma once
 
 #include <cstdint>
@@ -36,9 +41,6 @@ void call(const char* routine, std::initializer_list<int64_t> args = {});
 // The same for the sound manager's stand-ins: recorded as sound events.
 void sound(const char* routine, std::initializer_list<int64_t> args = {});
 
-// The entry of GS_PLAY stamps the running kill trap (cActor::realTimeTrap)
-// with the current time when its stamp is not 0.
-void restampKillTrap();
 // cGame::pause stops every channel of the channel sound player.
 void pauseChannels();
 
