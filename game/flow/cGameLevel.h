@@ -43,6 +43,7 @@ class cSprite;
 struct cGameLevel {
   static constexpr int32_t kLevelCount = 9;
   static constexpr int32_t kSpriteSlots = 66;
+  static constexpr int32_t kLevelSpriteSlots = 8;  // cGame::levelSprites
   static constexpr int32_t kTileSize = 48;
   static constexpr int32_t kOutsideMap = 20;  // the collision value outside the map
   static constexpr int32_t kLastLoadStep = 87;

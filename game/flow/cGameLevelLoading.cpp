@@ -341,6 +341,7 @@ void cGameLevel::initLevelTables() {
   cGame::chunkColumns = (cGame::kScreenW + 95) / kTileSize;
   cGame::chunkRows = (cGame::kScreenH + 95) / kTileSize;
   cGame::neededSprites = IntArray::newArray(kSpriteSlots);
+  cGame::levelSprites = ObjectArray::newArray(kLevelSpriteSlots);
 }
 
 // ---- the loading state ----------------------------------------------------------------------
