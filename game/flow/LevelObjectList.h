@@ -8,9 +8,11 @@
 // read as zone records (parameters 1-5); every other record makes an actor
 // (cActor::initFromParams reads parameters 0-6 of every type). A record is
 // refused when n is 0 or less, when n is above 30 (the spawner's buffer),
-// when the entry ends inside it, or when n is below what the routines of
-// its type read (kReads): such a record would leave values of an earlier
-// record in the buffer, or read past it. The level spawner, the loader's
+// when the entry ends inside it, when n is below what the routines of its
+// type read (kReads): such a record would leave values of an earlier record
+// in the buffer, or read past it; and when its type is negative or one
+// without a sprite slot (59, 69), which would index the sprite table with a
+// negative slot. The level spawner, the loader's
 // sprite list, the fuzz target and the data kit's demo check all read the
 // list through here.
 //
@@ -113,6 +115,7 @@ enum class Fault : uint8_t {
   TooMany,       // n > 30
   CutShort,      // the entry ends inside the record
   TooFew,        // n below what its type reads
+  BadType,       // a negative type, or one without a sprite slot (59, 69)
 };
 
 struct Record {
@@ -155,8 +158,10 @@ inline size_t read(const uint8_t* bytes, size_t size, size_t at, Record* r) {
     r->params[k] = static_cast<int16_t>(bytes[p] | bytes[p + 1] << 8);
   }
   r->type = r->params[0];
-  if (n < minimumOf(r->type).count) {
-    r->fault = Fault::TooFew;
+  const bool badType = r->type < 0 || (r->type < actortypes::kTypeCount &&
+                                       actortypes::kSpriteSlots[r->type] == actortypes::kBadSlot);
+  if (badType || n < minimumOf(r->type).count) {
+    r->fault = badType ? Fault::BadType : Fault::TooFew;
     for (int16_t& v : r->params) v = 0;
   }
   return end;
@@ -175,6 +180,8 @@ inline std::string describe(const Record& r) {
              std::to_string(kMaxParams) + " the spawner holds";
     case Fault::CutShort:
       return head + " (" + std::to_string(r.n) + " parameters) is cut short by the end of the list";
+    case Fault::BadType:
+      return head + " is of type " + std::to_string(r.type) + ", which has no sprite slot";
     case Fault::TooFew: {
       const Reads m = minimumOf(r.type);
       return head + " (type " + std::to_string(r.type) + ") has " + std::to_string(r.n) +

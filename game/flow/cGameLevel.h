@@ -24,7 +24,8 @@
 //   11       the map size in tiles: width, height, s16 little-endian
 //   12       the collision map: width x height bytes, row after row
 //
-// A level whose pack does not hold together (a missing entry 0, 11 or 12, a
+// A level whose pack does not hold together (a missing or empty entry 0, a
+// missing entry 11 or 12, a
 // map size of 0 or less, a collision map that is not width x height, an
 // object record that is refused, more than 600 numbered objects) or whose
 // sprites do not load fails its loading: the failure is logged, the level

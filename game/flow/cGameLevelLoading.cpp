@@ -470,7 +470,7 @@ bool cGameLevel::loadLevelObjects(int32_t level) {
     cGame::buildBackdrops(0);
     cGame::menuBackground = nullptr;
   }
-  if (!objects) {
+  if (!objects || objects->length == 0) {
     Log::print("cGame::loadLevelObjects: level %d has no object list (entry 0)", level);
     return false;
   }

@@ -51,8 +51,14 @@ class GameTest : public ::testing::Test {
   // Starts the game on a fresh data root made from `options`.
   void start(const harness::fixture::FixtureOptions& options = {},
              uint32_t startTick = harness::Options{}.startTick) {
+    startWith([&](const std::string& dataRoot) { harness::fixture::writeDataRoot(dataRoot, options); },
+              startTick);
+  }
+  // Starts the game on a fresh data root that `write` fills.
+  template <class Write>
+  void startWith(Write write, uint32_t startTick = harness::Options{}.startTick) {
     ASSERT_FALSE(root_.path().empty());
-    harness::fixture::writeDataRoot(root_.path() + "/data", options);
+    write(root_.path() + "/data");
     harness::Options o;
     o.dataRoot = root_.path() + "/data";
     o.tempRoot = root_.path() + "/temp";
