@@ -3,12 +3,14 @@
 // frame 89 and a release of FIRE, the actors, snapshots and hero it leaves;
 // the collision lookup at the map's edges; and the broken level packs,
 // each of which ends the loading in the main menu with the failure flag.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "engine/resources/TextPack.h"
 #include "engine/sprite/SpriteLoading.h"
+#include "game/actors/mechanisms/CheckpointRecord.h"
 #include "kit/TileLayer.h"
 #include "tests/support/game/LevelTestSupport.h"
 
@@ -254,6 +256,75 @@ TEST_F(LevelLoadingTest, ABrokenLevelEndsInTheMainMenuWithTheFailureShown) {
     EXPECT_EQ(get("cGame::levelObjects"), 0);  // torn down
     EXPECT_EQ(get("cGame::actorCount"), 0);
     EXPECT_EQ(get("cGame::player"), 0);
+  }
+}
+
+TEST_F(LevelLoadingTest, TheSpawnerKeepsPathRecordsAndLeavesSomeObjectsFresh) {
+  // After level 0's objects: a path start and its point, a lift in
+  // animation 20, an object of type 65.
+  startDemo(moreObjects({{{93, 50, 100, 200, 7, 51}},
+                         {{94, 51, 300, 400, 8, -1}},
+                         {{83, 60, 500, 300, 0, 20, 0, 0, 0, 0}},
+                         {{65, 61, 700, 300, 0, 0, 0}}}));
+  startLevel(0);
+  h.takeEvents();
+  loadSteps();
+  const std::vector<std::string> calls = take({Kind::StandIn});
+  for (const char* call : {"cGame::addPathNode 50 0 7 100 200 51", "cGame::addPathNode 51 1 8 300 400 -1",
+                           "cGame::buildPaths 2"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+  ASSERT_EQ(get("cGame::pathNodeCount"), 2);
+  EXPECT_EQ(IntArray::get(static_cast<IntArray*>(ObjectArray::get(cGame::pathNodes, 1)), 0), 51);
+  // The path objects are no level objects: the lift is object 10, type 65 object 11.
+  cActor* lift = actorWithId(60);
+  cActor* marker = actorWithId(61);
+  ASSERT_NE(lift, nullptr);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(lift->objectIndex, 10);
+  EXPECT_EQ(marker->objectIndex, 11);
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 10 + 2), 0);    // the lift has no snapshot
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 11 + 2), 700);  // type 65 has one
+  // A restart from the checkpoint leaves both fresh.
+  CheckpointRecord::set(CheckpointRecord::kId, 2);
+  cGame::setShortLE(cGame::objectStates, 16 * 10 + 2, 999);
+  cGame::setShortLE(cGame::objectStates, 16 * 11 + 2, 999);
+  cGame::startLevel(true);
+  EXPECT_EQ(actorWithId(60)->x, 500);
+  EXPECT_EQ(actorWithId(61)->x, 700);
+  EXPECT_EQ(actorWithId(5)->x, 336);  // restored from its snapshot
+}
+
+TEST_F(LevelLoadingTest, TheHerosProgressBytesComeFromTheModeTheSaveOrTheCheckpoint) {
+  loadIntoPlay(0);
+  cGame::difficulty = 1;
+  ByteArray::set(cGame::saveData, 13, 7);  // 12 + difficulty
+  ByteArray::set(cGame::saveData, 22, -3);  // 15 + level + 7 x difficulty
+  CheckpointRecord::set(CheckpointRecord::kHealthUpgrades, 4);
+  CheckpointRecord::set(CheckpointRecord::kLevelProgress, 5);
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool fromCheckpoint;
+    int32_t checkpointId, health, progress;
+    int32_t letterbox;  // -1: kept
+  };
+  const Case cases[] = {
+      {"story, fresh", 0, false, 2, 7, -3, 300},
+      {"story, from the checkpoint", 0, true, 2, 4, 5, -1},
+      {"story, from no checkpoint", 0, true, 0, 7, -3, 300},
+      {"time trial", 1, true, 2, 0, -1, 300},
+      {"arena", 2, false, 0, 0, -1, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cGame::gameMode = c.mode;
+    CheckpointRecord::set(CheckpointRecord::kId, c.checkpointId);
+    cGame::letterboxHeight = 17;
+    cGame::removeAllActors();
+    cGame::spawnLevelObjects(c.fromCheckpoint);
+    EXPECT_EQ(get("cGame::healthUpgrades"), c.health);
+    EXPECT_EQ(get("cGame::levelProgress"), c.progress);
+    EXPECT_EQ(get("cGame::letterboxHeight"), c.letterbox < 0 ? 17 : c.letterbox);
   }
 }
 
