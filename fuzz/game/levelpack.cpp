@@ -14,35 +14,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/sprite/cSprite.h"
+#include <algorithm>
+
+#include "fuzz/support/GameContext.h"
 #include "game/actors/cActor.h"
 #include "game/actors/mechanisms/CheckpointRecord.h"
-#include "game/flow/cGame.h"
-#include "runtime/core/Application.h"
 #include "runtime/core/ObjectManager.h"
-#include "runtime/core/StaticClass.h"
-#include "wince/host.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-Application* gApp = nullptr;
-
-void setUpOnce() {
-  setenv("KM_BACKEND", "headless", 1);
-  wince::reloadSettings();
-  check(std::freopen("/dev/null", "w", stdout) != nullptr);
-  gApp = new Application();
-  check(gApp->init(4 << 20, 8 << 20, Application::Startup::kContextOnly));
-  // The static initialisers the level code needs, in their start-up order.
-  for (int order : {6, 7, 8, 10, 11}) StaticClass::initializer(order)();
-  ObjectArray* sprites = ObjectArray::newArray(cGame::kSpriteSlots);
-  cGame::sprites = sprites;
-  for (int32_t s = 0; s < cGame::kSpriteSlots; ++s) ObjectArray::set(sprites, s, newObject<cSprite>());
-}
+using gamefuzz::check;
 
 struct Reader {
   const uint8_t* data;
@@ -102,7 +83,7 @@ void checkLists() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!gApp) setUpOnce();
+  gamefuzz::context();
   if (size == 0) return 0;
   Reader in{data, size};
   const uint8_t setting = in.byte();
