@@ -2,13 +2,14 @@
 // start call of parts built later: the loading screen (the diagnostic
 // screen with the load step), the cut-scene tables (the bytes of entry 1
 // are kept as they came) and the camera's set-up. And the diagnostic
-// screen's line about the loaded level.
+// screen's line about the loaded level, or the level that did not load.
 #include <string>
 
 #include "game/actors/cActor.h"
 #include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
 #include "game/flow/cGameInternal.h"
+#include "runtime/lang/String.h"
 
 void cGameLevel::drawLevelLoadingScreen() {
   const int32_t step = cGame::stateFrames;
@@ -29,6 +30,13 @@ void cGameLevel::initCamera() { standins::call("cGame::initCamera"); }
 namespace cgame {
 
 std::string levelDiagnosticLine() {
+  // The box of a failed loading is the menus' to paint; until then the
+  // diagnostic screen names the failure.
+  if (cGame::levelLoadFailed) {
+    String* text = cGame::getString(cGame::kLoadFailedText);
+    return "level " + std::to_string(int32_t{cGame::level}) + " did not load: " +
+           (text ? String::toNativeString(text) : std::string("(text 157)"));
+  }
   if (cGame::levelObjects == nullptr) return "";
   int32_t listed = 0;
   ObjectArray* list = cGame::actors;
