@@ -69,11 +69,18 @@ ASprite* SpriteLoading::fontSprite3() { return store()->getObject<ASprite>(kFont
 
 // ---- creating sprites ---------------------------------------------------------------------------
 
+namespace {
+bool gLastSpriteLoaded = false;
+}  // namespace
+
+bool SpriteLoading::lastSpriteLoaded() { return gLastSpriteLoaded; }
+
 ASprite* SpriteLoading::loadSpriteSimple(int32_t entry) {
+  gLastSpriteLoaded = false;
   ASprite* sprite = newObject<ASprite>();
   if (!sprite) return nullptr;
   ByteArray* data = ResourcePack::readPackEntry(entry);
-  if (data) sprite->load(data, 0);
+  gLastSpriteLoaded = data && sprite->load(data, 0);
   return sprite;
 }
 

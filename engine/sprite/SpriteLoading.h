@@ -70,6 +70,11 @@ struct SpriteLoading {
                              bool buildCaches, bool releaseRaw, bool rgbCache);
   // Loaded and nothing more; the pack stays open.
   static ASprite* loadSpriteSimple(int32_t entry);
+  // The last sprite these loaders made (loadSprite and its variants,
+  // loadCSprite) read its entry and passed the sprite's checks; false after
+  // an entry that could not be read or a sprite that was rejected (both
+  // logged), which leave an empty sprite.
+  static bool lastSpriteLoaded();
   static ASprite* loadSpriteNoCache(int32_t entry, int32_t paletteMask, bool buildCaches,
                                     bool releaseRaw) {
     return loadSprite(entry, paletteMask, 0, 0, buildCaches, releaseRaw, false);

@@ -10,34 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/sprite/cSprite.h"
+#include "fuzz/support/GameContext.h"
 #include "game/actors/cActor.h"
-#include "game/flow/cGame.h"
-#include "runtime/core/Application.h"
 #include "runtime/core/ObjectManager.h"
-#include "runtime/core/StaticClass.h"
-#include "wince/host.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-Application* gApp = nullptr;
-
-void setUpOnce() {
-  setenv("KM_BACKEND", "headless", 1);
-  wince::reloadSettings();
-  check(std::freopen("/dev/null", "w", stdout) != nullptr);
-  gApp = new Application();
-  check(gApp->init(4 << 20, 8 << 20, Application::Startup::kContextOnly));
-  // The static initialisers the actors need, in their start-up order.
-  for (int order : {6, 7, 8, 10, 11}) StaticClass::initializer(order)();
-  ObjectArray* sprites = ObjectArray::newArray(66);
-  cGame::sprites = sprites;
-  for (int32_t s = 0; s < 66; ++s) ObjectArray::set(sprites, s, newObject<cSprite>());
-}
+using gamefuzz::check;
 
 struct Reader {
   const uint8_t* data;
@@ -72,7 +51,7 @@ void checkDisplayList(bool autoScroll) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!gApp) setUpOnce();
+  gamefuzz::context();
   if (size == 0) return 0;
   Reader in{data, size};
   const uint8_t setting = in.byte();

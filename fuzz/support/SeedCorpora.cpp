@@ -21,6 +21,7 @@
 #include "kit/Bytes.h"
 #include "kit/Constants.h"
 #include "kit/Lzma.h"
+#include "kit/ObjectList.h"
 #include "kit/Pack.h"
 #include "kit/RecordStore.h"
 #include "kit/SaveRecord.h"
@@ -208,6 +209,52 @@ Seeds actorParamSeeds() {
   // A record shorter than its count, and one naming a type outside the table.
   Bytes odd = cat({{0x11}, actorRecord(15, {2, 10, 10}), actorRecord(4, {200, 1, 2, 3})});
   return {{"level", level}, {"runner", runner}, {"odd", odd}};
+}
+
+// levelpack: a setting byte (level, restart, mode, checkpoint), entry 0 and
+// entry 11 each after a u16 length, then entry 12.
+Bytes levelPackInput(uint8_t setting, const std::vector<kit::ObjectRecord>& objects, int32_t width,
+                     int32_t height, const Bytes& cells) {
+  auto chunk = [](const Bytes& b) {
+    return cat({{static_cast<uint8_t>(b.size() & 0xFF), static_cast<uint8_t>(b.size() >> 8)}, b});
+  };
+  const Bytes size = {static_cast<uint8_t>(width & 0xFF), static_cast<uint8_t>((width >> 8) & 0xFF),
+                      static_cast<uint8_t>(height & 0xFF), static_cast<uint8_t>((height >> 8) & 0xFF)};
+  return cat({{setting}, chunk(kit::encodeObjectList(objects)), chunk(size), cells});
+}
+
+Seeds levelPackSeeds() {
+  // A small level: the hero, a checkpoint, the exit, orbs, a moving
+  // platform, a lift, a path of a start and two points; a 10 x 4 map with
+  // ground, a ladder, spikes and 255 cells.
+  const std::vector<kit::ObjectRecord> level = {
+      {{0, 1, 96, 143, 0, 0, 0}},
+      {{1, 2, 300, 143, 0, 0, 0, 0}},
+      {{2, 3, 400, 48, 0, 4, 0, 0, 0, 0, 0, 0, 48, 96, 0, 0, 0, 0, 0, -1}},
+      {{20, 4, 200, 100, 0, 4, 0, 0}},
+      {{47, 5, 250, 100, 0, 1, 0, -40, 0, 80, 0, 2, 0}},
+      {{83, 6, 350, 100, 0, 20, 0, 0, 0, 0}},
+      {{93, 7, 10, 10, 0, 8}},
+      {{94, 8, 50, 10, 0, 9}},
+      {{94, 9, 90, 40, 0, -1}},
+  };
+  Bytes cells(40, 0);
+  for (int32_t x = 0; x < 10; ++x) cells[30 + x] = 20;
+  cells[24] = 9;
+  cells[25] = 2;
+  cells[5] = 255;
+  // Records the reader refuses: a short trigger zone, 31 parameters, a type
+  // without a sprite slot; and a map one cell short.
+  const std::vector<kit::ObjectRecord> broken = {
+      {{2, 3, 400, 48, 0, 4, 0, 0, 0, 0, 0, 0, 48}},
+      {std::vector<int32_t>(31, 20)},
+      {{59, 4, 0, 0, 0, 0, 0}},
+      {{20, 5, 200, 100, 0, 4, 0, 0}},
+  };
+  return {{"level", levelPackInput(0x00, level, 10, 4, cells)},
+          {"restart-from-checkpoint", levelPackInput(0x90, level, 10, 4, cells)},
+          {"auto-scroll-time-trial", levelPackInput(0x22, level, 10, 4, cells)},
+          {"broken", levelPackInput(0x16, broken, 10, 4, Bytes(39, 10))}};
 }
 
 // ---- media server ------------------------------------------------------------------------
@@ -404,6 +451,7 @@ const std::map<std::string, std::function<Seeds()>>& corpora() {
   static const std::map<std::string, std::function<Seeds()>> all = {
       {"fuzz_actorparams", actorParamSeeds},
       {"fuzz_saverecord", saveRecordSeeds},
+      {"fuzz_levelpack", levelPackSeeds},
       {"fuzz_engine_lzma", lzmaSeeds},
       {"fuzz_engine_packindex", packSeeds},
       {"fuzz_engine_sprite", spriteSeeds},

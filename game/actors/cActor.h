@@ -27,6 +27,9 @@
 //   cActorStandIns.cpp     recorded stand-ins of the physics, tile, path and
 //                          painting routines built later
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
+//   mechanisms/            the mechanisms' behaviours by type, the trigger
+//                          action, the checkpoint record
+//                          (mechanisms/MechanismServices.h, CheckpointRecord.h)
 //
 // The actor lists, display lists and snapshots are the canvas's
 // (cGameActors.h).
@@ -36,6 +39,7 @@
 
 #include "game/actors/ActorType_2010.h"
 #include "game/actors/hero/HeroServices.h"
+#include "game/actors/mechanisms/MechanismServices.h"
 #include "game/flow/DEF.h"
 #include "game/flow/GameWords.h"
 #include "runtime/core/Array.h"
@@ -177,7 +181,8 @@ class cActor : public Object,
                public cActorStatics,
                public ActorType_2010,
                public DEF,
-               public cActorHeroServices {
+               public cActorHeroServices,
+               public cActorMechanismServices {
   KM_CLASS(cActor, cid::cActor, Object)
   KM_REFS(cActor, collisionBox, attackBox, frameBox, sprite, child, linked, params, refs, data,
           timeStamps, switches, standingOn, hubIds, hubActors, hubAngles)
@@ -317,5 +322,4 @@ class cActor : public Object,
   static void selectPathSegment(int32_t path, int32_t segment);
   static void drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
                             int32_t maxHealth);
-  static void activateTarget(cActor* source, int32_t targetId, int32_t action, int32_t dropSpeed);
 };

@@ -1,7 +1,7 @@
 // Recorded stand-ins (game/flow/StandIns.h) of the actor routines that later
-// parts of the framework and the mechanisms build: the box update, the drop
-// onto the tile map, the activity test, the path-segment selection, the
-// framed health bar and the trigger action. Each records its call, the
+// parts of the framework build: the box update, the drop onto the tile map,
+// the activity test, the path-segment selection and the framed health bar.
+// (The mechanisms' stand-ins are in mechanisms/.) Each records its call, the
 // actors by id, and changes nothing; the two that answer give what an
 // untouched actor has: updateBoxes its collision box as it stands,
 // isInView "not in view".
@@ -35,8 +35,4 @@ void cActor::selectPathSegment(int32_t path, int32_t segment) {
 void cActor::drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
                            int32_t maxHealth) {
   standins::call("cActor::drawHealthBar", {idOf(actor), x, y, width, height, maxHealth});
-}
-
-void cActor::activateTarget(cActor* source, int32_t targetId, int32_t action, int32_t dropSpeed) {
-  standins::call("cActor::activateTarget", {idOf(source), targetId, action, dropSpeed});
 }

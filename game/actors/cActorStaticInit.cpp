@@ -6,6 +6,7 @@
 
 #include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
+#include "game/actors/mechanisms/CheckpointRecord.h"
 #include "game/flow/cGame.h"
 #include "runtime/core/StaticClass.h"
 
@@ -108,7 +109,4 @@ void cActor::staticInit() {
   ObjectArray::set(soldier, 1, IntArray::initValues(IntArray::newArray(3), 3, -1, 15, 17));
 }
 
-void cActor::clearCheckpointId() {
-  ByteArray* record = checkpoint;
-  cGame::setShortLE(record, 0, 0);
-}
+void cActor::clearCheckpointId() { CheckpointRecord::clearId(); }

@@ -10,6 +10,7 @@
 //   cGameActorList.cpp    the actor and cut-scene lists, the lookups
 //   cGameDisplayList.cpp  the display list, the rising decoration
 //   cGameSnapshots.cpp    the snapshots and the checkpoint's removed marks
+//   cGamePathStandIns.cpp the level path builder's recorded stand-ins
 //
 // Game thread only; nothing allocates but findActorsByType and the first
 // rising decoration.
@@ -18,6 +19,7 @@
 #include <cstdint>
 
 class cActor;
+class IntArray;
 class ObjectArray;
 
 struct cGameActors {
@@ -83,4 +85,12 @@ struct cGameActors {
   static bool isRemovedAtCheckpoint(int32_t k);
   // Forgets the removed marks (with cGame::objectStatus at a fresh start).
   static void clearCheckpointRemovals();
+
+  // ---- the level paths (cGamePathStandIns.cpp) --------------------------------------------------
+  // Recorded stand-ins until the path builder is built. addPathNode keeps
+  // the zone record (int[6] {id, kind, property, x, y, next id}) in
+  // cGame::pathNodes (Object[600], made by the first record of a level; a
+  // record beyond 600 is dropped); buildPaths leaves the records there.
+  static void addPathNode(IntArray* record);
+  static void buildPaths();
 };

@@ -93,6 +93,7 @@ inline constexpr int32_t SND_MENU_CONFIRM = 56;
 inline constexpr int32_t SND_MENU_BACK = 57;
 
 // ---- game modes: the value of cGame::gameMode ------------------------------------------------
+inline constexpr int32_t GAME_MODE_TIME_TRIAL = 1;
 inline constexpr int32_t GAME_MODE_ARENA = 2;
 
 namespace gameconstants {

@@ -195,14 +195,34 @@ class javax_microedition_rms_RecordStore;
   X(cActor, arenaBoundsOn, 568, Byte, int8_t) /* 571-572: the two limits after them */      \
   X(cActor, arenaLeft, 569, Int, int32_t)                                                   \
   X(cActor, arenaRight, 570, Int, int32_t)                                                  \
+  X(cActor, arenaLimitA, 571, Int, int32_t)   /* the two limits after arenaRight, unnamed */ \
+  X(cActor, arenaLimitB, 572, Int, int32_t)                                                 \
   X(cActor, restartValueA, 573, Int, int32_t) /* checkpoint record bytes 23-24 */           \
   X(cActor, restartValueB, 574, Int, int32_t) /* bytes 25-26 */                             \
-  X(cActor, tileFeet, 575, Int, int32_t)      /* the tile sample under the feet */
+  X(cActor, tileFeet, 575, Int, int32_t)      /* the tile sample under the feet */          \
+  X(cActor, pathCount, 576, Int, int32_t)     /* the level paths in cActor::pathList */
 
 // ---- cActor: the behaviours' statics (words 1015-1163) --------------------------------
 #define KM_WORDS_cActorBehaviours(X)                                                  \
-  X(cActor, strobeActive, 1015, Byte, int8_t) /* the trigger zones' strobe display */ \
-  X(cActor, strobePeriod, 1016, Int, int32_t) /* its period in frames */
+  X(cActor, strobeActive, 1015, Byte, int8_t)   /* the trigger zones' strobe display */      \
+  X(cActor, strobePeriod, 1016, Int, int32_t)   /* its period in frames */                   \
+  /* the level-wide words that the world reset gives their start values */                   \
+  X(cActor, powerPointReady, 1017, Byte, int8_t) /* the power point may fire (touch button) */ \
+  X(cActor, lastPlatform, 1018, Ref, cActor)     /* the platform the hero stepped off last */ \
+  X(cActor, grabbedPlatform, 1019, Ref, cActor)  /* the platform the hero hops up beside */   \
+  X(cActor, mashMeter, 1020, Int, int32_t)                                                   \
+  X(cActor, heroPowerTime, 1021, Int, int32_t)                                               \
+  X(cActor, heroOnPath, 1022, Byte, int8_t) /* the hero rides a level path */                \
+  X(cActor, jumpDirection, 1023, Int, int32_t) /* -1 at a level start */                     \
+  X(cActor, turnGraceFrames, 1024, Int, int32_t)                                             \
+  X(cActor, heroControlLock, 1025, Byte, int8_t)                                             \
+  X(cActor, heroJumpBlock, 1026, Byte, int8_t)                                               \
+  X(cActor, mountAttackEnabled, 1027, Byte, int8_t)                                          \
+  X(cActor, quickTimeKind, 1028, Int, int32_t) /* the finisher's kind, -1: none runs */      \
+  X(cActor, quickTimeBusy, 1029, Int, int32_t) /* -1: none runs */                           \
+  X(cActor, aimTarget, 1030, Ref, cActor)                                                    \
+  X(cActor, focusScrollY, 1031, Int, int32_t)  /* -1 after a level reset */                  \
+  X(cActor, lastSpawnerId, 1032, Int, int32_t) /* the arena spawner that spawned last */
 
 // ---- VantoKM10 (words 661-663) ---------------------------------------------------------
 #define KM_WORDS_VantoKM10(X) X(VantoKM10, game, 661, Ref, cGame)
@@ -316,6 +336,65 @@ class javax_microedition_rms_RecordStore;
   X(cGame, saveRecordBytes, 772, Ref, ByteArray)                                            \
   X(cGame, chosenCostume, 773, Int, int32_t) /* 0-3, 4 none */
 
+// ---- cGame: level loading, level start and restart (words 870-959) -------------------------
+#define KM_WORDS_cGameLevel(X)                                                                 \
+  /* the level tables, filled by the static initialiser */                                    \
+  X(cGame, levelPackNames, 870, Ref, ObjectArray) /* String[9]: constant strings 211-219 */   \
+  X(cGame, levelTextPacks, 871, Ref, IntArray)    /* int[9] */                                \
+  X(cGame, tilesetPalettes, 872, Ref, ByteArray)  /* byte[36], 4 a level */                   \
+  X(cGame, tilesetEntries, 873, Ref, ByteArray)   /* byte[36], 4 a level */                   \
+  X(cGame, keptSprites, 874, Ref, IntArray)       /* int[14] */                               \
+  X(cGame, chunkColumns, 875, Int, int32_t)                                                   \
+  X(cGame, chunkRows, 876, Int, int32_t)                                                      \
+  /* the loaded level */                                                                      \
+  X(cGame, levelObjects, 877, Ref, ByteArray) /* level pack entry 0 */                        \
+  X(cGame, mapWidth, 878, Int, int32_t)       /* in tiles */                                  \
+  X(cGame, mapHeight, 879, Int, int32_t)                                                      \
+  X(cGame, levelWidth, 880, Int, int32_t) /* in pixels */                                     \
+  X(cGame, levelHeight, 881, Int, int32_t)                                                    \
+  X(cGame, chunkTable, 882, Ref, ObjectArray) /* int[][]: never filled */                     \
+  X(cGame, neededSprites, 883, Ref, IntArray) /* int[66] */                                   \
+  X(cGame, backgroundEntry, 884, Int, int32_t)                                                \
+  X(cGame, backgroundWidth, 885, Int, int32_t)                                                \
+  X(cGame, backgroundHeight, 886, Int, int32_t)                                               \
+  X(cGame, objectParams, 887, Ref, ShortArray) /* short[30]: the spawner's parameters */      \
+  X(cGame, levelLoadFailed, 888, Bool, bool)   /* the last level loading failed */            \
+  /* the level paths' node records and the link pool */                                      \
+  X(cGame, pathNodes, 889, Ref, ObjectArray) /* Object[600] of int[6] */                      \
+  X(cGame, pathNodeCount, 890, Int, int32_t)                                                  \
+  X(cGame, linkPool, 891, Ref, IntArray) /* int[80] */                                        \
+  X(cGame, linkCount, 892, Int, int32_t)                                                      \
+  X(cGame, linkHead, 893, Int, int32_t)                                                       \
+  X(cGame, linkTail, 894, Int, int32_t)                                                       \
+  /* what a level start and the reset set of the camera, the painting and the HUD */          \
+  X(cGame, cameraMinX, 895, Int, int32_t)                                                     \
+  X(cGame, cameraMaxX, 896, Int, int32_t)                                                     \
+  X(cGame, cameraMinY, 897, Int, int32_t)                                                     \
+  X(cGame, cameraMaxY, 898, Int, int32_t)                                                     \
+  X(cGame, focusOverrideX, 899, Int, int32_t) /* the hero's one-frame focus offsets */        \
+  X(cGame, focusOverrideY, 900, Int, int32_t)                                                 \
+  X(cGame, shakeAmplitude, 901, Int, int32_t)                                                 \
+  X(cGame, shakeContinuous, 902, Bool, bool)                                                  \
+  X(cGame, screenFlash, 903, Bool, bool)                                                      \
+  X(cGame, screenFlashTime, 904, Int, int32_t)                                                \
+  X(cGame, shaftOffset, 905, Int, int32_t)                                                    \
+  X(cGame, shaftFall, 906, Bool, bool)                                                        \
+  X(cGame, shaftEnding, 907, Bool, bool)                                                      \
+  X(cGame, hudVisible, 908, Bool, bool)                                                       \
+  X(cGame, powerGauge, 909, Int, int32_t)                                                     \
+  X(cGame, letterboxHeight, 910, Int, int32_t)                                                \
+  /* the cut-scene tables the level reset drops */                                            \
+  X(cGame, cutsceneIds, 911, Ref, ShortArray)                                                 \
+  X(cGame, cutsceneTracks, 912, Ref, ObjectArray)                                             \
+  X(cGame, cutsceneReadPos, 913, Ref, ObjectArray)                                            \
+  X(cGame, cutsceneData, 914, Ref, ByteArray) /* entry 1, kept by the loader's stand-in */    \
+  /* the start-up screens' sprites */                                                         \
+  X(cGame, uiSprite, 915, Ref, cSprite)                                                       \
+  X(cGame, arrowSprite, 916, Ref, cSprite)                                                    \
+  X(cGame, softKeySprite, 917, Ref, cSprite)                                                  \
+  X(cGame, softKeySprite2, 918, Ref, cSprite)                                                 \
+  X(cGame, hudSprite2, 919, Ref, cSprite)
+
 // ---- cGame: the actor lists and what the actors read of the flow (words 960-999) ----------
 // The flow's statics among them are set by their own parts (the boot makes
 // cGame::sprites, level loading cGame::levelSprites and cGame::collisionMap,
@@ -382,7 +461,8 @@ struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
 };
 struct cGameStatics {
-  KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD)
+  KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -390,7 +470,7 @@ struct cGameStatics {
   KM_WORDS_VTLibConfiguration(X) KM_WORDS_DEF(X) KM_WORDS_DEFG(X) KM_WORDS_DBG(X)                \
       KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
-              KM_WORDS_cGameActors(X)
+              KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

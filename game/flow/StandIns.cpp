@@ -8,6 +8,4 @@ void call(const char* routine, std::initializer_list<int64_t> args) {
   gamerecorder::record(gamerecorder::Kind::StandIn, routine, args);
 }
 
-void restampKillTrap() { call("cActor::realTimeTrap restamp"); }
-
 }  // namespace standins

@@ -7,7 +7,6 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   cGame::resetLevel, cGame::resetLevelStats           cGameStandIns.cpp (level start)
 //   cGame::updatePlay, cGame::paintGame                 cGameStandIns.cpp (play frame, world)
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
@@ -15,11 +14,16 @@
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   the kill-trap restamp                               StandIns.cpp (below)
+//   cGame::drawLevelLoadingScreen, loadCutscenes,
+//   resetCutscenes, initCamera                          cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   cActor::updateBoxes, collideWithMap, isInView,
-//   selectPathSegment, drawHealthBar, activateTarget    game/actors/cActorStandIns.cpp
+//   selectPathSegment, drawHealthBar                    game/actors/cActorStandIns.cpp
+//   cGame::addPathNode, buildPaths                      game/actors/cGamePathStandIns.cpp
+//   the mechanisms' behaviours by type,
+//   cGame::handlePlatformContact, cActor::activateTarget
+//                                                       game/actors/mechanisms/MechanismServices.cpp
 #pragma once
 
 #include <cstdint>
@@ -29,9 +33,5 @@ namespace standins {
 
 // Records a call of `routine` as a stand-in's call.
 void call(const char* routine, std::initializer_list<int64_t> args = {});
-
-// The entry of GS_PLAY stamps the running kill trap (cActor::realTimeTrap)
-// with the current time when its stamp is not 0.
-void restampKillTrap();
 
 }  // namespace standins

@@ -23,10 +23,13 @@
 //   cGameStandIns.cpp    the recorded stand-ins of routines built later:
 //                        their state handlers draw a diagnostic screen
 //   cGameByteCodec.cpp   the little-endian byte codec of the records
+//   cGameLevel*.cpp      level loading, level start and restart, the level
+//                        state (cGameLevel.h)
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's
-// (game/actors/hero/HeroServices.h) are its own too, as are
+// (game/actors/hero/HeroServices.h) and the mechanisms'
+// (game/actors/mechanisms/MechanismServices.h) are its own too, as are
 // the engine's static operations (cGame::readPackEntry,
 // cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
 //
@@ -49,10 +52,12 @@
 #include "engine/tiles/TileLayer.h"
 #include "game/actors/cGameActors.h"
 #include "game/actors/hero/HeroServices.h"
+#include "game/actors/mechanisms/MechanismServices.h"
 #include "game/flow/DEF.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameWords.h"
 #include "game/flow/cGameByteCodec.h"
+#include "game/flow/cGameLevel.h"
 #include "platform/lcdui/javax_microedition_lcdui_Canvas.h"
 #include "runtime/thread/java_lang_Runnable.h"
 
@@ -79,7 +84,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public TileLayer,
               public cGameByteCodec,
               public cGameActors,
-              public cGameHeroServices {
+              public cGameHeroServices,
+              public cGameMechanismServices,
+              public cGameLevel {
   KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
  public:
   using Graphics = javax_microedition_lcdui_Graphics;
@@ -229,8 +236,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void eraseStore(String* name);
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
-  static void resetLevel();
-  static void resetLevelStats();
   static void updatePlay();
   static void paintGame();
   static void buildBackdrops(int32_t palette);
@@ -241,7 +246,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updateHelp();
   static void updateCredits();
   static void updatePromo();
-  static void updateLevelLoading();
   static void updateLevelFailed();
   static void updatePauseMenu();
   static void updateResults();

@@ -27,6 +27,13 @@ void logExceptionTrace(Object* exception);
 // initialisers); null when the heap is full.
 IntArray* intArrayOf(std::initializer_list<int32_t> values);
 
+// Enters GS_PLAY directly (not through setGameState): the previous state is
+// remembered and the state's frame count restarts, or goes on from the
+// pause menu outside the arena. `how` names the change for the recorder.
+void enterPlay(const char* how);
+// The diagnostic screen's line about the loaded level ("" without one).
+std::string levelDiagnosticLine();
+
 // The zero-length fade is logged once per start-up.
 bool& zeroFadeLogged();
 // The slow-motion period of 0 is logged once per start-up.

@@ -8,6 +8,7 @@
 
 #include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
+#include "game/flow/cGameInternal.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/raster/Raster.h"
 #include "runtime/lang/String.h"
@@ -15,10 +16,8 @@
 
 using Graphics = javax_microedition_lcdui_Graphics;
 
-// ---- the level ------------------------------------------------------------------------------
+// ---- the world and the backdrops ----------------------------------------------------------
 
-void cGame::resetLevel() { standins::call("cGame::resetLevel"); }
-void cGame::resetLevelStats() { standins::call("cGame::resetLevelStats"); }
 void cGame::paintGame() { standins::call("cGame::paintGame"); }
 void cGame::buildBackdrops(int32_t palette) { standins::call("cGame::buildBackdrops", {palette}); }
 
@@ -53,7 +52,6 @@ void cGame::updateHelp() { handler("cGame::updateHelp"); }
 void cGame::updateCredits() { handler("cGame::updateCredits"); }
 void cGame::updatePromo() { handler("cGame::updatePromo"); }
 void cGame::updatePlay() { handler("cGame::updatePlay"); }
-void cGame::updateLevelLoading() { handler("cGame::updateLevelLoading"); }
 void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
 void cGame::updatePauseMenu() { handler("cGame::updatePauseMenu"); }
 void cGame::updateResults() { handler("cGame::updateResults"); }
@@ -151,4 +149,6 @@ void cGame::drawDiagnosticScreen(const char* routine) {
        24, 280, kDim);
   text(g, std::string(paused ? "hidden" : "shown") + (runPaused ? ", run loop paused" : ""), 24,
        330, kDim);
+  const std::string level = cgame::levelDiagnosticLine();
+  if (!level.empty()) text(g, level, 24, 380, kText);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/actors/cActor.h"
+#include "game/actors/mechanisms/MechanismServices.h"
 #include "game/flow/GameRecorder.h"
 #include "game/flow/SoundPlayer.h"
 #include "game/flow/StandIns.h"
@@ -76,7 +77,7 @@ void enter(int32_t n, int32_t old) {
       break;
     case GS_PLAY:
       if (old == GS_LEVEL_LOADING) cGame::resumeMusic();
-      if (cActorStatics::realTimeTrap != nullptr) standins::restampKillTrap();
+      mechanisms::restampKillTrap();
       break;
     case GS_LEVEL_LOADING: {
       SoundPlayer::stopAll();

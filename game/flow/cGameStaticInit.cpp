@@ -120,4 +120,5 @@ void cGame::staticInit() {
                                                        {GK_2, GK_8, GK_4, GK_6}};
   for (int32_t i = 0; i < 5; ++i) ObjectArray::set(cheats, i, cgame::intArrayOf(kSequences[i]));
   initActorStatics();
+  initLevelTables();
 }

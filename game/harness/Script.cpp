@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "game/flow/GameConstants.h"
+#include "game/harness/LevelActions.h"
 #include "game/harness/StaticAccess.h"
 
 namespace harness {
@@ -24,6 +25,7 @@ constexpr VerbRow kVerbs[] = {
     {"hide", Verb::Hide},   {"show", Verb::Show},
     {"set", Verb::Set},     {"seed", Verb::Seed},
     {"save", Verb::Save},   {"expect", Verb::Expect},
+    {"do", Verb::Do},
     {"png", Verb::Png},
 };
 
@@ -100,6 +102,7 @@ Phase phaseOf(Verb verb) {
     case Verb::Set:
     case Verb::Seed:
     case Verb::Save:
+    case Verb::Do:
       return Phase::BeforeInput;
     case Verb::Expect:
     case Verb::ExpectHash:
@@ -239,6 +242,9 @@ bool parseScript(std::string_view text, const std::string& name, const std::stri
         if (!isStaticExpression(w[2], &why)) return fail(why);
         if (!parseValue(w[3], &c.value, &why)) return fail(why);
         c.name = w[2];
+        break;
+      case Verb::Do:
+        if (!parseAction(std::vector<std::string>(w.begin() + 2, w.end()), &c, &why)) return fail(why);
         break;
       case Verb::Png:
         if (args > 1) return fail("png takes at most a file name");

@@ -10,6 +10,7 @@
 //   @12 expect cGame::keysHeld 0
 //   @30 expect hash 9e3779b97f4a7c15
 //   @40 png
+//   @1 do start-level 0           # an action of the harness (LevelActions.h)
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,8 @@ enum class Verb {
   Show,  // the focus
   Set,
   Seed,
-  Save,  // before the frame's input
+  Save,
+  Do,  // before the frame's input (LevelActions.h)
   Expect,
   ExpectHash,
   Png,  // after the frame

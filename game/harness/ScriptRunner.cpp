@@ -7,6 +7,7 @@
 
 #include "engine/math/FixedMath.h"
 #include "game/flow/cGame.h"
+#include "game/harness/LevelActions.h"
 #include "game/harness/SaveInstall.h"
 #include "game/harness/StaticAccess.h"
 #include "runtime/core/Array.h"
@@ -105,6 +106,9 @@ void act(GameHarness& h, const Script& s, const Command& c, int32_t frame, RunRe
       break;
     case Verb::Save:
       if (!installSaveRecord(pathIn(s, c.name), &why)) fail(why);
+      break;
+    case Verb::Do:
+      if (!runAction(c, &why)) fail(why);
       break;
     case Verb::Expect: {
       StaticValue v;

@@ -35,6 +35,7 @@
 #include "engine/sprite/SpriteLoading.h"
 #include "engine/tiles/TileLayer.h"
 #include "game/actors/ActorTypeTable.h"
+#include "game/flow/LevelObjectList.h"
 #include "kit/Bytes.h"
 #include "kit/DataRoot.h"
 #include "kit/DemoSet.h"
@@ -645,6 +646,15 @@ class Checker {
     const std::string& kind = n.what.at(2);
     const Entry e = readEntry(p, 0);
     if (!e.present) return "the level pack has no entry 0";
+    if (kind == "records") {
+      // Every record as the game's reader takes it (the spawner refuses the rest).
+      levelobjects::Record r;
+      for (size_t at = 0, k = 0; at < e.bytes.size(); ++k) {
+        at = levelobjects::read(e.bytes.data(), e.bytes.size(), at, &r);
+        if (!r.taken()) return "record " + std::to_string(k) + ": " + levelobjects::describe(r);
+      }
+      return "";
+    }
     const std::vector<ObjectRecord> records = decodeObjectList(e.bytes);
     auto at = [](size_t k, const ObjectRecord& r) {
       return "record " + std::to_string(k) + " (type " + (r.params.empty() ? std::string("?") : std::to_string(r.params[0])) + ")";
@@ -652,12 +662,6 @@ class Checker {
     for (size_t k = 0; k < records.size(); ++k) {
       const ObjectRecord& r = records[k];
       const int32_t type = r.params.empty() ? -1 : r.params[0];
-      if (kind == "max-params" && static_cast<int32_t>(r.params.size()) > num(n, 3)) {
-        return at(k, r) + " has " + std::to_string(r.params.size()) + " parameters: more than " + n.what[3] + " overrun the game's buffer";
-      }
-      if (kind == "params" && type == num(n, 3) && static_cast<int32_t>(r.params.size()) < num(n, 4)) {
-        return at(k, r) + " has " + std::to_string(r.params.size()) + " parameters, its type reads " + n.what[4] + ": the rest would be an earlier record's";
-      }
       if (kind == "types") {
         // The type table's types (and the path objects, which make paths).
         if (r.params.empty()) return at(k, r) + " has no type";

@@ -135,9 +135,13 @@ TEST_F(GameStateTest, EntryActions) {
          ByteArray::set(cActorStatics::checkpoint, 2, 5);
          cGame::titleLogo = Image::createImage(4, 4);
          cGame::menuBackground = Image::createImage(4, 4);
+         IntArray::set(cGame::levelStats, 0, 7);
+         IntArray::set(cGame::levelStats, 5, 2);
        },
-       {"SoundPlayer::stopAll", "cGame::resetLevelStats"},
-       {{"cGame::objectStates[9599]", 0},
+       {"SoundPlayer::stopAll"},
+       {{"cGame::levelStats[0]", 0},  // the level's counters start again
+        {"cGame::levelStats[5]", 31},
+        {"cGame::objectStates[9599]", 0},
         {"cGame::objectStatus[599]", 0},
         {"cGame::checkpointRemoved[599]", 0},
         {"cActor::checkpoint[1]", 0},  // the id: no checkpoint reached
@@ -194,9 +198,10 @@ TEST_F(GameStateTest, EntryActions) {
       {"interstitial",
        GS_PLAY,
        GS_INTERSTITIAL,
-       none,
-       {"cGame::resetLevel", "SoundPlayer::stopAll", "SoundPlayer::play 0 1 started DummyPlayer"},
-       {{"cGame::fadeFrames", 10},
+       [] { cGame::levelObjects = ByteArray::newArray(4); },
+       {"SoundPlayer::stopAll", "SoundPlayer::play 0 1 started DummyPlayer"},
+       {{"cGame::levelObjects", 0},  // the level is torn down
+        {"cGame::fadeFrames", 10},
         {"cGame::fadeDone", 0},
         {"cGame::fadeDirection", 0},
         {"cGame::fadeFrame", 0},

@@ -1,0 +1,137 @@
+// The mechanisms' seam: the behaviours by type as recorded stand-ins
+// (game/flow/StandIns.h) until the mechanisms are built, the platform
+// contact and the target activation as stand-ins too, and the kill trap's
+// restamp on entering play.
+#include "game/actors/mechanisms/MechanismServices.h"
+
+#include "game/actors/ActorSupport.h"
+#include "game/actors/cActor.h"
+#include "game/flow/StandIns.h"
+#include "game/flow/cGame.h"
+#include "runtime/lang/java_lang_System.h"
+
+namespace {
+
+int64_t idOf(const cActor* a) { return a ? a->id : -1; }
+
+}  // namespace
+
+// Each behaviour: X(owner, routine). Recorded with the actor's id.
+#define KM_MECHANISM_BEHAVIOURS(X)                                                           \
+  X(cGame, updateTriggerZone) X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
+  X(cGame, updateMovingPlatform) X(cGame, updateRunnerBoxHazard) X(cGame, updateTimedHazard) \
+  X(cGame, updateLift) X(cGame, updateLever) X(cGame, updateBreakable)                       \
+  X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
+  X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
+  X(cGame, updatePeriodicTrap) X(cGame, updateCounterweightLift)                             \
+  X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
+  X(cActor, updateCheckpoint) X(cActor, updateScriptObject) X(cActor, updateGrabPoint)       \
+  X(cActor, updateSwingTarget) X(cActor, updateRunnerRadiusHazard) X(cActor, updatePickup)   \
+  X(cActor, updateCameraZone) X(cActor, updateRunnerTrigger)                                 \
+  X(cActor, updateRunnerContactHazard) X(cActor, updateRunnerTimedHazard)                    \
+  X(cActor, updateRunnerMovingHazard) X(cActor, updateRunnerJumpObstacle)                    \
+  X(cActor, updateHookCarrier) X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
+  X(cActor, updateHangBar) X(cActor, updateKillTrap) X(cActor, updateChaser)                 \
+  X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
+  X(cActor, updateDroppedPickup) X(cActor, updateSpringboard) X(cActor, updateHangingCarrier) \
+  X(cActor, updateHintTrigger) X(cActor, updateBreakableWall) X(cActor, updateBlockSwitch)   \
+  X(cActor, updateCutsceneTrigger)
+
+#define KM_OWNER_cGame cGameMechanismServices
+#define KM_OWNER_cActor cActorMechanismServices
+#define KM_DEFINE_BEHAVIOUR(owner, routine)                \
+  void KM_OWNER_##owner::routine(cActor* actor) {          \
+    standins::call(#owner "::" #routine, {idOf(actor)}); \
+  }
+KM_MECHANISM_BEHAVIOURS(KM_DEFINE_BEHAVIOUR)
+#undef KM_DEFINE_BEHAVIOUR
+
+void cGameMechanismServices::handlePlatformContact(cActor* platform, bool canStand, bool canGrab,
+                                                   bool canHop, bool solidSides,
+                                                   int32_t standMargin) {
+  standins::call("cGame::handlePlatformContact",
+                 {idOf(platform), canStand ? 1 : 0, canGrab ? 1 : 0, canHop ? 1 : 0,
+                  solidSides ? 1 : 0, standMargin});
+}
+
+void cActorMechanismServices::activateTarget(cActor* source, int32_t targetId, int32_t action,
+                                             int32_t dropSpeed) {
+  standins::call("cActor::activateTarget", {idOf(source), targetId, action, dropSpeed});
+}
+
+namespace mechanisms {
+
+namespace {
+
+struct TypeBehaviour {
+  int32_t type;
+  Behaviour behaviour;
+};
+
+// The mechanism types and their behaviours, in type order.
+constexpr TypeBehaviour kByType[] = {
+    {1, &cActor::updateCheckpoint},
+    {2, &cGame::updateTriggerZone},
+    {4, &cActor::updateScriptObject},
+    {9, &cActor::updateGrabPoint},
+    {15, &cActor::updateSwingTarget},
+    {19, &cActor::updateRunnerRadiusHazard},
+    {20, &cActor::updatePickup},
+    {21, &cGame::updatePushableCrate},
+    {32, &cActor::updateCameraZone},
+    {34, &cActor::updateRunnerTrigger},
+    {41, &cActor::updateRunnerContactHazard},
+    {42, &cGame::updatePowerPlatform},
+    {47, &cGame::updateMovingPlatform},
+    {52, &cActor::updateRunnerTimedHazard},
+    {54, &cGame::updateRunnerBoxHazard},
+    {57, &cActor::updateRunnerMovingHazard},
+    {62, &cActor::updateRunnerJumpObstacle},
+    {67, &cGame::updateTimedHazard},
+    {81, &cActor::updateHookCarrier},
+    {82, &cActor::updateStateRelay},
+    {83, &cGame::updateLift},
+    {84, &cGame::updateLever},
+    {88, &cActor::updatePathGate},
+    {92, &cGame::updateBreakable},
+    {95, &cActor::updateHangBar},
+    {98, &cGame::updateCrumblingPlatform},
+    {99, &cActor::updateKillTrap},
+    {101, &cActor::updateChaser},
+    {102, &cGame::updateCrusherPlatform},
+    {104, &cActor::updatePuzzleElement},
+    {105, &cActor::updatePuzzleController},
+    {106, &cActor::updateDroppedPickup},
+    {107, &cActor::updateSpringboard},
+    {109, &cActor::updateHangingCarrier},
+    {112, &cGame::updateDoor},
+    {113, &cActor::updateHintTrigger},
+    {114, &cActor::updateBreakableWall},
+    {116, &cGame::updateCrank},
+    {117, &cGame::updateLift},
+    {131, &cGame::updatePeriodicTrap},
+    {133, &cGame::updatePushBlock},
+    {134, &cGame::updateSwingingObstacle},
+    {135, &cGame::updateCounterweightLift},
+    {137, &cActor::updateBlockSwitch},
+    {138, &cGame::updateRotationHub},
+    {139, &cGame::updateSinkingSurface},
+    {145, &cActor::updateCutsceneTrigger},
+};
+
+}  // namespace
+
+Behaviour behaviourOf(int32_t type) {
+  for (const TypeBehaviour& t : kByType)
+    if (t.type == type) return t.behaviour;
+  return nullptr;
+}
+
+void restampKillTrap() {
+  Object* o = cActor::realTimeTrap;
+  if (!o || !Class::instanceOf(o, cid::cActor)) return;
+  cActor* trap = static_cast<cActor*>(o);
+  if (trap->trapStamp != 0) trap->trapStamp = java_lang_System::currentTimeMillis();
+}
+
+}  // namespace mechanisms
