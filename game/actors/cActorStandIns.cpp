@@ -1,6 +1,6 @@
 // Recorded stand-ins (game/flow/StandIns.h) of the actor routines that later
 // parts of the framework build: the box update, the drop onto the tile map,
-// the activity test, the path-segment selection and the framed health bar.
+// the activity test and the path-segment selection.
 // (The mechanisms' stand-ins are in mechanisms/.) Each records its call, the
 // actors by id, and changes nothing; the two that answer give what an
 // untouched actor has: updateBoxes its collision box as it stands,
@@ -30,9 +30,4 @@ bool cActor::isInView(cActor* actor) {
 
 void cActor::selectPathSegment(int32_t path, int32_t segment) {
   standins::call("cActor::selectPathSegment", {path, segment});
-}
-
-void cActor::drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
-                           int32_t maxHealth) {
-  standins::call("cActor::drawHealthBar", {idOf(actor), x, y, width, height, maxHealth});
 }

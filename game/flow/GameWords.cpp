@@ -88,6 +88,10 @@ constexpr Alias kAliases[] = {
     {"cGame::shownHealth", "cGame::displayedHealth"},
     {"cGame::hintBoxOn", "cGame::hintVisible"},
     {"cGame::waveBannerX", "cGame::arenaBannerX"},
+    {"cActor::heroBounds", "cActor::heroSqueezeBounds"},
+    {"cActor::typeGroups", "cActor::enemyTypes"},
+    {"cActor::animSlowdown", "cActor::strobeActive"},
+    {"cActor::animSlowdownPeriod", "cActor::strobePeriod"},
 };
 
 constexpr Run kRuns[] = {

@@ -428,6 +428,26 @@ class javax_microedition_rms_RecordStore;
   X(cGame, hintVisible, 985, Bool, bool)       /* hintBoxOn */                               \
   X(cGame, arenaBannerX, 986, Int, int32_t)    /* waveBannerX */
 
+// ---- the painting, the HUD, the touch controls and contact (cActor 621-659, 1091-1163;
+// cGame 987-1014) ---------------------------------------------------------------------------
+#define KM_WORDS_cActorPaint(X)                                                               \
+  X(cActor, heroSqueezeBounds, 621, Ref, IntArray) /* int[4]: heroBounds */                  \
+  X(cActor, shadowImage, 622, Ref, IntArray)       /* int[800]: the 80 x 10 ground shadow */ \
+  X(cActor, wallScanLeft, 623, Int, int32_t)  /* the largest value beside the hero, left */  \
+  X(cActor, wallScanRight, 624, Int, int32_t) /* and right, of its last tile resolution */
+#define KM_WORDS_cActorPaintBehaviours(X)                                                     \
+  X(cActor, pursuerCatching, 1091, Byte, int8_t) /* the pursuer can catch the runner */      \
+  X(cActor, actionHint, 1092, Byte, int8_t)      /* light the action button this frame */    \
+  X(cActor, powerActive, 1093, Byte, int8_t)     /* the hero's special power runs */         \
+  X(cActor, runnerButtonFlag, 1094, Byte, int8_t) /* auto-scroll scripts: frames 30/31 */
+#define KM_WORDS_cGameHud(X)                                                                  \
+  X(cGame, costumeLooks, 987, Ref, ObjectArray) /* five int[6] */                            \
+  X(cGame, powerGaugeStep, 988, Int, int32_t)   /* frames a gauge step */                    \
+  X(cGame, powerGaugeBlink, 989, Int, int32_t)  /* blinks of the full gauge */               \
+  X(cGame, powerSeconds, 990, Int, int32_t)     /* how long the special power runs */        \
+  X(cGame, hintTextIndex, 991, Int, int32_t)    /* -1: the hint text shown */                \
+  X(cGame, joystickRedraw, 992, Byte, int8_t)   /* draw the joystick once regardless */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -456,13 +476,15 @@ struct SoundPlayerStatics {
 };
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cActorPaintBehaviours(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
 };
 struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
-      KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -470,7 +492,8 @@ struct cGameStatics {
   KM_WORDS_VTLibConfiguration(X) KM_WORDS_DEF(X) KM_WORDS_DEFG(X) KM_WORDS_DBG(X)                \
       KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
-              KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X)
+              KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cActorPaint(X)   \
+                  KM_WORDS_cActorPaintBehaviours(X) KM_WORDS_cGameHud(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

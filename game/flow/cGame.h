@@ -25,6 +25,8 @@
 //   cGameByteCodec.cpp   the little-endian byte codec of the records
 //   cGameLevel*.cpp      level loading, level start and restart, the level
 //                        state (cGameLevel.h)
+//   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
+//                        loading bar, the costume rows
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's
@@ -234,6 +236,26 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static ByteArray* loadRecord(String* name);
   static java_io_InputStream* openRecordStream(String* name);
   static void eraseStore(String* name);
+
+  // ---- the HUD and the touch controls (cGameHud.cpp) ------------------------------------
+  // The costume rows (cGame::costumeLooks) and the HUD's start values; part
+  // of the static initialiser.
+  static void initHudStatics();
+  // The health bar (eased toward the hero's health), the power gauge, the
+  // orb count and the boss bar (cleared after drawing); nothing while
+  // cGame::endCountdown is positive.
+  static void drawHud();
+  // Fills and drains the power gauge and draws it (while the level has one).
+  static void drawPowerGauge();
+  // The joystick, the action button and the secondary button on g; nothing
+  // without a hero. Clears cActor::powerPointReady and cActor::actionHint.
+  static void drawTouchControls(Graphics* g);
+  // The loading screens' progress bar at barY, its caption at captionY.
+  static void drawLoadingBar(int32_t value, int32_t max, int32_t barY, int32_t captionY);
+  // cGame::powerGauge full and the HUD shown (nothing in the game calls it).
+  static void resetHudGauge();
+  // cGame::bossBarActor = actor (nothing in the game calls it).
+  static void setBossBarActor(cActor* actor);
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void updatePlay();
