@@ -15,17 +15,6 @@ class ActorPaintTest : public PaintTest {
   // The marker frame painted with its top-left corner at screen (x, y),
   // or kNothing.
   uint32_t paintedAt(int32_t x, int32_t y) { return at(x + 1, y + 1); }
-  // A map of w x h tiles, all `value`.
-  static void setMap(int32_t w, int32_t h, int32_t value) {
-    cGame::mapWidth = w;
-    cGame::mapHeight = h;
-    ByteArray* cells = ByteArray::newArray(w * h);
-    for (int32_t i = 0; i < w * h; ++i) ByteArray::set(cells, i, static_cast<int8_t>(value));
-    cGame::collisionMap = cells;
-  }
-  static void setCell(int32_t tx, int32_t ty, int32_t value) {
-    ByteArray::set(cGame::collisionMap, tx + ty * cGame::mapWidth, static_cast<int8_t>(value));
-  }
 };
 
 TEST_F(ActorPaintTest, TheVisibilityRulesAndTheSlowDown) {

@@ -95,6 +95,17 @@ class PaintTest : public ActorTest {
     g->setColor(static_cast<int32_t>(kNothing));
     g->fillRect(0, 0, 800, 480);
   }
+  // A collision map of w x h tiles, all `value`; one cell changed.
+  static void setMap(int32_t w, int32_t h, int32_t value) {
+    cGame::mapWidth = w;
+    cGame::mapHeight = h;
+    ByteArray* cells = ByteArray::newArray(w * h);
+    for (int32_t i = 0; i < w * h; ++i) ByteArray::set(cells, i, static_cast<int8_t>(value));
+    cGame::collisionMap = cells;
+  }
+  static void setCell(int32_t tx, int32_t ty, int32_t value) {
+    ByteArray::set(cGame::collisionMap, tx + ty * cGame::mapWidth, static_cast<int8_t>(value));
+  }
   static void setView(int32_t l, int32_t t, int32_t r, int32_t b) {
     IntArray* v = cGame::viewRect;
     IntArray::set(v, 0, l);
