@@ -19,7 +19,13 @@
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   cActor::updateBoxes, collideWithMap, isInView,
-//   selectPathSegment, drawHealthBar                    game/actors/cActorStandIns.cpp
+//   selectPathSegment                                   game/actors/cActorStandIns.cpp
+//   cActor::snapToActor, sampleTiles, groundDepthAt     game/actors/cActorBoxSeam.cpp
+//   the painters of the hero, the enemies and bosses
+//   and the mechanisms (cActor::paintHero,
+//   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
+//   CTouch::getJoystickKey, isZoneShown, isZonePressed,
+//   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
 //   cGame::addPathNode, buildPaths                      game/actors/cGamePathStandIns.cpp
 //   the mechanisms' behaviours by type,
 //   cGame::handlePlatformContact, cActor::activateTarget
