@@ -1,0 +1,159 @@
+// A whole play frame on the busy level 1 of the demo data: cGame::updatePlay
+// (the actors, the camera and the painting of the world, the HUD and the
+// touch controls) with the hero walking right along the level (its
+// behaviour is a stand-in: the benchmark moves it 8 pixels a frame and
+// turns it back at the ends), in the game's context through the frame
+// harness. One iteration runs 600 play frames and reports the median and the
+// 99th percentile of a frame ("PlayFrame/level1": the mean frame as its
+// time, with the counters median_ms,
+// p99_ms and their shares of the 66 ms frame), beside a memcpy of the 800 x
+// 480 16-bit screen in the same run ("PlayFrame/screen_memcpy_ref", the
+// reference). The goal: a median under 1 % and a 99th percentile under 3 %
+// of the frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/actors/cActor.h"
+#include "game/flow/cGame.h"
+#include "game/harness/GameHarness.h"
+#include "game/harness/LevelActions.h"
+#include "wince/host.h"
+
+namespace {
+
+constexpr int32_t kLevel = 1;
+constexpr int32_t kFramesPerRun = 600;
+constexpr int32_t kStep = 8;  // the walking hero's pixels a frame
+constexpr double kFrameMs = 66.0;
+constexpr size_t kScreenBytes = size_t{800} * 480 * 2;
+
+// The game started once on a copy of the demo data with level 1 in play.
+struct Game {
+  harness::GameHarness h;
+  std::string root, error;
+  bool ok = false;
+
+  Game() {
+    namespace fs = std::filesystem;
+    root = wince::makeTempFolder("km-bench-play-");
+    const std::string app = "/Vantorel/Kestrelmoor";
+    std::error_code ec;
+    fs::create_directories(root + "/data" + app, ec);
+    fs::copy_file(std::string(KM_DEMO_DATA_DIR) + app + "/data.bar",
+                  root + "/data" + app + "/data.bar", ec);
+    if (ec) {
+      error = "no demo data in " KM_DEMO_DATA_DIR;
+      return;
+    }
+    setenv("KM_BACKEND", "headless", 1);
+    harness::Options o;
+    o.dataRoot = root + "/data";
+    o.tempRoot = root + "/temp";
+    if (!h.start(o)) {
+      error = h.error();
+      return;
+    }
+    if (!harness::startLevel(kLevel, &error)) return;
+    // The loading steps, then FIRE once the state has run its frames.
+    for (int32_t f = 0; f < 200 && cGame::gameState != GS_PLAY; ++f) {
+      if (f >= 80) h.press(harness::Key::Fire);
+      if (!h.frame()) {
+        error = "the frame harness stopped";
+        return;
+      }
+    }
+    if (cGame::gameState != GS_PLAY || !cGame::player) {
+      error = "level 1 did not come into play";
+      return;
+    }
+    ok = true;
+  }
+  ~Game() {
+    h.stop();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+};
+
+Game& game() {
+  static Game g;
+  return g;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  return v[i];
+}
+
+void playFrames(benchmark::State& state) {
+  Game& g = game();
+  if (!g.ok) {
+    state.SkipWithError(g.error.c_str());
+    return;
+  }
+  cActor* hero = cGame::player;
+  int32_t direction = 1;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    double total = 0;
+    for (int32_t f = 0; f < kFramesPerRun; ++f) {
+      if (hero->x + kStep * direction >= cGame::levelWidth - 48 || hero->x + kStep * direction < 48)
+        direction = -direction;
+      hero->x += kStep * direction;
+      hero->fx = hero->x << 8;
+      hero->facing = direction < 0;
+      wince::clock::advance(cGame::kFramePeriodMs);
+      cGame::stateFrames += 1;
+      cGame::frameCounter += 1;
+      const Clock::time_point t0 = Clock::now();
+      cGame::updatePlay();
+      const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      ms.push_back(seconds * 1e3);
+      total += seconds;
+    }
+    state.SetIterationTime(total / kFramesPerRun);
+  }
+  const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  state.counters["median_percent_of_66ms"] = median / kFrameMs * 100.0;
+  state.counters["p99_percent_of_66ms"] = p99 / kFrameMs * 100.0;
+}
+
+void screenMemcpyReference(benchmark::State& state) {
+  std::vector<uint8_t> from(kScreenBytes, 0x5A), to(kScreenBytes);
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.counters["ms"] = benchmark::Counter(
+      1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["percent_of_66ms"] = benchmark::Counter(
+      0.066 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(screenMemcpyReference)
+    ->Name("PlayFrame/screen_memcpy_ref")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(playFrames)
+    ->Name("PlayFrame/level1")
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
