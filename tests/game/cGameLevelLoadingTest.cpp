@@ -269,13 +269,18 @@ TEST_F(LevelLoadingTest, TheSpawnerKeepsPathRecordsAndLeavesSomeObjectsFresh) {
   startLevel(0);
   h.takeEvents();
   loadSteps();
-  // The two records made one path of one point (8 ints): property 7, no
-  // segments, the point (300, 400), its bounds 144 pixels about it.
+  // Level 0's two paths, then the two records' path of one point (8
+  // ints): property 7, no segments, the point (300, 400), its bounds 144
+  // pixels about it.
   EXPECT_EQ(get("cGame::pathNodeCount"), 0);
   EXPECT_EQ(get("cGame::pathNodes"), 0);
-  ASSERT_EQ(get("cActor::pathCount"), 1);
-  EXPECT_EQ(get("cActor::pathIds[0]"), 50);
-  IntArray* path = static_cast<IntArray*>(ObjectArray::get(cActor::pathList, 0));
+  ASSERT_EQ(get("cActor::pathCount"), 3);
+  EXPECT_EQ(get("cActor::pathIds[0]"), 20);
+  EXPECT_EQ(get("cActor::pathIds[1]"), 23);
+  EXPECT_EQ(get("cActor::pathIds[2]"), 50);
+  EXPECT_EQ(cActor::getPathTableValue(0), -32768);
+  EXPECT_EQ(cActor::getPathValue(0, 0), 1);  // its one segment, from the first point
+  IntArray* path = static_cast<IntArray*>(ObjectArray::get(cActor::pathList, 2));
   ASSERT_NE(path, nullptr);
   std::vector<int32_t> values;
   for (int32_t i = 0; i < path->length; ++i) values.push_back(IntArray::get(path, i));
