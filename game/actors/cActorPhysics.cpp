@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kEverywhere = 0x0FFFFFFF;  // the everywhere box: -kEverywhere .. kEverywhere
 constexpr int32_t kBadRectString = 106;      // the overlap test's line for a missing box
 constexpr int32_t kRivalLevel = 6;
-constexpr int32_t kAutoScrollKind = 2;
 
 int32_t param(const cActor* a, int32_t i) {
   ShortArray* p = a->params;
@@ -50,12 +49,6 @@ bool isPathRider(int32_t type) {
          type == cActor::COUNTERWEIGHT_LIFT;
 }
 
-bool autoScrollLevel() {
-  IntArray* kinds = cGame::levelKinds;
-  const int32_t level = cGame::level;
-  return kinds && level >= 0 && level < kinds->length &&
-         IntArray::get(kinds, level) == kAutoScrollKind;
-}
 
 // The types whose boxes the box update leaves as their set-up made them.
 bool keepsSetUpBoxes(const cActor* a) {
@@ -312,7 +305,7 @@ bool cActor::isInView(cActor* actor) {
     actor->viewDistance = 0;
     return true;
   }
-  if (autoScrollLevel()) {
+  if (cGame::isAutoScroll()) {
     if (!isInDepthWindow(actor) && (actor->flags & kFlagAlwaysActive) == 0) return false;
     if (cSprite* s = actor->sprite) {
       s->scaleX = actor->scale;

@@ -24,7 +24,6 @@ constexpr int32_t kFirstType = -2, kLastType = 145;
 constexpr int32_t kTableSize = kLastType - kFirstType + 1;  // 148
 constexpr int32_t kOnePixel = 256;
 constexpr int32_t kShaftDamping = 2560;
-constexpr int32_t kAutoScrollKind = 2;
 
 void updateHeroFrame(cActor* hero) {
   cActor::heroMeterShown = 0;
@@ -80,12 +79,6 @@ const std::array<Behaviour, kTableSize>& behaviours() {
   return table;
 }
 
-bool autoScrollLevel() {
-  IntArray* kinds = cGame::levelKinds;
-  const int32_t level = cGame::level;
-  return kinds && level >= 0 && level < kinds->length &&
-         IntArray::get(kinds, level) == kAutoScrollKind;
-}
 
 }  // namespace
 
@@ -116,7 +109,7 @@ void cGame::updateActor(cActor* actor) {
     if (type == cActor::CRUMBLING_PLATFORM) actor->ay = jsub(old, actor->vy);
   }
   cActor::updatePhysics(actor);
-  if (autoScrollLevel() &&
+  if (cGame::isAutoScroll() &&
       (cActor::isInDepthWindow(actor) || (actor->flags & cActor::kFlagAlwaysActive) != 0)) {
     actor->fz = jadd(actor->fz, jshl(jsub(actor->z, actor->fz >> 8), 8));
     actor->fz = jadd(actor->fz, actor->vz);
