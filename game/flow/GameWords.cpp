@@ -88,6 +88,22 @@ constexpr Alias kAliases[] = {
     {"cGame::shownHealth", "cGame::displayedHealth"},
     {"cGame::hintBoxOn", "cGame::hintVisible"},
     {"cGame::waveBannerX", "cGame::arenaBannerX"},
+    // the actor framework's other spellings
+    {"cActor::tileUnderFeet", "cActor::tileFeet"},
+    {"cActor::tileAtHead", "cActor::tileHead"},
+    {"cActor::tileAtFeet", "cActor::tileAboveFeet"},
+    {"cActor::tileUnderLeft", "cActor::tileFeetLeft"},
+    {"cActor::tileUnderRight", "cActor::tileFeetRight"},
+    {"cActor::hitCeiling", "cActor::headBumped"},
+    {"cActor::wallTileLeft", "cActor::wallScanLeft"},
+    {"cActor::wallTileRight", "cActor::wallScanRight"},
+    {"cActor::wallHeightLeft", "cActor::wallRowsLeft"},
+    {"cActor::wallHeightRight", "cActor::wallRowsRight"},
+    {"cActor::pathProbe", "cActor::crossingPoint"},
+    {"cActor::onBeam", "cActor::heroMeterShown"},
+    {"cActor::wasOnBeam", "cActor::heroMeterShownBefore"},
+    {"cGame::slowFall", "cGame::shaftFall"},
+    {"cGame::debugFreeMove", "cGame::debugFreeze"},
 };
 
 constexpr Run kRuns[] = {

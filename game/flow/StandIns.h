@@ -18,9 +18,10 @@
 //   resetCutscenes, initCamera                          cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
-//   cActor::updateBoxes, collideWithMap, isInView,
-//   selectPathSegment, drawHealthBar                    game/actors/cActorStandIns.cpp
-//   cGame::addPathNode, buildPaths                      game/actors/cGamePathStandIns.cpp
+//   cActor::drawHealthBar                               game/actors/cActorStandIns.cpp
+//   the enemies' and bosses' behaviours by type
+//   (cGame::updateSoldier, cActor::updateRunnerPursuer,
+//   ...)                                                game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type,
 //   cGame::handlePlatformContact, cActor::activateTarget
 //                                                       game/actors/mechanisms/MechanismServices.cpp

@@ -28,7 +28,8 @@
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's
-// (game/actors/hero/HeroServices.h) and the mechanisms'
+// (game/actors/hero/HeroServices.h), the enemies'
+// (game/actors/enemies/EnemyServices.h) and the mechanisms'
 // (game/actors/mechanisms/MechanismServices.h) are its own too, as are
 // the engine's static operations (cGame::readPackEntry,
 // cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
@@ -51,6 +52,7 @@
 #include "engine/text/NumberFormat.h"
 #include "engine/tiles/TileLayer.h"
 #include "game/actors/cGameActors.h"
+#include "game/actors/enemies/EnemyServices.h"
 #include "game/actors/hero/HeroServices.h"
 #include "game/actors/mechanisms/MechanismServices.h"
 #include "game/flow/DEF.h"
@@ -85,6 +87,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameByteCodec,
               public cGameActors,
               public cGameHeroServices,
+              public cGameEnemyServices,
               public cGameMechanismServices,
               public cGameLevel {
   KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
@@ -234,6 +237,11 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static ByteArray* loadRecord(String* name);
   static java_io_InputStream* openRecordStream(String* name);
   static void eraseStore(String* name);
+
+  // ---- the actor update (game/actors/cGameUpdateActor.cpp) ------------------------------------
+  // One frame of one actor: the freezes, the shaft fall, physics, the depth
+  // step, its type's behaviour, the boxes, the facing bit.
+  static void updateActor(cActor* actor);
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void updatePlay();
