@@ -27,7 +27,6 @@ using actors::jsub;
 
 namespace {
 
-constexpr int32_t kAutoScrollKind = 2;  // cGame::levelKinds
 constexpr int32_t kRivalBossLevel = 6;
 // The perspective anchor of auto-scroll levels, from the camera.
 constexpr int32_t kAnchorOffsetX = 400;
@@ -39,10 +38,6 @@ constexpr int32_t kMinShadowSpan = 20;  // less of a platform under it: no shado
 constexpr int32_t kNearGround = 24;
 constexpr int32_t kSolid = 10;  // collision values from here on carry a shadow
 constexpr int32_t kWhite = 0xFFFFFF, kGreen = 0x00FF00, kRed = 0xFF0000;
-
-bool isAutoScrollLevel() {
-  return IntArray::get(cGame::levelKinds, cGame::level) == kAutoScrollKind;
-}
 
 int32_t boxAt(IntArray* box, int32_t i) { return IntArray::get(box, i); }
 
@@ -132,7 +127,7 @@ void cActor::paint(cActor* actor) {
     animate(actor);
     return;
   }
-  const bool autoScroll = isAutoScrollLevel();
+  const bool autoScroll = cGame::isAutoScroll();
   if (alwaysActive && !autoScroll) {
     IntArray* fb = actor->frameBox;
     if ((!fb || !rectsIntersect(fb, cGame::viewRect)) && !cGame::shaftFall) {
@@ -273,7 +268,7 @@ void cActor::paintSprite(cActor* actor, int32_t camX, int32_t camY) {
   Graphics* g = paintGraphics;
   const int32_t t = actor->type;
   int32_t px = actor->x, py = actor->y, groundY = -1;
-  if (!isAutoScrollLevel()) {
+  if (!cGame::isAutoScroll()) {
     const int32_t target = actor->targetScale;
     if (target != 0 && target != actor->scale) {
       int32_t scale = static_cast<int32_t>((int64_t{actor->scale} + target) / 2);
@@ -332,7 +327,7 @@ void cActor::paintSprite(cActor* actor, int32_t camX, int32_t camY) {
     }
   }
   if (t == PICKUP) s->scaleX = jmul(s->scaleX, IntArray::get(actor->data, 0)) / 100;
-  if (isAutoScrollLevel() && actor->shadowW != -1 && actor->shadowH != -1) {
+  if (cGame::isAutoScroll() && actor->shadowW != -1 && actor->shadowH != -1) {
     const int32_t scale = actor->scale;
     const int32_t w = std::max(jmul(scale, jadd(actor->shadowW, 128) >> 8) / 100, 2);
     const int32_t h = std::max(jmul(scale, jadd(actor->shadowH, 128) >> 8) / 100, 1);

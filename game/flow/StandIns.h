@@ -18,15 +18,14 @@
 //   resetCutscenes, initCamera                          cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
-//   cActor::updateBoxes, collideWithMap, isInView,
-//   selectPathSegment                                   game/actors/cActorStandIns.cpp
-//   cActor::snapToActor, sampleTiles, groundDepthAt     game/actors/cActorBoxSeam.cpp
 //   the painters of the hero, the enemies and bosses
 //   and the mechanisms (cActor::paintHero,
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
-//   cGame::addPathNode, buildPaths                      game/actors/cGamePathStandIns.cpp
+//   the enemies' and bosses' behaviours by type
+//   (cGame::updateSoldier, cActor::updateRunnerPursuer,
+//   ...)                                                game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type,
 //   cGame::handlePlatformContact, cActor::activateTarget
 //                                                       game/actors/mechanisms/MechanismServices.cpp

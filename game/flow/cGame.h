@@ -30,7 +30,8 @@
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's
-// (game/actors/hero/HeroServices.h) and the mechanisms'
+// (game/actors/hero/HeroServices.h), the enemies'
+// (game/actors/enemies/EnemyServices.h) and the mechanisms'
 // (game/actors/mechanisms/MechanismServices.h) are its own too, as are
 // the engine's static operations (cGame::readPackEntry,
 // cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
@@ -53,6 +54,7 @@
 #include "engine/text/NumberFormat.h"
 #include "engine/tiles/TileLayer.h"
 #include "game/actors/cGameActors.h"
+#include "game/actors/enemies/EnemyServices.h"
 #include "game/actors/hero/HeroServices.h"
 #include "game/actors/mechanisms/MechanismServices.h"
 #include "game/flow/DEF.h"
@@ -87,6 +89,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameByteCodec,
               public cGameActors,
               public cGameHeroServices,
+              public cGameEnemyServices,
               public cGameMechanismServices,
               public cGameLevel {
   KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
@@ -236,6 +239,11 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static ByteArray* loadRecord(String* name);
   static java_io_InputStream* openRecordStream(String* name);
   static void eraseStore(String* name);
+
+  // ---- the actor update (game/actors/cGameUpdateActor.cpp) ------------------------------------
+  // One frame of one actor: the freezes, the shaft fall, physics, the depth
+  // step, its type's behaviour, the boxes, the facing bit.
+  static void updateActor(cActor* actor);
 
   // ---- the HUD and the touch controls (cGameHud.cpp) ------------------------------------
   // The costume rows (cGame::costumeLooks) and the HUD's start values; part

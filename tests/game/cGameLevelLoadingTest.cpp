@@ -269,12 +269,23 @@ TEST_F(LevelLoadingTest, TheSpawnerKeepsPathRecordsAndLeavesSomeObjectsFresh) {
   startLevel(0);
   h.takeEvents();
   loadSteps();
-  const std::vector<std::string> calls = take({Kind::StandIn});
-  for (const char* call : {"cGame::addPathNode 50 0 7 100 200 51", "cGame::addPathNode 51 1 8 300 400 -1",
-                           "cGame::buildPaths 2"})
-    EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
-  ASSERT_EQ(get("cGame::pathNodeCount"), 2);
-  EXPECT_EQ(IntArray::get(static_cast<IntArray*>(ObjectArray::get(cGame::pathNodes, 1)), 0), 51);
+  // Level 0's two paths, then the two records' path of one point (8
+  // ints): property 7, no segments, the point (300, 400), its bounds 144
+  // pixels about it.
+  EXPECT_EQ(get("cGame::pathNodeCount"), 0);
+  EXPECT_EQ(get("cGame::pathNodes"), 0);
+  ASSERT_EQ(get("cActor::pathCount"), 3);
+  EXPECT_EQ(get("cActor::pathIds[0]"), 20);
+  EXPECT_EQ(get("cActor::pathIds[1]"), 23);
+  EXPECT_EQ(get("cActor::pathIds[2]"), 50);
+  EXPECT_EQ(cActor::getPathTableValue(0), -32768);
+  EXPECT_EQ(cActor::getPathValue(0, 0), 1);  // its one segment, from the first point
+  IntArray* path = static_cast<IntArray*>(ObjectArray::get(cActor::pathList, 2));
+  ASSERT_NE(path, nullptr);
+  std::vector<int32_t> values;
+  for (int32_t i = 0; i < path->length; ++i) values.push_back(IntArray::get(path, i));
+  EXPECT_EQ(values, (std::vector<int32_t>{7, 0, 156 << 8, 256 << 8, 444 << 8, 544 << 8, 300 << 8,
+                                          400 << 8}));
   // The path objects are no level objects: the lift is object 11, type 65 object 12
   // (after the ten of level 0 and its crate).
   cActor* lift = actorWithId(60);

@@ -70,14 +70,33 @@ TEST_F(ActorContactTest, TheHeroAndASolid) {
     solid->vx = 9;
     solid->ax = 9;
     const int32_t hx = hero->x, sx = solid->x;
-    const std::vector<std::string> calls =
-        callsOf([&] { cActor::actAsSolid(solid, c.yield, c.block); });
+    cActor::actAsSolid(solid, c.yield, c.block);
     EXPECT_EQ(hero->x - hx, c.heroDx) << c.what;
     EXPECT_EQ(solid->x - sx, c.solidDx) << c.what;
     EXPECT_EQ(hero->vx == 0 && hero->ax == 0, c.heroStopped) << c.what;
     EXPECT_EQ(solid->vx == 0 && solid->ax == 0, c.solidStopped) << c.what;
-    EXPECT_EQ(calls, (std::vector<std::string>{"cActor::updateBoxes 1", "cActor::updateBoxes 2"}))
-        << c.what;
+  }
+}
+
+TEST_F(ActorContactTest, BothBoxesAreUpToDateAfterwards) {
+  // Actors with sprites: their boxes follow the moves (the test sprite's
+  // body is 10 pixels wide about x).
+  for (int32_t vx : {256, 0}) {
+    hero->sprite = handle();
+    hero->anim = 0;
+    hero->x = 100;
+    hero->y = 47;
+    hero->vx = vx;
+    cActor::updateBoxes(hero);
+    cActor* solid = actor(21, 2);
+    solid->sprite = handle();
+    solid->anim = 0;
+    solid->x = IntArray::get(hero->collisionBox, 2) + 3;
+    solid->y = 47;
+    cActor::updateBoxes(solid);
+    cActor::actAsSolid(solid, false, true);
+    const int32_t gap = IntArray::get(solid->collisionBox, 0) - IntArray::get(hero->collisionBox, 2);
+    EXPECT_EQ(gap, vx ? 0 : 1) << vx;  // flush when walking in, else one pixel clear
   }
 }
 
@@ -147,9 +166,9 @@ TEST_F(ActorContactTest, TheEliteSoldierIsPushedAgainstAWallBehindTheHero) {
     place(elite, 115, 165);
     elite->params = ShortArray::newArray(10);
     const int32_t hx = hero->x, ex = elite->x;
-    const std::vector<std::string> calls =
-        callsOf([&] { cActor::actAsSolid(elite, c.yield, c.block); });
-    EXPECT_EQ(calls.front(), "cActor::sampleTiles 1") << c.what;
+    cActor::tileFeet = -7;  // the tiles round the hero are sampled first
+    cActor::actAsSolid(elite, c.yield, c.block);
+    EXPECT_NE(cActor::tileFeet, -7) << c.what;
     EXPECT_EQ(hero->x - hx, c.heroDx) << c.what;
     EXPECT_EQ(elite->x - ex, c.soldierDx) << c.what;
   }
@@ -208,48 +227,65 @@ TEST_F(ActorContactTest, BlockedBehind) {
 }
 
 TEST_F(ActorContactTest, ThePlatformsSidePush) {
+  // The hero has the test sprite: its body spans x - 5 to x + 5 and follows
+  // it. Platforms by their edges relative to the hero's x.
   struct Case {
     const char* what;
-    int32_t platformLeft, platformRight, heroLeft, heroRight;
+    int32_t heroX, platformLeft, platformRight;
     int32_t heroDx;
-    int32_t bound0, bound2;  // the squeeze bounds after the push
+    bool recordsRight, recordsLeft;
   };
   const Case cases[] = {
-      {"pushed right", 90, 115, 100, 120, 16, 115, 0xFFFF},
-      {"pushed left", 105, 140, 100, 120, -16, 0, 105},
-      {"apart", 130, 140, 100, 120, 0, 0, 0xFFFF},
-      {"a platform left of 0 records nothing", -40, 0, -10, 10, 11, 0, 0xFFFF},
+      {"pushed right", 110, 90, 108, 4, true, false},
+      {"pushed left", 110, 112, 140, -4, false, true},
+      {"apart", 110, 130, 140, 0, false, false},
+      {"a platform ending at 0 records nothing", 2, -40, 0, 4, false, false},
+      {"a platform starting at 0 records nothing", -2, 0, 40, -4, false, false},
   };
   for (const Case& c : cases) {
-    IntArray::set(cActor::heroSqueezeBounds, 0, 0);
+    IntArray::set(cActor::heroSqueezeBounds, 0, -1000);
     IntArray::set(cActor::heroSqueezeBounds, 2, 0xFFFF);
-    place(hero, c.heroLeft, c.heroRight);
+    hero->sprite = handle();
+    hero->anim = 0;
+    hero->x = c.heroX;
+    hero->y = 47;
     hero->vx = 40;
+    cActor::updateBoxes(hero);
     cActor* platform = actor(47, 2);
     place(platform, c.platformLeft, c.platformRight);
-    const int32_t hx = hero->x;
-    const int32_t centreBefore = (c.heroLeft + c.heroRight) >> 1;
     cActor::pushHeroOut(platform);
-    EXPECT_EQ(hero->x - hx, c.heroDx) << c.what;
-    if (c.heroDx != 0) EXPECT_EQ(hero->vx, 0) << c.what;
-    IntArray* box = hero->collisionBox;
-    const int32_t centreAfter = (IntArray::get(box, 0) + IntArray::get(box, 2)) >> 1;
-    if (c.heroDx != 0 && centreAfter == centreBefore) continue;  // boxes kept by the stand-in
-    EXPECT_EQ(IntArray::get(cActor::heroSqueezeBounds, 0), c.bound0) << c.what;
-    EXPECT_EQ(IntArray::get(cActor::heroSqueezeBounds, 2), c.bound2) << c.what;
+    EXPECT_EQ(hero->x - c.heroX, c.heroDx) << c.what;
+    EXPECT_EQ(hero->vx == 0, c.heroDx != 0) << c.what;
+    if (c.heroDx > 0) EXPECT_EQ(IntArray::get(hero->collisionBox, 0), c.platformRight + 1) << c.what;
+    if (c.heroDx < 0) EXPECT_EQ(IntArray::get(hero->collisionBox, 2), c.platformLeft - 1) << c.what;
+    EXPECT_EQ(IntArray::get(cActor::heroSqueezeBounds, 0), c.recordsRight ? c.platformRight : -1000)
+        << c.what;
+    EXPECT_EQ(IntArray::get(cActor::heroSqueezeBounds, 2), c.recordsLeft ? c.platformLeft : 0xFFFF)
+        << c.what;
   }
+  // A smaller right edge than the one recorded is not kept.
+  IntArray::set(cActor::heroSqueezeBounds, 0, 500);
+  hero->x = 110;
+  cActor::updateBoxes(hero);
+  cActor* platform = actor(47, 2);
+  place(platform, 90, 108);
+  cActor::pushHeroOut(platform);
+  EXPECT_EQ(IntArray::get(cActor::heroSqueezeBounds, 0), 500);
 }
 
 TEST_F(ActorContactTest, TheHeroSnapsToAnAnchor) {
+  // The anchor's box 100-140 x 50-90; the hero's 0-20 x 0-47 with x 10, y 47.
   cActor* anchor = actor(109, 4);
+  anchor->collisionBox = newBox(100, 50, 140, 90);
   const struct {
-    int32_t anchorAlign, heroAlign;
-  } cases[] = {{0x44, 0x10}, {0x18, 0x12}, {0x12, 0x18}, {0x8, 0x2}, {0x2, 0x8}, {0x12, 0x10}};
+    int32_t anchorAlign, heroAlign, x, y;
+  } cases[] = {{0x44, 0x10, 120, 137}, {0x18, 0x12, 150, 97}, {0x12, 0x18, 90, 97},
+               {0x8, 0x2, 150, 47},    {0x2, 0x8, 90, 47},    {0x12, 0x10, 100, 97}};
   for (const auto& c : cases) {
-    EXPECT_EQ(callsOf([&] { cActor::snapHeroToActor(anchor, 0, 0, c.anchorAlign, c.heroAlign); }),
-              (std::vector<std::string>{"cActor::snapToActor 4 0 0 " +
-                                        std::to_string(c.anchorAlign) + " " +
-                                        std::to_string(c.heroAlign) + " 4 1"}));
+    place(hero, 0, 20);
+    cActor::snapHeroToActor(anchor, 0, 0, c.anchorAlign, c.heroAlign);
+    EXPECT_EQ(hero->x, c.x) << c.anchorAlign << " " << c.heroAlign;
+    EXPECT_EQ(hero->y, c.y) << c.anchorAlign << " " << c.heroAlign;
   }
   // The flagged form: set, the solid yields; clear, the hero is blocked.
   for (bool flag : {true, false}) {

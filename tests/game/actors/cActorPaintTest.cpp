@@ -18,48 +18,54 @@ class ActorPaintTest : public PaintTest {
 };
 
 TEST_F(ActorPaintTest, TheVisibilityRulesAndTheSlowDown) {
-  // The activity test answers "not in view" here: an actor is painted only
-  // as always active, when its frame box meets the view.
+  // Where the actor is: near the view and in it; far from the view (the
+  // activity test answers "not in view" without a box update); on the
+  // screen but outside a small view rectangle (its frame box misses it).
+  enum Where { kIn, kFar, kOffRect };
   struct Case {
     const char* what;
     int32_t type, flags;
-    bool boxInView, shaftFall, autoScroll;
+    Where where;
+    bool shaftFall, autoScroll;
     int32_t strobePeriod, stateFrames;
     bool painted;
     int32_t frameAfter;
   };
   const Case cases[] = {
-      {"out of view", 39, 0, true, false, false, 0, 0, false, 1},
-      {"out of view, held by the slow-down", 39, 0, true, false, false, 3, 1, false, 0},
-      {"out of view, a slow-down step frame", 39, 0, true, false, false, 3, 6, false, 1},
-      {"an icon is exempt from the slow-down", 7, 0, true, false, false, 3, 1, false, 1},
-      {"always active in view", 39, 0x10, true, false, false, 0, 0, true, 1},
-      {"always active, held by the slow-down", 39, 0x10, true, false, false, 3, 2, true, 0},
-      {"always active off the view: the plain step", 39, 0x10, false, false, false, 3, 2, false,
+      {"in view", 39, 0, kIn, false, false, 0, 0, true, 1},
+      {"out of view", 39, 0, kFar, false, false, 0, 0, false, 1},
+      {"out of view, held by the slow-down", 39, 0, kFar, false, false, 3, 1, false, 0},
+      {"out of view, a slow-down step frame", 39, 0, kFar, false, false, 3, 6, false, 1},
+      {"an icon is exempt from the slow-down", 7, 0, kFar, false, false, 3, 1, false, 1},
+      {"in view, held by the slow-down", 39, 0, kIn, false, false, 3, 2, true, 0},
+      {"always active in view", 39, 0x10, kIn, false, false, 0, 0, true, 1},
+      {"always active off the view: the plain step", 39, 0x10, kOffRect, false, false, 3, 2,
+       false, 1},
+      {"always active off the view in the shaft fall", 39, 0x10, kOffRect, true, false, 0, 0, true,
        1},
-      {"always active off the view in the shaft fall", 39, 0x10, false, true, false, 0, 0, true, 1},
-      {"always active on an auto-scroll level", 39, 0x10, false, false, true, 0, 0, true, 1},
-      {"hidden", 39, 0x30, true, false, false, 0, 0, false, 0},
-      {"never painted", 39, 0x90, true, false, false, 0, 0, false, 1},
+      {"always active on an auto-scroll level", 39, 0x10, kOffRect, false, true, 0, 0, true, 1},
+      {"hidden", 39, 0x30, kIn, false, false, 0, 0, false, 0},
+      {"never painted, unseen", 39, 0x90, kOffRect, true, false, 0, 0, false, 1},
   };
   for (const Case& c : cases) {
     clear();
     autoScroll(c.autoScroll);
+    cGame::scrollPos = 0;
     cGame::shaftFall = c.shaftFall;
     cActor::strobeActive = c.strobePeriod ? 1 : 0;
     cActor::strobePeriod = c.strobePeriod;
     cGame::stateFrames = c.stateFrames;
-    cActor* a = painted(c.type, 100, 100, 1, c.flags);
-    if (!c.boxInView) a->frameBox = newBox(900, 100, 903, 103);
+    setView(0, 0, c.where == kOffRect ? 50 : 799, c.where == kOffRect ? 50 : 479);
+    const int32_t x = c.where == kFar ? 3000 : 100;
+    cActor* a = painted(c.type, x, 100, 1, c.flags);
     cActor::paint(a);
     EXPECT_EQ(paintedAt(100, 100), c.painted ? shown(1, 0) : kNothing) << c.what;
+    if (!c.painted) EXPECT_FALSE(anythingDrawn()) << c.what;
     EXPECT_EQ(a->frame, c.frameAfter) << c.what;
   }
 }
 
 TEST_F(ActorPaintTest, ASeenActorLosesTheNeverPaintedFlag) {
-  cActor* probe = painted(39, 100, 100);
-  if (!cActor::isInView(probe)) GTEST_SKIP() << "the activity test answers \"not in view\"";
   const struct {
     int32_t type;
     bool cleared;
@@ -146,9 +152,7 @@ TEST_F(ActorPaintTest, PaintSendsTypesToTheirRowsAndPreparesTheOthers) {
   const struct {
     int32_t type;
     std::vector<std::string> calls;
-  } rows[] = {{0, {"cActor::isInView 5", "cActor::paintHero 5 0"}},
-              {85, {"cActor::isInView 5", "cActor::paintSoldier 5 85"}},
-              {39, {"cActor::isInView 5"}}};
+  } rows[] = {{0, {"cActor::paintHero 5 0"}}, {85, {"cActor::paintSoldier 5 85"}}, {39, {}}};
   for (const auto& r : rows) {
     cActor* a = painted(r.type, 100, 100, 1, 0x10);
     EXPECT_EQ(callsOf([&] { cActor::paint(a); }), r.calls) << r.type;
@@ -375,8 +379,8 @@ TEST_F(ActorPaintTest, TheGroundShadow) {
        {{100, 385}, {61, 385}, {138, 385}}, {{100, 392}}},
       {"the shadow stops at the ledge", 0, 230, 383, 0, false, nullptr, nullptr, {{235, 385}},
        {{242, 385}, {260, 385}}},
-      {"a slope is not clipped", 0, 230, 383, 12, false, nullptr, nullptr,
-       {{235, 385}, {260, 385}}, {}},
+      {"a slope is not clipped (the row is found below)", 0, 230, 383, 12, false, nullptr,
+       nullptr, {}, {}},
       {"a hero on a path casts none", 0, 100, 383, 0, true, nullptr, nullptr, {}, {{100, 385}}},
       {"a narrow platform far above the ground", 0, 200, 199, 0, false,
        newBox(195, 200, 205, 210), nullptr, {}, {{200, 199}, {200, 385}}},
@@ -408,6 +412,15 @@ TEST_F(ActorPaintTest, TheGroundShadow) {
       cActor::lastPlatform->collisionBox = c.lastPlatform;
     }
     cActor::paintGroundShadow(a);
+    if (c.slope) {
+      // Raised by the slope's depth: the shadow's top row in column 230, and
+      // its middle row reaches past the ledge at 240.
+      int32_t top = -1;
+      for (int32_t y = 0; y < 470 && top < 0; ++y)
+        if (shaded(230, y)) top = y;
+      ASSERT_GE(top, 0) << c.what;
+      EXPECT_TRUE(shaded(265, top + 5)) << c.what;
+    }
     for (auto [x, y] : c.shadedAt) EXPECT_TRUE(shaded(x, y)) << c.what << " at " << x << "," << y;
     for (auto [x, y] : c.clearAt) EXPECT_FALSE(shaded(x, y)) << c.what << " at " << x << "," << y;
     EXPECT_EQ(g->getClipWidth(), 800) << c.what;
