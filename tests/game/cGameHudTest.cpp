@@ -96,7 +96,9 @@ TEST_F(GameHudTest, AFullGaugeBlinksFiveTimes) {
       cGame::drawPowerGauge();
       const bool is = flashing();
       if (is && !was) ++blinks;
-      if (is) EXPECT_NE(f % 5, 0) << f;
+      if (is) {
+        EXPECT_NE(f % 5, 0) << f;
+      }
       was = is;
     }
     return blinks;

@@ -256,8 +256,12 @@ TEST_F(ActorContactTest, ThePlatformsSidePush) {
     cActor::pushHeroOut(platform);
     EXPECT_EQ(hero->x - c.heroX, c.heroDx) << c.what;
     EXPECT_EQ(hero->vx == 0, c.heroDx != 0) << c.what;
-    if (c.heroDx > 0) EXPECT_EQ(IntArray::get(hero->collisionBox, 0), c.platformRight + 1) << c.what;
-    if (c.heroDx < 0) EXPECT_EQ(IntArray::get(hero->collisionBox, 2), c.platformLeft - 1) << c.what;
+    if (c.heroDx > 0) {
+      EXPECT_EQ(IntArray::get(hero->collisionBox, 0), c.platformRight + 1) << c.what;
+    }
+    if (c.heroDx < 0) {
+      EXPECT_EQ(IntArray::get(hero->collisionBox, 2), c.platformLeft - 1) << c.what;
+    }
     EXPECT_EQ(IntArray::get(cActor::heroSqueezeBounds, 0), c.recordsRight ? c.platformRight : -1000)
         << c.what;
     EXPECT_EQ(IntArray::get(cActor::heroSqueezeBounds, 2), c.recordsLeft ? c.platformLeft : 0xFFFF)

@@ -60,7 +60,9 @@ TEST_F(ActorPaintTest, TheVisibilityRulesAndTheSlowDown) {
     cActor* a = painted(c.type, x, 100, 1, c.flags);
     cActor::paint(a);
     EXPECT_EQ(paintedAt(100, 100), c.painted ? shown(1, 0) : kNothing) << c.what;
-    if (!c.painted) EXPECT_FALSE(anythingDrawn()) << c.what;
+    if (!c.painted) {
+      EXPECT_FALSE(anythingDrawn()) << c.what;
+    }
     EXPECT_EQ(a->frame, c.frameAfter) << c.what;
   }
 }
@@ -212,7 +214,9 @@ TEST_F(ActorPaintTest, TheScaleEasesByHalves) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
       cActor::paintSprite(a, 0, 0);
       EXPECT_EQ(a->scale, c.steps[i]) << c.from << "->" << c.target << " step " << i;
-      if (c.target != 0) EXPECT_EQ(a->sprite->scaleX, c.steps[i]);
+      if (c.target != 0) {
+        EXPECT_EQ(a->sprite->scaleX, c.steps[i]);
+      }
     }
   }
 }
@@ -317,10 +321,11 @@ TEST_F(ActorPaintTest, StoppedAnimationsPickupsAndTheRunner) {
     a->frameTimer = c.frameTimer;
     IntArray::set(a->data, 0, c.dataSize);
     cActor::paintSprite(a, 100, 50);
-    if (c.screenX < 0)
+    if (c.screenX < 0) {
       EXPECT_FALSE(anythingDrawn()) << c.what;
-    else
+    } else {
       EXPECT_EQ(paintedAt(c.screenX, c.screenY), c.colour) << c.what;
+    }
   }
   // The runner hero wears the chosen costume's palette and mapping.
   for (int32_t costume : {0, 1, 2, 3, 4}) {
@@ -458,7 +463,9 @@ TEST_F(ActorPaintTest, TheHealthBar) {
     EXPECT_EQ(at(491, 454), white) << c.health;
     EXPECT_EQ(at(492, 452), grey) << c.health;
     EXPECT_EQ(countInRow(452, 311, 491, c.fill ? c.colour : white), c.fill) << c.health;
-    if (c.fill == 0) EXPECT_EQ(at(311, 452), grey) << c.health;
+    if (c.fill == 0) {
+      EXPECT_EQ(at(311, 452), grey) << c.health;
+    }
   }
   // Given a place and size.
   g->setColor(0x808080);
