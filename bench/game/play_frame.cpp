@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/game/DemoGame.h"
 #include "game/actors/cActor.h"
 #include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
@@ -34,31 +34,10 @@ constexpr double kFrameMs = 66.0;
 constexpr size_t kScreenBytes = size_t{800} * 480 * 2;
 
 // The game started once on a copy of the demo data with level 1 in play.
-struct Game {
-  harness::GameHarness h;
-  std::string root, error;
+struct Game : benchgame::DemoGame {
   bool ok = false;
-
-  Game() {
-    namespace fs = std::filesystem;
-    root = wince::makeTempFolder("km-bench-play-");
-    const std::string app = "/Vantorel/Kestrelmoor";
-    std::error_code ec;
-    fs::create_directories(root + "/data" + app, ec);
-    fs::copy_file(std::string(KM_DEMO_DATA_DIR) + app + "/data.bar",
-                  root + "/data" + app + "/data.bar", ec);
-    if (ec) {
-      error = "no demo data in " KM_DEMO_DATA_DIR;
-      return;
-    }
-    setenv("KM_BACKEND", "headless", 1);
-    harness::Options o;
-    o.dataRoot = root + "/data";
-    o.tempRoot = root + "/temp";
-    if (!h.start(o)) {
-      error = h.error();
-      return;
-    }
+  Game() : DemoGame("km-bench-play-") {
+    if (!started) return;
     if (!harness::startLevel(kLevel, &error)) return;
     // The loading steps, then FIRE once the state has run its frames.
     for (int32_t f = 0; f < 200 && cGame::gameState != GS_PLAY; ++f) {
@@ -73,11 +52,6 @@ struct Game {
       return;
     }
     ok = true;
-  }
-  ~Game() {
-    h.stop();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
   }
 };
 
