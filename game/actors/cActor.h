@@ -322,4 +322,7 @@ class cActor : public Object,
   static void selectPathSegment(int32_t path, int32_t segment);
   static void drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
                             int32_t maxHealth);
+  // Paints the actor at its place in the view (its stand-in is in
+  // game/flow/cGamePaintStandIns.cpp, beside the HUD's).
+  static void paint(cActor* actor);
 };

@@ -9,3 +9,8 @@ Object* CTouch::getInstance(cGame*) {
 }
 
 void CTouch::update(Object*) { standins::call("CTouch::update"); }
+
+bool CTouch::isZonePressed(int32_t zone) {
+  standins::call("CTouch::isZonePressed", {zone});
+  return false;
+}

@@ -3,6 +3,8 @@
 // (StandIns.h): the game has no touch object and no touch zone acts.
 #pragma once
 
+#include <cstdint>
+
 class Object;
 class cGame;
 
@@ -11,4 +13,6 @@ struct CTouch {
   static Object* getInstance(cGame* canvas);
   // One frame of the touch zones (keys synthesised from the stylus).
   static void update(Object* touch);
+  // Touch zone `zone` is pressed. The stand-in has no zones: none is.
+  static bool isZonePressed(int32_t zone);
 };

@@ -88,6 +88,19 @@ constexpr Alias kAliases[] = {
     {"cGame::shownHealth", "cGame::displayedHealth"},
     {"cGame::hintBoxOn", "cGame::hintVisible"},
     {"cGame::waveBannerX", "cGame::arenaBannerX"},
+    {"cGame::slowFall", "cGame::shaftFall"},
+    {"cGame::fallLoopTop", "cGame::shaftTop"},
+    {"cGame::fallLoopBottom", "cGame::shaftBottom"},
+    {"cGame::fallLoopEnd", "cGame::shaftEnding"},
+    {"cGame::screenFlashValue", "cGame::screenFlashTime"},
+    {"cGame::screenFlashColour", "cGame::screenFlashFade"},
+    {"cGame::powerFlashSeconds", "cGame::powerSeconds"},
+    {"cGame::powerFlashFrames", "cGame::powerFrames"},
+    {"cGame::debugMode", "cGame::cheatDebug"},
+    {"cGame::debugFreeMove", "cGame::debugFreeze"},
+    {"cActor::powerFlash", "cActor::powerActive"},
+    {"cActor::powerFlashMode", "cActor::powerTint"},
+    {"cActor::powerFlashEnded", "cActor::powerEnded"},
 };
 
 constexpr Run kRuns[] = {

@@ -428,6 +428,40 @@ class javax_microedition_rms_RecordStore;
   X(cGame, hintVisible, 985, Bool, bool)       /* hintBoxOn */                               \
   X(cGame, arenaBannerX, 986, Int, int32_t)    /* waveBannerX */
 
+// ---- cGame: the camera, the play frame and world painting (words 774-869) ----------------
+#define KM_WORDS_cGamePlay(X)                                                                   \
+  /* the camera: the winning request's values, the step, the view */                          \
+  X(cGame, cameraTargetX, 774, Int, int32_t)                                                    \
+  X(cGame, cameraTargetY, 775, Int, int32_t)                                                    \
+  X(cGame, cameraSpeed, 776, Int, int32_t)                                                      \
+  X(cGame, cameraStepX, 777, Int, int32_t)                                                      \
+  X(cGame, cameraStepY, 778, Int, int32_t)                                                      \
+  X(cGame, cameraSlowYFrames, 779, Int, int32_t) /* the vertical step is 7 while above 0 */    \
+  X(cGame, viewAnchorX, 780, Int, int32_t)       /* cameraX + 400 */                           \
+  X(cGame, viewAnchorY, 781, Int, int32_t)       /* cameraY + 246 */                           \
+  /* the play frame */                                                                         \
+  X(cGame, cutsceneSkip, 782, Byte, int8_t)                                                     \
+  X(cGame, debugFreeze, 783, Byte, int8_t) /* debugFreeMove */                                 \
+  /* world painting */                                                                         \
+  X(cGame, backgroundX, 784, Int, int32_t)                                                      \
+  X(cGame, screenFlashFade, 785, Int, int32_t) /* screenFlashColour */                          \
+  X(cGame, shaftTop, 786, Int, int32_t)        /* fallLoopTop */                                \
+  X(cGame, shaftBottom, 787, Int, int32_t)     /* fallLoopBottom */                             \
+  X(cGame, powerSeconds, 788, Int, int32_t)    /* powerFlashSeconds */                          \
+  X(cGame, powerFrames, 789, Int, int32_t)     /* powerFlashFrames */                           \
+  X(cGame, powerGaugeStep, 790, Int, int32_t)                                                   \
+  X(cGame, storyCrawl, 791, Byte, int8_t)                                                       \
+  X(cGame, storyCrawlSpeed, 792, Int, int32_t)                                                  \
+  X(cGame, storyCrawlOffset, 793, Int, int32_t)
+
+// ---- cActor: what world painting reads of the behaviours (words 1159-1163) -------------
+#define KM_WORDS_cActorPaint(X)                                                                 \
+  X(cActor, powerActive, 1159, Byte, int8_t)      /* powerFlash: the special power runs */      \
+  X(cActor, powerTint, 1160, Int, int32_t)        /* powerFlashMode: -10 the gradient */        \
+  X(cActor, powerEnded, 1161, Byte, int8_t)       /* powerFlashEnded: the one-shot trigger */   \
+  X(cActor, screenFlashHold, 1162, Int, int32_t)  /* the screen flash's repeat countdown */     \
+  X(cActor, quickTimeTarget, 1163, Ref, cActor)   /* the enemy a quick-time sequence is against */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -456,13 +490,14 @@ struct SoundPlayerStatics {
 };
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
 };
 struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
-      KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -470,7 +505,8 @@ struct cGameStatics {
   KM_WORDS_VTLibConfiguration(X) KM_WORDS_DEF(X) KM_WORDS_DEFG(X) KM_WORDS_DBG(X)                \
       KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
-              KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X)
+              KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cGamePlay(X)         \
+                  KM_WORDS_cActorPaint(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -7,15 +7,22 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   cGame::updatePlay, cGame::paintGame                 cGameStandIns.cpp (play frame, world)
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
-//   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
+//   pointerDragged, CTouch::getInstance, CTouch::update,
+//   CTouch::isZonePressed                               cGameStandIns.cpp, CTouch.cpp (touch)
+//   cActor::paint, cGame::drawHud, drawTouchControls    cGamePaintStandIns.cpp (actor
+//                                                       painting, HUD, touch controls)
+//   cGame::drawBar, drawHintBox, drawSoftKeys,
+//   updateCutscenes                                     cGamePlayStandIns.cpp (text boxes,
+//                                                       soft keys, cut-scene player)
+//   cGame::updateActor                                  cGameUpdateActorStandIn.cpp (the
+//                                                       actor update dispatch)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
 //   cGame::drawLevelLoadingScreen, loadCutscenes,
-//   resetCutscenes, initCamera                          cGameLevelStandIns.cpp (level loading)
+//   resetCutscenes                                      cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   cActor::updateBoxes, collideWithMap, isInView,

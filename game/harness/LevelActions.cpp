@@ -8,6 +8,7 @@
 #include "engine/sprite/cSprite.h"
 #include "engine/text/NumberFormat.h"
 #include "game/flow/cGame.h"
+#include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
@@ -142,6 +143,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     *why = "do takes an action: start-level N";
     return false;
   }
+  if (bool ok = false; parsePlayAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -151,12 +153,13 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     c->name = words[0];
     return true;
   }
-  *why = "no action " + words[0] + " (start-level N)";
+  *why = "no action " + words[0] + " (start-level N, hero-walk, hero-focus, camera)";
   return false;
 }
 
 bool runAction(const Command& c, std::string* why) {
   if (c.name == "start-level") return startLevel(static_cast<int32_t>(c.value.number), why);
+  if (isPlayAction(c)) return runPlayAction(c, why);
   *why = "no action " + c.name;
   return false;
 }

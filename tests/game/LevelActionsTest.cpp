@@ -29,7 +29,7 @@ std::string failures(const harness::RunResult& r) {
 TEST(LevelActions, ActionsThatDoNotReadAreRefusedWithTheirLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"@1 do", "test.km:1: do takes an action: start-level N"},
-      {"@1 do jump", "test.km:1: no action jump (start-level N)"},
+      {"@1 do jump", "test.km:1: no action jump (start-level N, hero-walk, hero-focus, camera)"},
       {"@1 do start-level", "test.km:1: do start-level takes a level number"},
       {"@1 do start-level zero", "test.km:1: do start-level takes a level number"},
       {"@1 do start-level 1 2", "test.km:1: do start-level takes a level number"},

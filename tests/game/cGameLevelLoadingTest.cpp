@@ -110,7 +110,7 @@ TEST_F(LevelLoadingTest, PlayWaitsForFrame89AndAReleaseOfFire) {
   EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
   EXPECT_EQ(take({Kind::StandIn, Kind::State}),
             (std::vector<std::string>{"cGame::drawLevelLoadingScreen 97", "cGame::resetHeroHealth",
-                                      "cGame::initCamera",
+                                      "cActor::updateBoxes 1", "cActor::updateHeroFocus 1 0",
                                       "level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY",
                                       "CTouch::update"}));
   EXPECT_EQ(get("cGame::prevGameState"), GS_LEVEL_LOADING);

@@ -185,7 +185,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
     EXPECT_TRUE(has(calls, "SoundPlayer::stopAll"));
     EXPECT_TRUE(has(calls, "cGame::resetHeroHealth"));
     EXPECT_TRUE(has(calls, "cGame::resetCutscenes"));
-    EXPECT_TRUE(has(calls, "cGame::initCamera"));
+    EXPECT_TRUE(has(calls, "cActor::updateHeroFocus 1 0"));  // the camera set-up
     // A restart from the checkpoint keeps the map as it was.
     if (c.fromCheckpoint) {
       EXPECT_EQ(cGame::collisionMap, map);
