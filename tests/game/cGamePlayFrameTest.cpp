@@ -3,8 +3,11 @@
 // frame holding against later ones, the pause key, the end of the level,
 // the cut-scene skip and the arena's wave banner.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "game/flow/SaveData.h"
+#include "game/harness/ScriptRunner.h"
 #include "runtime/lang/java_lang_System.h"
 #include "tests/support/game/PlayTestSupport.h"
 #include "tests/support/runtime/RuntimeContext.h"
@@ -347,6 +350,35 @@ TEST_F(PlayFrameTest, TheArenaBannerHoldsInTheMiddleOnlyWhileTheStateIsYoung) {
   cGame::arenaBannerX = 0;
   EXPECT_EQ(updatesOf([] { cGame::updatePlay(); }), std::vector<std::string>{"8 47"});
   cGame::cutsceneStates = nullptr;
+}
+
+// The scripted walk on level 0: the script's own expects (the camera
+// trailing the hero by the follow rule) hold, and walk frames 1, 150 and 300
+// look as the committed file says.
+using PlayFrameScript = LevelTest;
+
+TEST_F(PlayFrameScript, TheLevel0WalkGivesItsCommittedHashes) {
+  const std::string folder = KM_GAME_SCRIPTS;
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  harness::Script script;
+  std::string error;
+  ASSERT_TRUE(harness::parseScript(read(folder + "/level0-walk.km"), "level0-walk.km", folder,
+                                   &script, &error))
+      << error;
+  const harness::RunResult result = harness::runScript(h, script, {});
+  for (const harness::Failure& f : result.failures) ADD_FAILURE() << f.text;
+  ASSERT_EQ(result.hashes.size(), 381u);
+  const std::vector<uint64_t> all = result.hashes;
+  std::string picked;
+  for (size_t frame : {82u, 231u, 381u})
+    picked += harness::formatHashes({all[frame - 1]}).replace(0, 1, std::to_string(frame));
+  EXPECT_EQ(picked, read(folder + "/level0-walk.hashes"))
+      << "the frames changed; if on purpose, regenerate the file as game/harness/README.md says";
 }
 
 }  // namespace
