@@ -385,3 +385,42 @@ TEST_F(WorldPaintTest, ThePauseButtonShowsOnlyInOpenPlay) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The story text of the final level (level 7 of the demo data).
+class WorldPaintStoryTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    loadIntoPlay(7);
+  }
+};
+
+TEST_F(WorldPaintStoryTest, TheStoryTextCrawlsUpUnderTheBarsUntilItHasPassed) {
+  struct Case {
+    const char* what;
+    bool crawl;
+    int32_t speed, offset, after;
+  } cases[] = {
+      {"crawling", true, 3, 0, 30},
+      {"not started", false, 3, 0, 0},
+      {"past its end it stops", true, 3, 100000, 100000},
+  };
+  for (const Case& c : cases) {
+    cGame::storyCrawl = c.crawl ? 1 : 0;
+    cGame::storyCrawlSpeed = c.speed;
+    cGame::storyCrawlOffset = c.offset;
+    cGame::letterboxTarget = 0;
+    h.takeEvents();
+    for (int i = 0; i < 10; ++i) cGame::paintGame();
+    const std::vector<std::string> steps = paintTrace(h.takeEvents());
+    EXPECT_EQ(get("cGame::storyCrawlOffset"), c.after) << c.what;
+    EXPECT_EQ(get("cGame::letterboxTarget"), 100) << c.what;
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "story crawl"), 10) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace gametest
