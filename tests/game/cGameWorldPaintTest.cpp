@@ -303,6 +303,22 @@ TEST_F(WorldPaintTest, TheParallaxMeetsTheLevelsRightEdgeAndANarrowLevelKeepsItA
       EXPECT_TRUE(contains(paint(), "parallax " + std::to_string(c.x))) << c.what;
     }
   });
+  // Auto-scroll levels scroll the background a third as fast, from the
+  // left of its whole tiles (floor division: -5 / 3 is -2).
+  struct AutoScroll {
+    int32_t cameraX, x;
+  } autoScroll[] = {{480, -952}, {0, -792}, {-5, -791}};
+  for (const AutoScroll& c : autoScroll) {
+    freshCast();
+    cGame::level = 2;
+    cGame::backgroundWidth = 1600;
+    cGame::cameraX = c.cameraX;
+    const std::vector<std::string> steps = paint();
+    EXPECT_TRUE(contains(steps, "parallax " + std::to_string(c.x))) << c.cameraX;
+    EXPECT_TRUE(contains(steps, "sky"));
+    EXPECT_FALSE(contains(steps, "layer 2"));
+  }
+  cGame::level = 0;
   // The narrow levels are logged once.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& l) {
