@@ -19,9 +19,6 @@ using PlayFrameTest = PlayTest;
 
 constexpr int32_t kLevel0Limit = 373;  // seconds
 
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-  return std::find(v.begin(), v.end(), s) != v.end();
-}
 bool startsAny(const std::vector<std::string>& v, const std::string& prefix) {
   return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
 }
@@ -32,12 +29,6 @@ std::vector<int32_t> saveBytes() {
   return v;
 }
 
-// A scene that runs (the cut-scene player is not built: it never ends).
-void runningScene() {
-  ShortArray* states = ShortArray::newArray(1);
-  ShortArray::set(states, 0, 0);
-  cGame::cutsceneStates = states;
-}
 
 TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatever) {
   struct Case {

@@ -23,15 +23,7 @@ std::vector<std::string> paintTrace(const std::vector<harness::Event>& events) {
   return out;
 }
 
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-  return std::find(v.begin(), v.end(), s) != v.end();
-}
 
-void runningScene() {
-  ShortArray* states = ShortArray::newArray(1);
-  ShortArray::set(states, 0, 0);
-  cGame::cutsceneStates = states;
-}
 
 // The back buffer's pixel (RGB565).
 uint16_t backPixel(int32_t x, int32_t y) {

@@ -4,6 +4,7 @@
 // recorded (the actor updates, the painter's steps, the actors painted).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,17 @@ class StandInTap : public gamerecorder::Sink {
   gamerecorder::Sink* next_;
   std::function<void(const std::string&)> onCall_;
 };
+
+inline bool contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// A cut-scene that runs (the cut-scene player is not built: it never ends).
+inline void runningScene() {
+  ShortArray* states = ShortArray::newArray(1);
+  ShortArray::set(states, 0, 0);
+  cGame::cutsceneStates = states;
+}
 
 class PlayTest : public LevelTest {
  protected:
