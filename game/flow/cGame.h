@@ -216,7 +216,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // ---- sound (cGameSound.cpp) ----------------------------------------------------------------
   // SoundPlayer::play while sound effects are on.
   static void playSfx(int32_t id, int32_t second);
-  // SoundPlayer::play while music is on (nothing in the game calls it).
+  // SoundPlayer::play while music is on.
   static void playMusic(int32_t id, int32_t second);
   // Paused: stops every sound. Otherwise, on an auto-scroll level
   // (cGame::levelKinds 2) with music on, plays SND_SCROLL_MUSIC.

@@ -55,10 +55,6 @@ void leavePlay(int32_t to, const char* how) {
   cGame::noteStateChange(from, to, how);
 }
 
-void musicIfOn(int32_t id) {
-  if (cGame::musicEnabled) SoundPlayer::play(id, 1);
-}
-
 bool isActive(const cActor* a) {
   const int32_t f = a->flags;
   return (a->viewDistance < kNearView && (f & cActor::kFlagHidden) == 0) ||
@@ -134,7 +130,7 @@ void cGame::updatePlay() {
     if (gameMode == GAME_MODE_TIME_TRIAL && !cgame::playFrameHasSwitched() &&
         isPlayLimitExceeded()) {
       SoundPlayer::stopAll();
-      musicIfOn(SND_LEVEL_FAILED);
+      playMusic(SND_LEVEL_FAILED, 1);
       freezeAnimations = true;
       clearKeys();
       leavePlay(GS_LEVEL_FAILED, "time trial over");
@@ -152,7 +148,7 @@ void cGame::updatePlay() {
       return;
     }
     playOutSkippedScenes();
-    if (isKeyPressed(GK_SOFT_RIGHT) && sfxEnabled) SoundPlayer::play(SND_MENU_CONFIRM, 1);
+    if (isKeyPressed(GK_SOFT_RIGHT)) playSfx(SND_MENU_CONFIRM, 1);
     cutsceneSkip = 0;
     clearKeys();
   }
@@ -171,7 +167,7 @@ void cGame::updatePlay() {
     endCountdown += 1;
     if (endCountdown == kEndCountdownFrames) {
       SoundPlayer::stopAll();
-      if (level != kLastLevel) musicIfOn(SND_LEVEL_COMPLETE);
+      if (level != kLastLevel) playMusic(SND_LEVEL_COMPLETE, 1);
       freezeAnimations = false;
       clearKeys();
       leavePlay(GS_LEVEL_RESULTS, "level end");
