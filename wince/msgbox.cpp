@@ -79,6 +79,14 @@ int showSdl(const Buttons& b, const std::string& text, const std::string& captio
       flags |= SDL_MESSAGEBOX_INFORMATION;
       break;
   }
+  // Without a display no box can be shown, and SDL would still fork a child
+  // to try (to keep its locale change out of this process): a fork of a
+  // process whose other threads may hold the allocator's lock can leave that
+  // child waiting for ever, and us waiting for it.
+  if (!settings().hasDisplay) {
+    detail::log("msgbox: \"%s\" cannot be shown: there is no display", caption.c_str());
+    return 0;
+  }
   const SDL_MessageBoxData data{flags,   nullptr, caption.c_str(), text.c_str(),
                                 b.count, buttons, nullptr};
   int pressed = -1;

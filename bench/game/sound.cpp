@@ -5,6 +5,8 @@
 // each in ms and in 66 ms frames; and one SoundPlayer::play of a loaded
 // effect, in us, beside the start of its player alone
 // ("Sound/play_start_only_ref"). The goal: the load in under 3 frames.
+// Every figure is wall-clock time, as a frame of the game sees it (the
+// players' own threads take part).
 //
 // The demo data root is read as it is (KM_DEMO_DATA_DIR); the media server
 // is not there, so the one MIDI slot's messages answer at once after a first
@@ -135,9 +137,15 @@ void startReference(benchmark::State& state) { startEffect(state, false); }
 
 }  // namespace
 
-BENCHMARK(readEntriesReference)->Name("Sound/load_entries_only_ref")->Unit(benchmark::kMillisecond);
-BENCHMARK(loadAll)->Name("Sound/load_64_slots")->Unit(benchmark::kMillisecond);
-BENCHMARK(startReference)->Name("Sound/play_start_only_ref")->Unit(benchmark::kMicrosecond);
-BENCHMARK(playEffect)->Name("Sound/play_effect")->Unit(benchmark::kMicrosecond);
+BENCHMARK(readEntriesReference)
+    ->Name("Sound/load_entries_only_ref")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(loadAll)->Name("Sound/load_64_slots")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startReference)
+    ->Name("Sound/play_start_only_ref")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(playEffect)->Name("Sound/play_effect")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

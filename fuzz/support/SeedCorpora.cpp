@@ -211,6 +211,31 @@ Seeds actorParamSeeds() {
   return {{"level", level}, {"runner", runner}, {"odd", odd}};
 }
 
+// levelpaths: node records of 11 bytes: id, property, x, y, next id (u16
+// little-endian each), a kind byte (low bit: a path's start).
+Bytes pathNode(int16_t id, int16_t property, int16_t x, int16_t y, int16_t next, bool start) {
+  Bytes b;
+  for (int16_t v : {id, property, x, y, next}) {
+    b.push_back(static_cast<uint8_t>(v & 0xFF));
+    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  b.push_back(start ? 1 : 0);
+  return b;
+}
+
+Seeds levelPathSeeds() {
+  // Two paths (one with segment properties), a start without points, a
+  // chain that loops, an unknown next id.
+  Bytes paths = cat({pathNode(1, static_cast<int16_t>(0x8000), 0, 0, 2, true),
+                     pathNode(2, 3, 100, 300, 3, false), pathNode(3, 4, 400, 300, 4, false),
+                     pathNode(4, 0, 400, 100, -1, false), pathNode(5, 16, 0, 0, 6, true),
+                     pathNode(6, 0, 50, 50, 7, false), pathNode(7, 0, 90, 50, -1, false)});
+  Bytes odd = cat({pathNode(10, 0, 0, 0, -1, true), pathNode(11, 0, 0, 0, 12, true),
+                   pathNode(12, 0, 5, 5, 13, false), pathNode(13, 0, 9, 9, 12, false),
+                   pathNode(14, 0, 0, 0, 99, true), pathNode(15, 0, 1, 1, -1, false)});
+  return {{"paths", paths}, {"odd", odd}};
+}
+
 // levelpack: a setting byte (level, restart, mode, checkpoint), entry 0 and
 // entry 11 each after a u16 length, then entry 12.
 Bytes levelPackInput(uint8_t setting, const std::vector<kit::ObjectRecord>& objects, int32_t width,
@@ -452,6 +477,7 @@ const std::map<std::string, std::function<Seeds()>>& corpora() {
       {"fuzz_actorparams", actorParamSeeds},
       {"fuzz_saverecord", saveRecordSeeds},
       {"fuzz_levelpack", levelPackSeeds},
+      {"fuzz_levelpaths", levelPathSeeds},
       {"fuzz_engine_lzma", lzmaSeeds},
       {"fuzz_engine_packindex", packSeeds},
       {"fuzz_engine_sprite", spriteSeeds},

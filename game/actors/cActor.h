@@ -24,9 +24,16 @@
 //   cActorAnimation.cpp    animation changes, knock-back, AI state, the
 //                          animation step, release, links
 //   cActorFields.cpp       the fields by name (the frame harness reads them)
-//   cActorStandIns.cpp     recorded stand-ins of the physics, tile, path and
-//                          painting routines built later
+//   cActorPhysics.cpp      the physics step, steering, the boxes, overlap,
+//                          the activity test, snapping, the hold meter
+//   cActorTiles.cpp        tile collision: depths, sampling, resolution,
+//                          dropping, landing, the probe statics
+//   cActorPaths.cpp        the level path readers and probes, linked routes
+//   cActorEffects.cpp      effects, the attached icon, the probe-point test
+//   cActorStandIns.cpp     recorded stand-in of the health bar's painter
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
+//   enemies/               the enemies' and bosses' behaviours by type
+//                          (enemies/EnemyServices.h)
 //   mechanisms/            the mechanisms' behaviours by type, the trigger
 //                          action, the checkpoint record
 //                          (mechanisms/MechanismServices.h, CheckpointRecord.h)
@@ -38,6 +45,7 @@
 #include <cstdint>
 
 #include "game/actors/ActorType_2010.h"
+#include "game/actors/enemies/EnemyServices.h"
 #include "game/actors/hero/HeroServices.h"
 #include "game/actors/mechanisms/MechanismServices.h"
 #include "game/flow/DEF.h"
@@ -182,6 +190,7 @@ class cActor : public Object,
                public ActorType_2010,
                public DEF,
                public cActorHeroServices,
+               public cActorEnemyServices,
                public cActorMechanismServices {
   KM_CLASS(cActor, cid::cActor, Object)
   KM_REFS(cActor, collisionBox, attackBox, frameBox, sprite, child, linked, params, refs, data,
@@ -313,13 +322,102 @@ class cActor : public Object,
   static void release(cActor* actor);
   static void setLinked(cActor* actor, cActor* other);
 
-  // ---- recorded stand-ins (cActorStandIns.cpp) --------------------------------------------------
-  // The box update: answers the collision box as it stands.
+  // ---- physics and boxes (cActorPhysics.cpp) ---------------------------------------------------
+  // Snap alignment bits of snapToActor: one horizontal and one vertical
+  // choice, the first that matches in this order.
+  static constexpr int32_t SNAP_LEFT = 0x2;
+  static constexpr int32_t SNAP_RIGHT = 0x8;
+  static constexpr int32_t SNAP_HCENTRE = 0x4;
+  static constexpr int32_t SNAP_TOP = 0x10;
+  static constexpr int32_t SNAP_BOTTOM = 0x40;
+  static constexpr int32_t SNAP_VCENTRE = 0x20;
+  // One physics step: the pixel copies taken up (keeping the fractions),
+  // the position moved by the speed, the speed by the acceleration, the
+  // acceleration consumed.
+  static void updatePhysics(cActor* actor);
+  // Steers toward (targetX, targetY) (24.8) at `speed`; true once within
+  // arriveDistance (a distance of 0 always counts as arrived).
+  static bool moveTowards(cActor* actor, int32_t targetX, int32_t targetY, int32_t speed,
+                          int32_t arriveDistance, bool useX, bool useY);
+  // The three boxes from the current frame with the per-type rows; answers
+  // the collision box (an attached icon in mode 1: a new box, its stored one
+  // moved by its position). An actor without a sprite keeps the boxes it
+  // has: the origin goes into them once, when they are made.
   static IntArray* updateBoxes(cActor* actor);
-  static void collideWithMap(cActor* actor);
-  // The activity test: answers "not in view".
+  // Overlap with shared edges; a point box overlaps nothing; a null or
+  // short box writes constant string 106 to System.out and answers false.
+  static bool rectsIntersect(IntArray* a, IntArray* b);
+  // Whether the actor is active this frame; sets viewDistance.
   static bool isInView(cActor* actor);
+  // The auto-scroll depth window of the actor's type (s + low < z < s + high).
+  static bool isInDepthWindow(cActor* actor);
+  // Places `moved` against the anchor's collision box (self, a and b unused).
+  static void snapToActor(cActor* self, int32_t a, int32_t b, int32_t anchorAlign,
+                          int32_t movedAlign, cActor* anchor, cActor* moved);
+  // A solid tile (12 or more) one pixel ahead in the direction of vx: vx = 0.
+  static bool isBlockedAhead(cActor* self, cActor* actor);
+  // The key-hold meter (cActor::mashMeter): rises on a press of keyMask,
+  // else falls (below 0 too); capped at full; whether it is full.
+  static bool updateHoldMeterRaw(cActor* self, int32_t keyMask, int32_t full, int32_t rise,
+                                 int32_t fall);
+  // A new int[4]: {x, y, w, h} of rectangle rectIndex of a sprite frame
+  // (zeros while the sprite is not loaded).
+  static IntArray* getFrameRect(cActor* actor, int32_t frame, int32_t rectIndex);
+
+  // ---- tile collision (cActorTiles.cpp) ---------------------------------------------------------
+  // Depth of pixel (x, y) below its tile's ground line; sets onGround.
+  static int32_t groundDepthAt(cActor* actor, int32_t x, int32_t y);
+  static int32_t checkGroundAtCentre(cActor* actor);
+  static void snapToGroundAtCentre(cActor* actor);
+  // Fills the probe statics; answers the depth under the feet.
+  static int32_t sampleTiles(cActor* actor);
+  static void resolveTileCollision(cActor* actor, bool checkFloor);
+  // Drops the actor onto the ground below it (not on auto-scroll levels).
+  static void collideWithMap(cActor* actor);
+  static void collideWithTiles(cActor* actor);
+  // Whether the slope snap moved the actor.
+  static bool snapToSlope(cActor* actor);
+  static void pushOutOfCeiling(cActor* actor);
+  static void pushOutOfFloor(cActor* actor);
+  static void alignLeftToTile(cActor* actor);
+  static void alignRightToTile(cActor* actor);
+  static void raiseToCeiling(cActor* actor);
+  static void dropToGround(cActor* actor);
+  static bool landOnTiles(cActor* actor, int32_t threshold, int32_t aiState, int32_t anim);
+  // riseOutOfTiles: the side-wall step.
+  static bool pushOutOfWall(cActor* actor, int32_t threshold, int32_t aiState, int32_t anim,
+                            bool fromLeft);
+  // Nothing in the game calls these two.
+  static int32_t groundDepthUnderFeet(cActor* actor);
+  static bool landOnGround(cActor* actor);
+
+  // ---- level paths and linked routes (cActorPaths.cpp) --------------------------------------
+  // The readers answer 0 (select: nothing) for a negative index, and, with
+  // a log line, for a path at or past pathCount or a segment at or past the
+  // path's segment count.
+  static int32_t getPathTableValue(int32_t path);
+  static int32_t getPathValue(int32_t path, int32_t segment);
   static void selectPathSegment(int32_t path, int32_t segment);
+  static bool probePathObject(cActor* actor, int32_t path, int32_t segment, int32_t dx, int32_t dy,
+                              bool keepSense);
+  static bool testPathObjectBelow(cActor* actor, int32_t path, int32_t segment);
+  // One frame along the linked route; true at the route's end, at a closed
+  // gate, or (stopAtNode) at each node. A node without a data array is an
+  // open gate; a mover without a linked node has ended its route.
+  static bool moveToLinkedEx(cActor* mover, bool useX, bool useY, bool stopAtNode,
+                             bool ignoreGate);
+  static bool moveToLinked(cActor* mover, bool useX, bool useY);
+
+  // ---- the framework's own behaviours (cActorEffects.cpp) -----------------------------------
+  static void updateEffect(cActor* actor);       // type 3
+  static void updateDeathEffect(cActor* actor);  // type 97
+  static void updateAttachedIcon(cActor* icon);  // type 7
+  // One of the three probe points in data[8..13] lies in rect (edges
+  // included); false unless data has 14 elements or more.
+  static bool isProbeInRect(cActor* actor, IntArray* rect);
+  static void refreshHeroFocus(cActor* actor);
+
+  // ---- recorded stand-ins (cActorStandIns.cpp) --------------------------------------------------
   static void drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
                             int32_t maxHealth);
   // Paints the actor at its place in the view (its stand-in is in

@@ -10,7 +10,7 @@
 //   cGameActorList.cpp    the actor and cut-scene lists, the lookups
 //   cGameDisplayList.cpp  the display list, the rising decoration
 //   cGameSnapshots.cpp    the snapshots and the checkpoint's removed marks
-//   cGamePathStandIns.cpp the level path builder's recorded stand-ins
+//   cGamePaths.cpp        the level path builder
 //
 // Game thread only; nothing allocates but findActorsByType and the first
 // rising decoration.
@@ -86,11 +86,13 @@ struct cGameActors {
   // Forgets the removed marks (with cGame::objectStatus at a fresh start).
   static void clearCheckpointRemovals();
 
-  // ---- the level paths (cGamePathStandIns.cpp) --------------------------------------------------
-  // Recorded stand-ins until the path builder is built. addPathNode keeps
-  // the zone record (int[6] {id, kind, property, x, y, next id}) in
-  // cGame::pathNodes (Object[600], made by the first record of a level; a
-  // record beyond 600 is dropped); buildPaths leaves the records there.
+  // ---- the level paths (cGamePaths.cpp) ---------------------------------------------------------
+  // addPathNode keeps the node record (int[6] {id, kind, property, x, y,
+  // next id}) in cGame::pathNodes (Object[600], made by the first record of
+  // a level; a record beyond 600 is dropped). buildPaths links the records
+  // and makes a path of cActor::pathList for each start (kind 0) with at
+  // least one node after it; a start past the 100th is left out and a chain
+  // stops after 600 nodes (each logged). The records are dropped.
   static void addPathNode(IntArray* record);
   static void buildPaths();
 };

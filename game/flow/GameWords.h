@@ -224,6 +224,43 @@ class javax_microedition_rms_RecordStore;
   X(cActor, focusScrollY, 1031, Int, int32_t)  /* -1 after a level reset */                  \
   X(cActor, lastSpawnerId, 1032, Int, int32_t) /* the arena spawner that spawned last */
 
+// ---- cActor: the tile probes, shared by every actor (words 577-620) -------------------
+// One set for all actors: the last sampling or resolution wrote them, for
+// whichever actor it ran.
+#define KM_WORDS_cActorTiles(X)                                                                \
+  X(cActor, tileHead, 577, Int, int32_t)        /* tileAtHead: (x, box top) */                  \
+  X(cActor, tileBelowHead, 578, Int, int32_t)   /* one tile below tileHead */                   \
+  X(cActor, tileAboveFeet, 579, Int, int32_t)   /* tileAtFeet: one tile above tileFeet */       \
+  X(cActor, tileBelowFeet, 580, Int, int32_t)   /* one tile below tileFeet */                   \
+  X(cActor, tileFeetLeft, 581, Int, int32_t)    /* tileUnderLeft */                             \
+  X(cActor, tileFeetRight, 582, Int, int32_t)   /* tileUnderRight */                            \
+  X(cActor, tileFeetPrev, 583, Int, int32_t)    /* tileFeet of the sampling before */           \
+  X(cActor, tileMidLeft, 584, Int, int32_t)     /* (box left, middle row) */                    \
+  X(cActor, tileMidRight, 585, Int, int32_t)                                                    \
+  X(cActor, tileTopLeft, 586, Int, int32_t)     /* the four box corners */                      \
+  X(cActor, tileTopRight, 587, Int, int32_t)                                                    \
+  X(cActor, tileBottomLeft, 588, Int, int32_t)                                                  \
+  X(cActor, tileBottomRight, 589, Int, int32_t)                                                 \
+  X(cActor, floorCheck, 590, Byte, int8_t)      /* the resolution stands the actor on ground */ \
+  X(cActor, offSlope, 591, Byte, int8_t)                                                        \
+  X(cActor, headBumped, 592, Byte, int8_t)      /* hitCeiling */                                \
+  X(cActor, wallLeft, 593, Byte, int8_t)                                                        \
+  X(cActor, wallRight, 594, Byte, int8_t)                                                       \
+  X(cActor, wallScanLeft, 595, Int, int32_t)    /* wallTileLeft: largest value met */           \
+  X(cActor, wallScanRight, 596, Int, int32_t)   /* wallTileRight */                             \
+  X(cActor, wallRowsLeft, 597, Int, int32_t)    /* wallHeightLeft: contact height in rows */    \
+  X(cActor, wallRowsRight, 598, Int, int32_t)   /* wallHeightRight */
+
+// ---- cActor: the update dispatch's statics (words 1033-1090) ---------------------------
+#define KM_WORDS_cActorDispatch(X)                                                             \
+  X(cActor, heroMeterShown, 1033, Byte, int8_t)       /* onBeam: the hold meter shows */       \
+  X(cActor, heroMeterShownBefore, 1034, Byte, int8_t) /* wasOnBeam: it showed the frame before */ \
+  X(cActor, actionHint, 1035, Byte, int8_t) /* one frame: the touch controls light the action button */
+
+// ---- cGame: what the actor update reads of the play frame (words 920-959) ---------------
+#define KM_WORDS_cGameDispatch(X) \
+  X(cGame, debugFreeze, 920, Bool, bool) /* debugFreeMove: only the hero is updated */
+
 // ---- VantoKM10 (words 661-663) ---------------------------------------------------------
 #define KM_WORDS_VantoKM10(X) X(VantoKM10, game, 661, Ref, cGame)
 
@@ -441,7 +478,6 @@ class javax_microedition_rms_RecordStore;
   X(cGame, viewAnchorY, 781, Int, int32_t)       /* cameraY + 246 */                           \
   /* the play frame */                                                                         \
   X(cGame, cutsceneSkip, 782, Byte, int8_t)                                                     \
-  X(cGame, debugFreeze, 783, Byte, int8_t) /* debugFreeMove */                                 \
   /* world painting */                                                                         \
   X(cGame, backgroundX, 784, Int, int32_t)                                                      \
   X(cGame, screenFlashFade, 785, Int, int32_t) /* screenFlashColour */                          \
@@ -490,14 +526,16 @@ struct SoundPlayerStatics {
 };
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
-      KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_cActorTiles(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorDispatch(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
 };
 struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
-      KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -505,8 +543,9 @@ struct cGameStatics {
   KM_WORDS_VTLibConfiguration(X) KM_WORDS_DEF(X) KM_WORDS_DEFG(X) KM_WORDS_DBG(X)                \
       KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
-              KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cGamePlay(X)         \
-                  KM_WORDS_cActorPaint(X)
+              KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cActorTiles(X)     \
+                  KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
+                      KM_WORDS_cActorPaint(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

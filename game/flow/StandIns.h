@@ -16,8 +16,6 @@
 //   cGame::drawBar, drawHintBox, drawSoftKeys,
 //   updateCutscenes                                     cGamePlayStandIns.cpp (text boxes,
 //                                                       soft keys, cut-scene player)
-//   cGame::updateActor                                  cGameUpdateActorStandIn.cpp (the
-//                                                       actor update dispatch)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
@@ -25,9 +23,10 @@
 //   resetCutscenes                                      cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
-//   cActor::updateBoxes, collideWithMap, isInView,
-//   selectPathSegment, drawHealthBar                    game/actors/cActorStandIns.cpp
-//   cGame::addPathNode, buildPaths                      game/actors/cGamePathStandIns.cpp
+//   cActor::drawHealthBar                               game/actors/cActorStandIns.cpp
+//   the enemies' and bosses' behaviours by type
+//   (cGame::updateSoldier, cActor::updateRunnerPursuer,
+//   ...)                                                game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type,
 //   cGame::handlePlatformContact, cActor::activateTarget
 //                                                       game/actors/mechanisms/MechanismServices.cpp

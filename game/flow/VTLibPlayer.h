@@ -13,9 +13,10 @@
 // layers', so it lives in the object.)
 //
 //   VTLibPlayer* p = newObject<VTLibPlayer>(4, sounds, types, cached);
-//   p->queue(0, VTLibPlayer::kPlay, 3, 10, 0, 80);  // sound 3, priority 10, loop for ever, volume
-//   80 p->update();                                     // runs the queued commands
-//   p->startUpdates();                               // or a thread: update() every 66 ms
+//   // sound 3, priority 10, looping for ever, volume 80
+//   p->queue(0, VTLibPlayer::kPlay, 3, 10, 0, 80);
+//   p->update();        // runs the queued commands
+//   p->startUpdates();  // or a thread: update() every 66 ms
 //
 // A command is {kind, sound, a, b, c}:
 //   1 load    a priority        the sound's player made from the table (a playing channel

@@ -34,11 +34,11 @@
 //                        painter call of parts built later (cut-scene
 //                        player, text boxes, soft keys)
 //   cGamePaintStandIns.cpp the stand-ins of the actor painter and the HUD
-//   cGameUpdateActorStandIn.cpp  the actor update's stand-in
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's
-// (game/actors/hero/HeroServices.h) and the mechanisms'
+// (game/actors/hero/HeroServices.h), the enemies'
+// (game/actors/enemies/EnemyServices.h) and the mechanisms'
 // (game/actors/mechanisms/MechanismServices.h) are its own too, as are
 // the engine's static operations (cGame::readPackEntry,
 // cGame::cos, cGame::fillRectTranslucent, ...): it inherits their structs.
@@ -61,6 +61,7 @@
 #include "engine/text/NumberFormat.h"
 #include "engine/tiles/TileLayer.h"
 #include "game/actors/cGameActors.h"
+#include "game/actors/enemies/EnemyServices.h"
 #include "game/actors/hero/HeroServices.h"
 #include "game/actors/mechanisms/MechanismServices.h"
 #include "game/flow/DEF.h"
@@ -95,6 +96,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
               public cGameByteCodec,
               public cGameActors,
               public cGameHeroServices,
+              public cGameEnemyServices,
               public cGameMechanismServices,
               public cGameLevel {
   KM_CLASS(cGame, cid::cGame, javax_microedition_lcdui_Canvas)
@@ -245,6 +247,11 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static java_io_InputStream* openRecordStream(String* name);
   static void eraseStore(String* name);
 
+  // ---- the actor update (game/actors/cGameUpdateActor.cpp) ------------------------------------
+  // One frame of one actor: the freezes, the shaft fall, physics, the depth
+  // step, its type's behaviour, the boxes, the facing bit.
+  static void updateActor(cActor* actor);
+
   // ---- the camera (cGameCamera.cpp) ------------------------------------------------------------
   // Keeps {x, y, speed, mode, priority} when the priority is at least the
   // kept request's: among equal priorities the last request of a frame wins.
@@ -281,9 +288,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void paintFrontLayer(int32_t x, int32_t y);
   static void drawLetterbox();
   static void drawStoryCrawl();
-
-  // ---- the actor update (cGameUpdateActorStandIn.cpp) ----------------------------------------
-  static void updateActor(cActor* actor);
 
   // ---- the HUD's stand-ins (cGamePaintStandIns.cpp, with cActor::paint's) ------------------
   static void drawHud();

@@ -100,7 +100,7 @@ void cGame::updateCamera(int32_t flags) {
   }
 
   // 5. Debug freeze: the hero in the middle.
-  if (debugFreeze != 0 && hero) {
+  if (debugFreeze && hero) {
     cameraX = jsub(hero->x, kScreenW / 2);
     cameraY = jsub(hero->y, kScreenH / 2);
   }

@@ -106,7 +106,7 @@ bool playFrameHasSwitched() { return cGame::gameState != GS_PLAY; }
 void cGame::updatePlay() {
   // 1. The hint box is shown again by the hint objects of this frame.
   hintVisible = false;
-  if (cheatDebug && isKeyPressed(GK_STAR)) debugFreeze = debugFreeze != 0 ? 0 : 1;
+  if (cheatDebug && isKeyPressed(GK_STAR)) debugFreeze = !debugFreeze;
 
   // 2. Arena mode: the letterbox of the start, then the wave banner.
   if (gameMode == GAME_MODE_ARENA) {

@@ -8,6 +8,7 @@
 #include "engine/sprite/cSprite.h"
 #include "engine/text/NumberFormat.h"
 #include "game/flow/cGame.h"
+#include "game/harness/ActorActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/StaticClass.h"
@@ -153,12 +154,14 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     c->name = words[0];
     return true;
   }
-  *why = "no action " + words[0] + " (start-level N, hero-walk, hero-focus, camera)";
+  if (isActorAction(words[0])) return parseActorAction(words, c, why);
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera)";
   return false;
 }
 
 bool runAction(const Command& c, std::string* why) {
   if (c.name == "start-level") return startLevel(static_cast<int32_t>(c.value.number), why);
+  if (c.name == "update-actor" || c.name.rfind("tile ", 0) == 0) return runActorAction(c, why);
   if (isPlayAction(c)) return runPlayAction(c, why);
   *why = "no action " + c.name;
   return false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -60,10 +61,38 @@ RecordStoreNaming naming() {
 // for its file work may be stopped for good when it wants the token back
 // (the runtime's shutdown), and the thread that shut down may then write the
 // same store; it waits until the other one's file work is over. The wait is
-// bounded, for a file system that hangs.
-std::timed_mutex gFileWork;
-constexpr auto kFileWorkWait = std::chrono::seconds(5);
-std::atomic<int> gFileWorkWaiting{0};
+// bounded, for a file system that hangs. (A flag under a plain mutex rather
+// than a timed mutex, whose timed lock the thread checker cannot follow.)
+class FileWorkTurn {
+ public:
+  // False when another thread's file work has not ended within the wait.
+  bool take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
+    const bool free = freed_.wait_for(lock, kWait, [this] { return !busy_; });
+    --waiting_;
+    if (free) busy_ = true;
+    return free;
+  }
+  void give() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      busy_ = false;
+    }
+    freed_.notify_one();
+  }
+  int waiting() const { return waiting_.load(); }
+
+  static constexpr auto kWait = std::chrono::seconds(5);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  bool busy_ = false;
+  std::atomic<int> waiting_{0};
+};
+
+FileWorkTurn gFileWork;
 std::atomic<Store::FileWorkObserver> gObserver{nullptr};
 
 // Runs the file work of `work` (native memory only: no runtime object, no
@@ -71,17 +100,16 @@ std::atomic<Store::FileWorkObserver> gObserver{nullptr};
 template <class Work>
 Status outsideTheRuntime(const char* operation, Work&& work) {
   SafeRegion region;
-  std::unique_lock<std::timed_mutex> turn(gFileWork, std::defer_lock);
-  ++gFileWorkWaiting;
-  const bool mine = turn.try_lock_for(kFileWorkWait);
-  --gFileWorkWaiting;
-  if (!mine) {
+  if (!gFileWork.take()) {
     Log::print(
         "javax_microedition_rms_RecordStore: another thread's file work has not ended "
         "within %lld s; %s is not done",
-        static_cast<long long>(kFileWorkWait.count()), operation);
+        static_cast<long long>(FileWorkTurn::kWait.count()), operation);
     return Status::Failed;
   }
+  struct Give {
+    ~Give() { gFileWork.give(); }
+  } give;
   if (Store::FileWorkObserver o = gObserver.load()) o(operation, true);
   const Status status = work();
   if (Store::FileWorkObserver o = gObserver.load()) o(operation, false);
@@ -312,4 +340,4 @@ javax_microedition_rms_RecordEnumerationImpl* Store::enumerateRecords(Object*, O
 ObjectArray* Store::listRecordStores() { return ObjectArray::newArray(0); }
 
 void Store::setFileWorkObserver(FileWorkObserver observer) { gObserver = observer; }
-int Store::fileWorkWaiting() { return gFileWorkWaiting.load(); }
+int Store::fileWorkWaiting() { return gFileWork.waiting(); }

@@ -29,7 +29,15 @@ std::string failures(const harness::RunResult& r) {
 TEST(LevelActions, ActionsThatDoNotReadAreRefusedWithTheirLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"@1 do", "test.km:1: do takes an action: start-level N"},
-      {"@1 do jump", "test.km:1: no action jump (start-level N, hero-walk, hero-focus, camera)"},
+      {"@1 do jump", "test.km:1: no action jump (start-level N, update-actor, tile, hero-walk, hero-focus, camera)"},
+      {"@1 do update-actor", "test.km:1: do update-actor takes player or an actor id"},
+      {"@1 do update-actor hero", "test.km:1: do update-actor takes player or an actor id"},
+      {"@1 do tile fall player",
+       "test.km:1: do tile takes a routine (collideWithMap, resolveTileCollision, "
+       "collideWithTiles, dropToGround, sampleTiles, snapToSlope) and player or an actor id"},
+      {"@1 do tile collideWithMap",
+       "test.km:1: do tile takes a routine (collideWithMap, resolveTileCollision, "
+       "collideWithTiles, dropToGround, sampleTiles, snapToSlope) and player or an actor id"},
       {"@1 do start-level", "test.km:1: do start-level takes a level number"},
       {"@1 do start-level zero", "test.km:1: do start-level takes a level number"},
       {"@1 do start-level 1 2", "test.km:1: do start-level takes a level number"},

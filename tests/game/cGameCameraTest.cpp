@@ -40,7 +40,7 @@ void ordinaryLevel(int32_t x = 0, int32_t y = 0) {
   cGame::cameraSlowYFrames = 0;
   cGame::shakeAmplitude = 0;
   cGame::shakeContinuous = false;
-  cGame::debugFreeze = 0;
+  cGame::debugFreeze = false;
   cGame::resetCameraRequest();
 }
 
@@ -211,8 +211,7 @@ TEST_F(CameraTest, TheSetUpSnapsOntoTheHeroAndAsksItsFocus) {
     cGame::focusOverrideY = -20;
     cGame::cameraSpeed = 9;
     const std::vector<std::string> calls = callsOf([] { cGame::initCamera(); });
-    EXPECT_EQ(calls, (std::vector<std::string>{"cActor::updateBoxes 1", "cActor::updateHeroFocus 1 0"}))
-        << c.what;
+    EXPECT_EQ(calls, (std::vector<std::string>{"cActor::updateHeroFocus 1 0"})) << c.what;
     EXPECT_EQ(int32_t{cGame::cameraX}, c.x) << c.what;
     EXPECT_EQ(int32_t{cGame::cameraY}, c.y) << c.what;
     EXPECT_EQ(int32_t{cGame::focusOverrideX}, 0) << c.what;
@@ -224,7 +223,7 @@ TEST_F(CameraTest, TheSetUpSnapsOntoTheHeroAndAsksItsFocus) {
 TEST_F(CameraTest, DebugFreezeCentresTheHeroWithinTheBounds) {
   ordinaryLevel(0, 0);
   hero(2000, 900, false);
-  cGame::debugFreeze = 1;
+  cGame::debugFreeze = true;
   cGame::requestCamera(100, 100, 25, CAM_SNAP, CAM_PRIORITY_ACTOR);
   cGame::updateCamera(CAM_UPDATE_FRAME);
   EXPECT_EQ(int32_t{cGame::cameraX}, 1600);

@@ -49,11 +49,10 @@ void setSnapshotShort(int32_t k, int32_t offset, int32_t v) {
 bool has(const std::vector<std::string>& calls, const std::string& call) {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
-// The hero settles on the tile map once when it is made; a restart at a
-// checkpoint of parameter 7 = 0 settles it once more.
-int64_t settles(const std::vector<std::string>& calls) {
-  return std::count(calls.begin(), calls.end(), "cActor::collideWithMap 1");
-}
+// The hero settles on the tile map when it is made, and again at a restart
+// at a checkpoint of parameter 7 = 0: level 0's ground under x 1200 and
+// x 1560 has its top row at y 384.
+constexpr int32_t kGroundY = 383;
 
 TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
   struct Case {
@@ -73,22 +72,22 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
          EXPECT_EQ(stats(), (std::vector<int32_t>{0, 3, 0, 0, 0, 31}));
          EXPECT_FALSE(cGame::player->facing);
          EXPECT_EQ(cGame::player->x, 96);  // made afresh
-         EXPECT_EQ(settles(calls), 1);
+         EXPECT_EQ(cGame::player->y, kGroundY);
          EXPECT_EQ(get("cGame::powerGaugeShown"), 0);
        }},
       {"from a checkpoint that settles the hero", true,
        [] {
-         writeCheckpoint(2, 1200, 383, 0, true, 3, 4, 59, 1);
+         writeCheckpoint(2, 1200, 300, 0, true, 3, 4, 59, 1);
          setStats({0, 1, 0, 0, 0, 0});
        },
-       [](const std::vector<std::string>& calls) {
+       [](const std::vector<std::string>&) {
          cActor* hero = cGame::player;
          EXPECT_EQ(hero->x, 1200);
-         EXPECT_EQ(hero->y, 383);
+         EXPECT_EQ(hero->y, kGroundY);  // dropped from 300 onto the ground
+         EXPECT_EQ(hero->fy, kGroundY << 8);
          EXPECT_EQ(hero->fx, 1200 << 8);
          EXPECT_TRUE(hero->facing);
          EXPECT_EQ(hero->anim, 0);
-         EXPECT_EQ(settles(calls), 2);
          EXPECT_EQ(stats(), (std::vector<int32_t>{3, 2, 59000, 4, 0, 31}));  // the gauge full
          EXPECT_EQ(get("cGame::powerGaugeShown"), 1);                      // level 0: bytes 21-22
          EXPECT_EQ(get("cActor::restartValueA"), 12);
@@ -96,11 +95,11 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
          EXPECT_EQ(get("cActor::checkpoint[0]"), 2);  // the record stays
        }},
       {"from a checkpoint that places the hero exactly", true,
-       [] { writeCheckpoint(10, 1560, 383, 1, false, 0, 0, 0, 0); },
-       [](const std::vector<std::string>& calls) {
+       [] { writeCheckpoint(10, 1560, 300, 1, false, 0, 0, 0, 0); },
+       [](const std::vector<std::string>&) {
          EXPECT_EQ(cGame::player->x, 1560);
+         EXPECT_EQ(cGame::player->y, 300);  // not settled
          EXPECT_FALSE(cGame::player->facing);
-         EXPECT_EQ(settles(calls), 1);
          EXPECT_EQ(get("cGame::powerGaugeShown"), 0);
        }},
       {"from a checkpoint on an auto-scroll level", true,
@@ -108,10 +107,10 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
          writeCheckpoint(2, 1200, 0, 0, false, 0, 0, 0, 0);
          cGame::level = 2;
        },
-       [](const std::vector<std::string>& calls) {
+       [](const std::vector<std::string>&) {
          EXPECT_EQ(cGame::player->anim, 199);
          EXPECT_EQ(cGame::player->x, 1200);
-         EXPECT_EQ(settles(calls), 1);
+         EXPECT_EQ(cGame::player->y, 0);  // no settling on auto-scroll levels
        }},
       {"objects with their state and without", true,
        [] {
@@ -159,8 +158,8 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
          EXPECT_NE(cGame::findActorById(6), nullptr);
          EXPECT_EQ(get("cGame::objectStatus[4]"), 0);
          EXPECT_EQ(get("cGame::inputBlockFrames"), 2);
-         EXPECT_EQ(cGame::mapWidth, 40);  // the map is loaded again
-         EXPECT_EQ(settles(calls), 1);
+         EXPECT_EQ(cGame::mapWidth, 60);  // the map is loaded again
+         EXPECT_EQ(cGame::player->y, kGroundY);
        }},
   };
   for (const Case& c : cases) {

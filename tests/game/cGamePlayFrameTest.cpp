@@ -62,25 +62,27 @@ TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatev
 }
 
 TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
+  // Pickups (20) and a moving platform (47): their behaviours' calls name
+  // them in the order of the updates.
   cActor* hero = freshCast();
   cActor* linked = listedActor(50, 20);
   hero->linked = linked;
-  hero->child = loneActor(51, 7);
+  hero->child = loneActor(51, 20);
   cActor* carrier = listedActor(60, 47);
-  carrier->child = loneActor(61, 7);
+  carrier->child = loneActor(61, 20);
   cActor* doomed = listedActor(70, 20);
-  doomed->child = loneActor(71, 7);
+  doomed->child = loneActor(71, 20);
   // While they are updated, 60 makes a new actor and 70 is removed.
   StandInTap tap([](const std::string& call) {
-    if (call == "cGame::updateActor 60 47") listedActor(80, 3);
-    if (call == "cGame::updateActor 70 20") cGame::removeActor(cGame::findActorById(70));
+    if (call == "cGame::updateMovingPlatform 60") listedActor(80, 20);
+    if (call == "cActor::updatePickup 70") cGame::removeActor(cGame::findActorById(70));
   });
-  EXPECT_EQ(updatesOf([] { cGame::updateActors(); }),
-            (std::vector<std::string>{"1 0", "50 20", "51 7",  // the hero, its linked, its child
-                                      "50 20",                 // the linked one again, listed
-                                      "60 47", "61 7",         // a carrier and its child
-                                      "70 20",                 // removed: its child is not run
-                                      "80 3"}));               // added during the pass
+  EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),
+            (std::vector<std::string>{"1", "50", "51",  // the hero, its linked, its child
+                                      "50",             // the linked one again, listed
+                                      "60", "61",       // a carrier and its child
+                                      "70",             // removed: its child is not run
+                                      "80"}));          // added during the pass
 }
 
 TEST_F(PlayFrameTest, TheCutscenePassRunsTheSceneTypesAndSomeOnlyWithoutASkip) {
@@ -363,7 +365,7 @@ TEST_F(PlayFrameScript, TheLevel0WalkGivesItsCommittedHashes) {
       << error;
   const harness::RunResult result = harness::runScript(h, script, {});
   for (const harness::Failure& f : result.failures) ADD_FAILURE() << f.text;
-  ASSERT_EQ(result.hashes.size(), 381u);
+  ASSERT_EQ(result.hashes.size(), 481u);
   const std::vector<uint64_t> all = result.hashes;
   std::string picked;
   for (size_t frame : {82u, 231u, 381u})

@@ -236,7 +236,10 @@ TEST_F(PlatformRequest, TheBrowserProgramGetsTheUrlUnchangedAsOneArgument) {
   env_.set("KM_BACKEND", "sdl").set("DISPLAY", nullptr).set("WAYLAND_DISPLAY", nullptr);
   env_.set("KM_BROWSER", script.c_str()).reload();
   const char* url = "http://example.com/a?b=$(touch%20x)&c='d';e";
+  rt::LogCapture log;
   EXPECT_FALSE(request(url));
+  // No box is tried without a display (trying it would fork this threaded process).
+  EXPECT_THAT(log.text(), HasSubstr("cannot be shown: there is no display"));
   std::string argv;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {

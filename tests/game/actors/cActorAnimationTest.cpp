@@ -211,36 +211,41 @@ TEST_F(ActorAnimationTest, FrozenAnimationsLeaveOnlyTheHudAndDecorationSpritesMo
 }
 
 TEST_F(ActorAnimationTest, CentredAndOnFeetChangesUseTheBoxAsItStands) {
+  // The box comes from the sprite's frame: {-5, -20, 5, 0} about the origin.
   cActor* a = actor(85, 3);
   a->sprite = handle();
   a->anim = 0;
-  a->x = 0;
-  a->y = 0;
-  a->collisionBox = newBox(100, 200, 131, 260);
+  a->x = 120;
+  a->y = 260;
   a->animEnded = true;
   std::vector<std::string> calls = callsOf([&] { cActor::setAnimCentred(a, 3); });
-  EXPECT_EQ(calls, std::vector<std::string>{"cActor::updateBoxes 3"});
-  EXPECT_EQ(a->x, 115);  // (100 + 131) >> 1
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(box(a->collisionBox), (std::vector<int32_t>{115, 240, 125, 260}));
+  EXPECT_EQ(a->x, 120);  // (115 + 125) >> 1
+  a->y = 0;
   EXPECT_EQ(a->y, 0);
   EXPECT_EQ(a->anim, 3);
   EXPECT_EQ(a->prevAnim, 0);
 
-  a->x = 7;
-  cActor::setAnimCentred(a, 118);  // keeps x
-  EXPECT_EQ(a->x, 7);
-  cActor::setAnimOnFeet(a, 118);
-  EXPECT_EQ(a->x, 115);
-  EXPECT_EQ(a->y, 260);
+  // An actor without a sprite keeps the box it has.
+  cActor* b = actor(85, 4);
+  b->collisionBox = newBox(100, 200, 131, 260);
+  b->x = 7;
+  cActor::setAnimCentred(b, 118);  // keeps x
+  EXPECT_EQ(b->x, 7);
+  cActor::setAnimOnFeet(b, 118);
+  EXPECT_EQ(b->x, 115);  // (100 + 131) >> 1
+  EXPECT_EQ(b->y, 260);
 
   // The end of a one-shot animation parks on its last frame first.
   a->anim = 0;
   a->frame = 0;
   a->animEnded = true;
-  a->collisionBox = newBox(-11, 0, -20, 0);
   cActor::setAnimAligned(a, 0, 0x1);
   EXPECT_EQ(a->frame, 2);
-  cActor::setAnimCentred(a, 3);
-  EXPECT_EQ(a->x, -16);  // (-31) >> 1, arithmetic
+  b->collisionBox = newBox(-11, 0, -20, 0);
+  cActor::setAnimCentred(b, 5);
+  EXPECT_EQ(b->x, -16);  // (-31) >> 1, arithmetic
 }
 
 TEST_F(ActorAnimationTest, AlignedChangesOnTheCurrentBox) {
@@ -282,14 +287,17 @@ TEST_F(ActorAnimationTest, AlignedChangesOnTheCurrentBox) {
     EXPECT_EQ(a->anim, 9);
     EXPECT_EQ(a->prevAnim, 4);
   }
-  // Without 0x1 the animation changes first and the boxes are updated.
+  // Without 0x1 the animation changes first and the boxes are updated: the
+  // sprite's box {-5, -20, 5, 0} about (70, 130).
   cActor* b = actor(85, 4);
+  b->sprite = handle();
   b->anim = 4;
+  b->x = 70;
+  b->y = 130;
   b->collisionBox = newBox(60, 100, 91, 150);
-  EXPECT_EQ(callsOf([&] { cActor::setAnimAligned(b, 9, 0x1000 | 0x80); }),
-            std::vector<std::string>{"cActor::updateBoxes 4"});
-  EXPECT_EQ(b->x, 91);
-  EXPECT_EQ(b->y, 150);
+  EXPECT_TRUE(callsOf([&] { cActor::setAnimAligned(b, 0, 0x1000 | 0x80); }).empty());
+  EXPECT_EQ(b->x, 75);
+  EXPECT_EQ(b->y, 130);
 }
 
 TEST_F(ActorAnimationTest, KnockBack) {

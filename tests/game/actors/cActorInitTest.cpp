@@ -52,7 +52,8 @@ TEST_F(ActorInitTest, EveryTypesSetUp) {
   cActor* other = actor(39, 8);
   cGame::addActor(other);
 
-  const auto updates = std::vector<std::string>{"cActor::updateBoxes 50"};
+  // The box update and the drop onto the map are real: nothing is recorded.
+  const auto updates = std::vector<std::string>{};
   using V = std::vector<int32_t>;
   const Row rows[] = {
       {"the hero",
@@ -68,11 +69,11 @@ TEST_F(ActorInitTest, EveryTypesSetUp) {
         {"cActor::fallStartY", 500},
         {"cGame::heroMaxHealth", 52},
         {"anim", 0}},
-       {"cActor::collideWithMap 50"}},
+       updates},
       {"the hero just below a tile edge",
        rec(0, 96, 504, {}),
        {{"y", 527}, {"cActor::fallStartY", 504}},
-       {"cActor::collideWithMap 50"}},
+       updates},
       {"the hero on an auto-scroll level",
        rec(0, 1000, 300, {}),
        {{"z", 300},
@@ -81,7 +82,7 @@ TEST_F(ActorInitTest, EveryTypesSetUp) {
         {"cActor::arenaLeft", 200},
         {"cActor::arenaRight", 1800},
         {"cGame::scrollPos", 300 << 8}},
-       {"cActor::collideWithMap 50"},
+       updates,
        true},
       {"a checkpoint",
        rec(1, 1200, 383, {{5, 2}}),
@@ -488,11 +489,13 @@ TEST_F(ActorInitTest, TheRivalOnLevelSixAndTheBossesSatellites) {
     EXPECT_EQ(s->layer, 100);
     EXPECT_EQ(s->x, 400);
     EXPECT_EQ(s->id, -1);
+    ASSERT_NE(s->collisionBox, nullptr) << i;  // the spawn made its boxes
+    EXPECT_EQ(box(s->collisionBox), (std::vector<int32_t>{395, 280, 405, 300})) << i;
   }
   EXPECT_EQ(ObjectArray::get(boss->refs, 12), nullptr);
   EXPECT_EQ(get("cActor::lastSpawned"), 0);
   EXPECT_EQ(get("cGame::actorCount"), 0);
-  EXPECT_EQ(calls.size(), 13u);  // twelve satellites' boxes and the boss's
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(ActorInitTest, TheHerosStartingAnimationPlaysItsCue) {
@@ -501,8 +504,7 @@ TEST_F(ActorInitTest, TheHerosStartingAnimationPlaysItsCue) {
   EXPECT_EQ(callsOf([&] {
               hero = fromParams(rec(0, 96, 383, {{5, 5}}));
             }),
-            (std::vector<std::string>{"SoundPlayer::play 24 1 started DummyPlayer",
-                                      "cActor::collideWithMap 50"}));
+            (std::vector<std::string>{"SoundPlayer::play 24 1 started DummyPlayer"}));
   EXPECT_EQ(hero->anim, 5);
   EXPECT_GE(get("cActor::heroAnimTime"), 0);
 }

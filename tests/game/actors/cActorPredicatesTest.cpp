@@ -324,15 +324,20 @@ TEST_F(ActorPredicatesTest, MovesAcrossAPathSegment) {
       {"beside a slope's end", 0, 0, 100, 100, 120, 110, 0, 20, false, 120 << 8, 120 << 8},
   };
   for (const Case& c : cases) {
-    cActor::currentSegmentX0 = c.x0 << 8;
-    cActor::currentSegmentY0 = c.y0 << 8;
-    cActor::currentSegmentX1 = c.x1 << 8;
-    cActor::currentSegmentY1 = c.y1 << 8;
+    // The segment is segment 0 of a path of two points, path 0 of the level.
+    IntArray* path = IntArray::newArray(12);
+    IntArray::set(path, 1, 1);
+    IntArray::set(path, 6, c.x0 << 8);
+    IntArray::set(path, 7, c.y0 << 8);
+    IntArray::set(path, 8, c.x1 << 8);
+    IntArray::set(path, 9, c.y1 << 8);
+    ObjectArray::set(cActor::pathList, 0, path);
+    cActor::pathCount = 1;
     bool crosses = false;
     const std::vector<std::string> calls = callsOf([&] {
-      crosses = cActor::collidesWithMargin(c.ax << 8, c.ay << 8, 2, 3, c.dx << 8, c.dy << 8);
+      crosses = cActor::collidesWithMargin(c.ax << 8, c.ay << 8, 0, 0, c.dx << 8, c.dy << 8);
     });
-    EXPECT_EQ(calls, std::vector<std::string>{"cActor::selectPathSegment 2 3"}) << c.what;
+    EXPECT_TRUE(calls.empty()) << c.what;
     EXPECT_EQ(crosses, c.crosses) << c.what;
     EXPECT_EQ(get("cActor::crossingPoint[0]"), c.cx) << c.what;
     EXPECT_EQ(get("cActor::crossingPoint[1]"), c.cy) << c.what;
@@ -340,13 +345,14 @@ TEST_F(ActorPredicatesTest, MovesAcrossAPathSegment) {
     EXPECT_EQ(get("cActor::currentSegmentX1"), c.x1) << c.what;
     EXPECT_EQ(get("cActor::currentSegmentY1"), c.y1) << c.what;
   }
-  // More than 384 pixels from the segment: rejected before anything else.
+  // More than 384 pixels from the segment: rejected before anything else
+  // (path -1 selects nothing: the segment stays as set here).
   cActor::currentSegmentX0 = 0;
   cActor::currentSegmentY0 = 100 << 8;
   cActor::currentSegmentX1 = 200 << 8;
   cActor::currentSegmentY1 = 100 << 8;
   IntArray::set(cActor::crossingPoint, 0, 5);
-  EXPECT_FALSE(cActor::collidesWithMargin(100 << 8, (100 + 385) << 8, 0, 0, 0, -(390 << 8)));
+  EXPECT_FALSE(cActor::collidesWithMargin(100 << 8, (100 + 385) << 8, -1, -1, 0, -(390 << 8)));
   EXPECT_EQ(get("cActor::crossingPoint[0]"), 5);
   EXPECT_EQ(get("cActor::currentSegmentY0"), 100 << 8);
 }

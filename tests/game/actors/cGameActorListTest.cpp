@@ -156,9 +156,12 @@ TEST_F(ActorListTest, TheDisplayListTakesAFullListTheCutsceneActorsAndTheHero) {
 
 TEST_F(ActorListTest, BuildingTheDisplayList) {
   autoScroll(false);
-  // Listed actors out of view (no activity test answers "in view" yet):
+  // Listed actors two half screens from the view centre (out of view):
   // plain ones stay out, always-active and linked ones go in, unpainted
   // ones too (their painter skips them).
+  cGame::cameraX = 0;
+  cGame::cameraY = 0;
+  cGame::viewRect = newBox(0, 0, 799, 479);
   struct Listed {
     int32_t id, flags, layer;
   };
@@ -166,6 +169,7 @@ TEST_F(ActorListTest, BuildingTheDisplayList) {
                           Listed{4, 0x80 | 0x10, 100}, Listed{5, 0x20, 100}}) {
     cActor* a = actor(39, l.id, l.layer);
     a->flags = l.flags;
+    a->x = -400;
     cGame::addActor(a);
   }
   cGame::removeActor(cGame::findActorById(5));  // a freed slot is skipped
@@ -173,21 +177,25 @@ TEST_F(ActorListTest, BuildingTheDisplayList) {
   cGame::player = hero;
   cActor* scene = actor(39, 20, 100);
   scene->flags = 0x10;
+  scene->sprite = handle();
+  scene->x = -400;
   cGame::addCutsceneActor(scene);
 
   // No cut-scene runs: the cut-scene actors are not looked at.
-  std::vector<std::string> calls = callsOf([] { cGame::buildDisplayLists(); });
+  cGame::buildDisplayLists();
   EXPECT_EQ(drawnIds(), (std::vector<int32_t>{3, 2, 4, 9}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"cActor::isInView 1", "cActor::isInView 2",
-                                             "cActor::isInView 3", "cActor::isInView 4"}));
 
   // While one runs, a cut-scene actor goes in only when in view.
   cGame::cutsceneStates = ShortArray::newArray(2);
   ShortArray::set(cGame::cutsceneStates, 0, -1);
   ShortArray::set(cGame::cutsceneStates, 1, 0);
-  calls = callsOf([] { cGame::buildDisplayLists(); });
-  EXPECT_EQ(calls.back(), "cActor::isInView 20");
+  cGame::buildDisplayLists();
   EXPECT_EQ(drawnIds(), (std::vector<int32_t>{3, 2, 4, 9}));
+  scene->x = 400;
+  scene->y = 240;
+  cGame::buildDisplayLists();
+  EXPECT_EQ(drawnIds(), (std::vector<int32_t>{3, 2, 4, 20, 9}));
+  scene->x = -400;
 
   // An unpainted hero stays out.
   hero->flags = 0x80;
@@ -280,7 +288,8 @@ TEST_F(ActorListTest, SpawnedActorsAndAttachedIcons) {
   EXPECT_EQ(made->z, 8);
   EXPECT_TRUE(made->facing);
   EXPECT_EQ(made->fx, 0);  // the physics step takes the pixel copy up
-  EXPECT_EQ(calls, std::vector<std::string>{"cActor::updateBoxes -1"});
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(box(made->collisionBox), (std::vector<int32_t>{295, 180, 305, 200}));  // its frame's
   EXPECT_EQ(get("cGame::actorCount"), 0);  // not listed
 
   cActor::attachChild(parent, 5, 310, 180);

@@ -96,12 +96,43 @@ class PlayTest : public LevelTest {
       if (t.rfind(prefix, 0) == 0) out.push_back(t);
     return out;
   }
-  // The actors updated by `f`, "id type" each.
+  // The actors that `f` updated, "id type" each: the hero, its linked actor
+  // and child, then the listed actors in slot order and their children. An
+  // update is seen by the one-shot freeze, which the next update of an
+  // actor only clears: every actor of the cast is frozen first.
   template <class F>
   std::vector<std::string> updatesOf(F f) {
+    std::vector<cActor*> cast;
+    auto add = [&cast](cActor* a) {
+      if (a && std::find(cast.begin(), cast.end(), a) == cast.end()) cast.push_back(a);
+    };
+    if (cActor* hero = cGame::player) {
+      add(hero);
+      add(hero->linked);
+      add(hero->child);
+    }
+    for (int32_t i = 0; i < cGame::actorCount; ++i)
+      if (Object* o = ObjectArray::get(cGame::actors, i)) {
+        add(static_cast<cActor*>(o));
+        add(static_cast<cActor*>(o)->child);
+      }
+    for (cActor* a : cast) a->freeze = true;
+    f();
     std::vector<std::string> out;
-    for (const std::string& t : recorded(f, {Kind::StandIn}, "cGame::updateActor "))
-      out.push_back(t.substr(std::string("cGame::updateActor ").size()));
+    for (cActor* a : cast)
+      if (!a->freeze) out.push_back(std::to_string(a->id) + " " + std::to_string(a->type));
+    for (cActor* a : cast) a->freeze = false;
+    return out;
+  }
+  // The behaviours that `f` ran, by the ids their recorded calls name (the
+  // hero's and the pickups' and moving platforms' seams), in call order.
+  template <class F>
+  std::vector<std::string> behavioursOf(F f) {
+    std::vector<std::string> out;
+    for (const std::string& t : recorded(f, {Kind::StandIn}))
+      for (const char* routine :
+           {"cGame::updateHero ", "cActor::updatePickup ", "cGame::updateMovingPlatform "})
+        if (t.rfind(routine, 0) == 0) out.push_back(t.substr(std::string(routine).size()));
     return out;
   }
 };

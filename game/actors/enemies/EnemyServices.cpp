@@ -1,0 +1,71 @@
+// The enemies' seam: the behaviours by type as recorded stand-ins
+// (game/flow/StandIns.h) until the enemies are built, and the rival's
+// choice of routine.
+#include "game/actors/enemies/EnemyServices.h"
+
+#include "game/actors/cActor.h"
+#include "game/flow/StandIns.h"
+#include "game/flow/cGame.h"
+
+// Each behaviour: X(owner, routine). Recorded with the actor's id and type.
+#define KM_ENEMY_BEHAVIOURS(X)                                                                   \
+  X(cGame, updateProjectile) X(cGame, updateSoldier) X(cGame, updateWeakSoldier)                 \
+  X(cGame, updateHeavySoldier) X(cGame, updateDivingEnemy) X(cGame, updateRivalBoss)             \
+  X(cGame, updateRivalRunner) X(cGame, updateBoss) X(cGame, updatePatrolSoldier)                 \
+  X(cGame, updateGrabberEnemy) X(cGame, updateEliteSoldier) X(cGame, updateMountCreature)       \
+  X(cActor, updateRunnerPursuer) X(cActor, updateAttackCoordinator)
+
+#define KM_OWNER_cGame cGameEnemyServices
+#define KM_OWNER_cActor cActorEnemyServices
+#define KM_DEFINE_BEHAVIOUR(owner, routine)                                                \
+  void KM_OWNER_##owner::routine(cActor* actor) {                                          \
+    standins::call(#owner "::" #routine, {actor ? actor->id : -1, actor ? actor->type : 0}); \
+  }
+KM_ENEMY_BEHAVIOURS(KM_DEFINE_BEHAVIOUR)
+#undef KM_DEFINE_BEHAVIOUR
+
+namespace enemies {
+
+namespace {
+
+constexpr int32_t kRivalLevel = 6;
+constexpr int32_t kDrivenByBoss = 500;
+
+void updateRival(cActor* rival) {
+  if (rival->aiState >= kDrivenByBoss) return;
+  if (cGame::level == kRivalLevel)
+    cGame::updateRivalBoss(rival);
+  else
+    cGame::updateRivalRunner(rival);
+}
+
+struct TypeBehaviour {
+  int32_t type;
+  Behaviour behaviour;
+};
+
+constexpr TypeBehaviour kByType[] = {
+    {cActor::PROJECTILE, &cGame::updateProjectile},
+    {cActor::RUNNER_PURSUER, &cActor::updateRunnerPursuer},
+    {cActor::SOLDIER, &cGame::updateSoldier},
+    {cActor::WEAK_SOLDIER, &cGame::updateWeakSoldier},
+    {cActor::HEAVY_SOLDIER, &cGame::updateHeavySoldier},
+    {cActor::ATTACK_COORDINATOR, &cActor::updateAttackCoordinator},
+    {cActor::DIVING_ENEMY, &cGame::updateDivingEnemy},
+    {cActor::RIVAL, &updateRival},
+    {cActor::BOSS, &cGame::updateBoss},
+    {cActor::PATROL_SOLDIER, &cGame::updatePatrolSoldier},
+    {cActor::GRABBER_ENEMY, &cGame::updateGrabberEnemy},
+    {cActor::ELITE_SOLDIER, &cGame::updateEliteSoldier},
+    {cActor::MOUNT_CREATURE, &cGame::updateMountCreature},
+};
+
+}  // namespace
+
+Behaviour behaviourOf(int32_t type) {
+  for (const TypeBehaviour& t : kByType)
+    if (t.type == type) return t.behaviour;
+  return nullptr;
+}
+
+}  // namespace enemies

@@ -1,0 +1,313 @@
+// cGame::updateActor: the behaviour each type runs (the hero's, the
+// enemies' and the mechanisms' seams record their calls), the freezes, the
+// damped shaft fall, the depth step, the facing bit, and the framework's
+// own behaviours: effects, attached icons, types 91 and 96, the probe
+// points.
+#include <map>
+
+#include "tests/support/game/ActorTestSupport.h"
+
+namespace gametest {
+namespace {
+
+using ActorDispatchTest = ActorTest;
+
+// The routine that type `type` runs, as its recorded call ("" for none).
+std::map<int32_t, std::string> routines() {
+  std::map<int32_t, std::string> r = {
+      {-2, "cGame::updateProjectile"},      {1, "cActor::updateCheckpoint"},
+      {2, "cGame::updateTriggerZone"},      {4, "cActor::updateScriptObject"},
+      {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
+      {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
+      {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
+      {34, "cActor::updateRunnerTrigger"},  {37, "cActor::updateRunnerHero"},
+      {41, "cActor::updateRunnerContactHazard"}, {42, "cGame::updatePowerPlatform"},
+      {47, "cGame::updateMovingPlatform"},  {52, "cActor::updateRunnerTimedHazard"},
+      {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
+      {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
+      {67, "cGame::updateTimedHazard"},     {81, "cActor::updateHookCarrier"},
+      {82, "cActor::updateStateRelay"},     {83, "cGame::updateLift"},
+      {84, "cGame::updateLever"},           {85, "cGame::updateSoldier"},
+      {86, "cGame::updateWeakSoldier"},     {88, "cActor::updatePathGate"},
+      {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
+      {98, "cGame::updateCrumblingPlatform"}, {99, "cActor::updateKillTrap"},
+      {100, "cGame::updateHeavySoldier"},   {101, "cActor::updateChaser"},
+      {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
+      {105, "cActor::updatePuzzleController"}, {106, "cActor::updateDroppedPickup"},
+      {107, "cActor::updateSpringboard"},   {108, "cActor::updateAttackCoordinator"},
+      {109, "cActor::updateHangingCarrier"}, {110, "cGame::updateDivingEnemy"},
+      {112, "cGame::updateDoor"},           {113, "cActor::updateHintTrigger"},
+      {114, "cActor::updateBreakableWall"}, {116, "cGame::updateCrank"},
+      {117, "cGame::updateLift"},           {118, "cGame::updateRivalRunner"},
+      {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
+      {131, "cGame::updatePeriodicTrap"},   {132, "cGame::updateGrabberEnemy"},
+      {133, "cGame::updatePushBlock"},      {134, "cGame::updateSwingingObstacle"},
+      {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
+      {137, "cActor::updateBlockSwitch"},   {138, "cGame::updateRotationHub"},
+      {139, "cGame::updateSinkingSurface"}, {140, "cGame::updateMountCreature"},
+      {145, "cActor::updateCutsceneTrigger"},
+  };
+  return r;
+}
+
+bool isEnemy(int32_t type) {
+  for (int32_t t : {-2, 61, 85, 86, 100, 108, 110, 118, 119, 130, 132, 136, 140})
+    if (t == type) return true;
+  return false;
+}
+
+TEST_F(ActorDispatchTest, OneRoutinePerType) {
+  autoScroll(false);
+  const std::map<int32_t, std::string> table = routines();
+  for (int32_t type = -3; type <= 150; ++type) {
+    cActor* a = actor(type, 5);
+    const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
+    std::vector<std::string> want;
+    if (type == 0) {
+      want = {"cGame::updateHero 5", "cActor::updateHeroFocus 5 0"};
+    } else if (auto it = table.find(type); it != table.end()) {
+      want = {it->second + " 5" + (isEnemy(type) ? " " + std::to_string(type) : "")};
+    }
+    EXPECT_EQ(calls, want) << "type " << type;
+  }
+  // The rival: by level, and nothing once the boss drives it.
+  struct Rival {
+    int32_t level, aiState;
+    std::vector<std::string> calls;
+  };
+  for (const Rival& r : {Rival{6, 0, {"cGame::updateRivalBoss 5 118"}},
+                         Rival{6, 499, {"cGame::updateRivalBoss 5 118"}},
+                         Rival{0, 499, {"cGame::updateRivalRunner 5 118"}}, Rival{6, 500, {}},
+                         Rival{3, 700, {}}}) {
+    cGame::level = r.level;
+    cActor* a = actor(118, 5);
+    a->aiState = r.aiState;
+    EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), r.calls) << r.level << " " << r.aiState;
+  }
+}
+
+TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
+  autoScroll(false);
+  struct Case {
+    const char* what;
+    int32_t type;
+    bool freeze, debugFreeze;
+    bool runs;         // physics, behaviour, boxes and facing bit
+    bool keepsSpeeds;  // a frozen actor that does not run
+  };
+  const Case cases[] = {
+      {"frozen", 85, true, false, false, false},
+      {"a frozen crumbling platform keeps its speeds", 98, true, false, false, true},
+      {"42 ignores the freeze", 42, true, false, true, false},
+      {"113 ignores the freeze", 113, true, false, true, false},
+      {"138 ignores the freeze", 138, true, false, true, false},
+      {"the debug freeze stops others", 85, false, true, false, true},
+      {"and the runner hero", 37, false, true, false, true},
+      {"but not the hero", 0, false, true, true, false},
+      {"nothing frozen", 85, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    cActor* a = actor(c.type, 5);
+    a->freeze = c.freeze;
+    cGame::debugFreeze = c.debugFreeze;
+    a->x = 100;
+    a->fx = 100 << 8;
+    a->vx = 512;
+    a->vy = 3;
+    a->ax = 7;
+    a->ay = 9;
+    a->facing = true;
+    a->flags = 0;
+    const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
+    EXPECT_FALSE(a->freeze) << c.what;
+    EXPECT_EQ(calls.empty(), !c.runs) << c.what;
+    EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;
+    EXPECT_EQ(a->flags & 1, c.runs ? 1 : 0) << c.what;  // the facing bit
+    if (!c.runs) {
+      EXPECT_EQ(a->vx, c.keepsSpeeds ? 512 : 0) << c.what;
+      EXPECT_EQ(a->ay, c.keepsSpeeds ? 9 : 0) << c.what;
+    }
+  }
+  cGame::debugFreeze = false;
+  // The facing bit follows facing both ways.
+  cActor* a = actor(85, 5);
+  a->flags = 0x11;
+  cGame::updateActor(a);
+  EXPECT_EQ(a->flags, 0x10);
+}
+
+TEST_F(ActorDispatchTest, TheShaftFall) {
+  autoScroll(false);
+  cGame::shaftFall = true;
+  struct Case {
+    int32_t type, anim, vy, vyAfter, moved;  // moved: sub-pixels this frame
+  };
+  const Case cases[] = {
+      {0, 0, 256, 256, 256},     {0, 0, 2000, 256, 256},   {0, 0, 4000, 1440, 1440},
+      {0, 24, 4000, 4000, 4000}, {0, 254, 4000, 4000, 4000}, {98, 0, 3000, 3000, 440},
+      {85, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
+  };
+  for (const Case& c : cases) {
+    cActor* a = actor(c.type, 5);
+    a->anim = c.anim;
+    a->vy = c.vy;
+    a->fy = 0;
+    cGame::updateActor(a);
+    EXPECT_EQ(a->vy, c.vyAfter) << c.type << " " << c.anim << " " << c.vy;
+    EXPECT_EQ(a->fy, c.moved) << c.type << " " << c.anim << " " << c.vy;
+  }
+  cGame::shaftFall = false;
+  cActor* a = actor(0, 5);
+  a->vy = 4000;
+  cGame::updateActor(a);
+  EXPECT_EQ(a->fy, 4000);
+}
+
+TEST_F(ActorDispatchTest, TheDepthStepOnlyInsideTheWindow) {
+  cGame::scrollPos = 1000 << 8;
+  cGame::narrowDepthWindow = false;
+  struct Case {
+    bool autoScroll;
+    int32_t z, flags;
+    bool moves;
+  };
+  for (const Case& c : {Case{true, 900, 0, true}, Case{true, 990, 0, false},
+                        Case{true, 800, 0, false}, Case{true, 990, 0x10, true},
+                        Case{false, 900, 0, false}}) {
+    autoScroll(c.autoScroll);
+    cActor* a = actor(39, 5);
+    a->z = c.z;
+    a->fz = (c.z << 8) + 7;
+    a->vz = 512;
+    a->az = 256;
+    a->flags = c.flags;
+    cGame::updateActor(a);
+    EXPECT_EQ(a->z, c.moves ? c.z + 2 : c.z) << c.z;
+    EXPECT_EQ(a->vz, c.moves ? 768 : 512) << c.z;
+    EXPECT_EQ(a->az, c.moves ? 0 : 256) << c.z;
+  }
+  autoScroll(false);
+}
+
+TEST_F(ActorDispatchTest, TheHerosMeterFlagsAndTheFrameworksOwnTypes) {
+  autoScroll(false);
+  cActor* hero = actor(0, 1);
+  cActor::heroMeterShown = 1;
+  cActor::heroMeterShownBefore = 1;
+  cGame::updateActor(hero);
+  EXPECT_EQ(get("cActor::heroMeterShown"), 0);
+  EXPECT_EQ(get("cActor::heroMeterShownBefore"), 0);
+
+  // Effects go when their animation has ended, parked on its last frame.
+  for (int32_t type : {3, 97}) {
+    cActor* e = actor(type, -1);
+    e->sprite = handle();
+    e->anim = 0;
+    cGame::addActor(e);
+    cGame::updateActor(e);
+    EXPECT_EQ(cGame::actorCount, 1);
+    e->animEnded = true;
+    cGame::updateActor(e);
+    EXPECT_EQ(e->frame, 2) << type;
+    EXPECT_EQ(ObjectArray::get(cGame::actors, 0), nullptr) << type;
+    cGame::removeAllActors();
+  }
+  // Type 91 goes at the end of animation 2; type 96 goes to (0, 0).
+  cActor* t91 = actor(91, -1);
+  cGame::addActor(t91);
+  t91->animEnded = true;
+  cGame::updateActor(t91);
+  EXPECT_NE(ObjectArray::get(cGame::actors, 0), nullptr);
+  t91->anim = 2;
+  t91->animEnded = true;
+  cGame::updateActor(t91);
+  EXPECT_EQ(ObjectArray::get(cGame::actors, 0), nullptr);
+  cActor* t96 = actor(96, -1);
+  t96->sprite = handle();
+  t96->anim = 0;
+  t96->x = 50;
+  t96->y = 60;
+  cGame::updateActor(t96);
+  EXPECT_EQ(t96->x, 50);
+  t96->animEnded = true;
+  cGame::updateActor(t96);
+  EXPECT_EQ(t96->x, 0);
+  EXPECT_EQ(t96->y, 0);
+  EXPECT_EQ(t96->frame, 2);
+
+  // The probe points: only a data array with all three is read.
+  cActor* shot = actor(-2, -1);
+  IntArray* rect = newBox(10, 10, 20, 20);
+  for (int32_t length : {0, 10, 13}) {
+    shot->data = IntArray::newArray(length);
+    EXPECT_FALSE(cActor::isProbeInRect(shot, rect)) << length;
+  }
+  shot->data = IntArray::newArray(14);
+  struct Probe {
+    int32_t i, x, y;
+    bool in;
+  };
+  for (const Probe& p : {Probe{8, 20, 20, true}, Probe{10, 10, 15, true}, Probe{12, 15, 10, true},
+                         Probe{12, 21, 15, false}, Probe{8, 5, 5, false}}) {
+    for (int32_t i = 8; i < 14; ++i) IntArray::set(shot->data, i, -100);
+    IntArray::set(shot->data, p.i, p.x);
+    IntArray::set(shot->data, p.i + 1, p.y);
+    EXPECT_EQ(cActor::isProbeInRect(shot, rect), p.in) << p.i << " " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(ActorDispatchTest, AttachedIconsByMode) {
+  autoScroll(false);
+  cActor* hero = actor(0, 1);
+  hero->collisionBox = newBox(100, 100, 120, 140);
+  cGame::player = hero;
+  struct Case {
+    int32_t mode;
+    bool staysAfterTouch;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+    cActor* icon = actor(7, 2);
+    icon->attachMode = c.mode;
+    icon->linkedId = -1;
+    icon->flags = 0x80;
+    icon->anim = 49;
+    // Mode 1 keeps its box relative to its own position.
+    icon->x = c.mode == 1 ? 100 : 0;
+    icon->y = c.mode == 1 ? 100 : 0;
+    icon->collisionBox = c.mode == 1 ? newBox(10, 30, 30, 50) : newBox(110, 130, 130, 150);
+    cGame::addActor(icon);
+    cActor::actionHint = 0;
+    cGame::updateActor(icon);  // touched
+    EXPECT_EQ(icon->value3, 1) << c.mode;
+    EXPECT_EQ(icon->flags & 0x80, 0) << c.mode;
+    EXPECT_EQ(get("cActor::actionHint"), 1) << c.mode;
+    hero->collisionBox = newBox(500, 500, 520, 540);  // the touch ends
+    cGame::updateActor(icon);
+    EXPECT_EQ(ObjectArray::get(cGame::actors, 0) != nullptr, c.staysAfterTouch) << c.mode;
+    hero->collisionBox = newBox(100, 100, 120, 140);
+    cGame::removeAllActors();
+    cGame::player = hero;
+  }
+  // Linked to a push block: never shown.
+  cActor* block = actor(133, 3);
+  block->collisionBox = newBox(100, 100, 120, 140);
+  cActor* icon = actor(7, 2);
+  icon->linked = block;
+  icon->flags = 0x80;
+  icon->collisionBox = newBox(110, 130, 130, 150);
+  cGame::updateActor(icon);
+  EXPECT_EQ(icon->value3, 0);
+  EXPECT_EQ(icon->flags & 0x80, 0x80);
+  // Linked to another actor: it follows it, 160 pixels above.
+  cActor* soldier = actor(85, 4);
+  soldier->x = 115;
+  soldier->y = 140;
+  soldier->collisionBox = newBox(100, 100, 120, 140);
+  icon->linked = soldier;
+  cGame::updateActor(icon);
+  EXPECT_EQ(icon->x, 115);
+  EXPECT_EQ(icon->y, -20);
+}
+
+}  // namespace
+}  // namespace gametest
