@@ -490,13 +490,13 @@ class javax_microedition_rms_RecordStore;
   X(cGame, storyCrawlSpeed, 792, Int, int32_t)                                                  \
   X(cGame, storyCrawlOffset, 793, Int, int32_t)
 
-// ---- cActor: what world painting reads of the behaviours (words 1159-1163) -------------
+// ---- cActor: what world painting reads of the behaviours (words 599-603) ---------------
 #define KM_WORDS_cActorPaint(X)                                                                 \
-  X(cActor, powerActive, 1159, Byte, int8_t)      /* powerFlash: the special power runs */      \
-  X(cActor, powerTint, 1160, Int, int32_t)        /* powerFlashMode: -10 the gradient */        \
-  X(cActor, powerEnded, 1161, Byte, int8_t)       /* powerFlashEnded: the one-shot trigger */   \
-  X(cActor, screenFlashHold, 1162, Int, int32_t)  /* the screen flash's repeat countdown */     \
-  X(cActor, quickTimeTarget, 1163, Ref, cActor)   /* the enemy a quick-time sequence is against */
+  X(cActor, powerActive, 599, Byte, int8_t)      /* powerFlash: the special power runs */      \
+  X(cActor, powerTint, 600, Int, int32_t)        /* powerFlashMode: -10 the gradient */        \
+  X(cActor, powerEnded, 601, Byte, int8_t)       /* powerFlashEnded: the one-shot trigger */   \
+  X(cActor, screenFlashHold, 602, Int, int32_t)  /* the screen flash's repeat countdown */     \
+  X(cActor, quickTimeTarget, 603, Ref, cActor)   /* the enemy a quick-time sequence is against */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
