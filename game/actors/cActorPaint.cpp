@@ -2,9 +2,11 @@
 // preparation, the per-type dispatch, the common painter (scale easing on
 // ordinary levels; perspective, shadows and depth scales on auto-scroll
 // levels), the ground shadow, the framed health bar and the keyed pixel
-// read. Everything draws on cActor::paintGraphics in screen coordinates
-// (level pixels less the camera). An actor's animation advances when it is
-// painted (or passed over), not when it is updated.
+// read. Each actor handed to cActor::paint is a step of the world
+// painter's trace ("paint ID TYPE", GameRecorder.h). Everything draws on
+// cActor::paintGraphics in screen coordinates (level pixels less the
+// camera). An actor's animation advances when it is painted (or passed
+// over), not when it is updated.
 #include <algorithm>
 #include <cstdlib>
 
@@ -14,6 +16,7 @@
 #include "engine/sprite/cSprite.h"
 #include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
+#include "game/flow/GameRecorder.h"
 #include "game/flow/cGame.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
@@ -121,6 +124,8 @@ void animate(cActor* actor) {
 
 void cActor::paint(cActor* actor) {
   if (!nullCheck(actor)) return;
+  // The world painter's step trace names each actor handed to the painter.
+  gamerecorder::record(gamerecorder::Kind::Paint, "paint", {actor->id, actor->type});
   const bool inView = isInView(actor);
   const bool alwaysActive = (actor->flags & kFlagAlwaysActive) != 0;
   if (!alwaysActive && !inView) {

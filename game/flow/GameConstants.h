@@ -92,6 +92,15 @@ inline constexpr int32_t SND_MENU_MOVE = 37;
 inline constexpr int32_t SND_MENU_CONFIRM = 56;
 inline constexpr int32_t SND_MENU_BACK = 57;
 
+// ---- the camera: request modes, priorities, update flags ----------------------------------
+inline constexpr int32_t CAM_FOLLOW = 0;
+inline constexpr int32_t CAM_SNAP = 1;
+inline constexpr int32_t CAM_HOLD = 2;
+inline constexpr int32_t CAM_PRIORITY_HERO = 0;
+inline constexpr int32_t CAM_PRIORITY_ACTOR = 1;
+inline constexpr int32_t CAM_UPDATE_FRAME = 1;
+inline constexpr int32_t CAM_UPDATE_SNAP = 2;
+
 // ---- game modes: the value of cGame::gameMode ------------------------------------------------
 inline constexpr int32_t GAME_MODE_TIME_TRIAL = 1;
 inline constexpr int32_t GAME_MODE_ARENA = 2;

@@ -21,6 +21,8 @@ const char* kindName(Kind kind) {
       return "exception";
     case Kind::Lifecycle:
       return "lifecycle";
+    case Kind::Paint:
+      return "paint";
   }
   return "?";
 }

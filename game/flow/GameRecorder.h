@@ -22,6 +22,7 @@ enum class Kind {
   Save,       // "cGame::saveOrLoad 1 replaced", "cGame::saveOrLoad 0 read 512"
   Exception,  // what was logged: class, state, frame
   Lifecycle,  // "notifyDestroyed", "platformRequest <url>", "VantoKM10::startApp", ...
+  Paint,      // the world painter's steps: "parallax -40", "layer 0", "list middle 3", ...
 };
 
 const char* kindName(Kind kind);

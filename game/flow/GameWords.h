@@ -465,22 +465,52 @@ class javax_microedition_rms_RecordStore;
   X(cGame, hintVisible, 985, Bool, bool)       /* hintBoxOn */                               \
   X(cGame, arenaBannerX, 986, Int, int32_t)    /* waveBannerX */
 
+// ---- cGame: the camera, the play frame and world painting (words 774-869) ----------------
+#define KM_WORDS_cGamePlay(X)                                                                   \
+  /* the camera: the winning request's values, the step, the view */                          \
+  X(cGame, cameraTargetX, 774, Int, int32_t)                                                    \
+  X(cGame, cameraTargetY, 775, Int, int32_t)                                                    \
+  X(cGame, cameraSpeed, 776, Int, int32_t)                                                      \
+  X(cGame, cameraStepX, 777, Int, int32_t)                                                      \
+  X(cGame, cameraStepY, 778, Int, int32_t)                                                      \
+  X(cGame, cameraSlowYFrames, 779, Int, int32_t) /* the vertical step is 7 while above 0 */    \
+  X(cGame, viewAnchorX, 780, Int, int32_t)       /* cameraX + 400 */                           \
+  X(cGame, viewAnchorY, 781, Int, int32_t)       /* cameraY + 246 */                           \
+  /* the play frame */                                                                         \
+  X(cGame, cutsceneSkip, 782, Byte, int8_t)                                                     \
+  /* world painting */                                                                         \
+  X(cGame, backgroundX, 784, Int, int32_t)                                                      \
+  X(cGame, screenFlashFade, 785, Int, int32_t) /* screenFlashColour */                          \
+  X(cGame, shaftTop, 786, Int, int32_t)        /* fallLoopTop */                                \
+  X(cGame, shaftBottom, 787, Int, int32_t)     /* fallLoopBottom */                             \
+  X(cGame, powerSeconds, 788, Int, int32_t)    /* powerFlashSeconds */                          \
+  X(cGame, powerFrames, 789, Int, int32_t)     /* powerFlashFrames */                           \
+  X(cGame, powerGaugeStep, 790, Int, int32_t)                                                   \
+  X(cGame, storyCrawl, 791, Byte, int8_t)                                                       \
+  X(cGame, storyCrawlSpeed, 792, Int, int32_t)                                                  \
+  X(cGame, storyCrawlOffset, 793, Int, int32_t)
+
+// ---- cActor: what world painting reads of the behaviours (words 599-603) ---------------
+#define KM_WORDS_cActorPaint(X)                                                                 \
+  X(cActor, powerActive, 599, Byte, int8_t)      /* powerFlash: the special power runs */      \
+  X(cActor, powerTint, 600, Int, int32_t)        /* powerFlashMode: -10 the gradient */        \
+  X(cActor, powerEnded, 601, Byte, int8_t)       /* powerFlashEnded: the one-shot trigger */   \
+  X(cActor, screenFlashHold, 602, Int, int32_t)  /* the screen flash's repeat countdown */     \
+  X(cActor, quickTimeTarget, 603, Ref, cActor)   /* the enemy a quick-time sequence is against */
+
 // ---- the painting, the HUD, the touch controls and contact (cActor 621-659, 1091-1163;
 // cGame 987-1014) ---------------------------------------------------------------------------
-#define KM_WORDS_cActorPaint(X)                                                               \
+#define KM_WORDS_cActorPainting(X)                                                            \
   X(cActor, heroSqueezeBounds, 621, Ref, IntArray) /* int[4]: heroBounds */                  \
   X(cActor, shadowImage, 622, Ref, IntArray)       /* int[800]: the 80 x 10 ground shadow */
-#define KM_WORDS_cActorPaintBehaviours(X)                                                     \
+#define KM_WORDS_cActorPaintingBehaviours(X)                                                  \
   X(cActor, pursuerCatching, 1091, Byte, int8_t) /* the pursuer can catch the runner */      \
-  X(cActor, powerActive, 1092, Byte, int8_t)     /* the hero's special power runs */         \
-  X(cActor, runnerButtonFlag, 1093, Byte, int8_t) /* auto-scroll scripts: frames 30/31 */
+  X(cActor, runnerButtonFlag, 1092, Byte, int8_t) /* auto-scroll scripts: frames 30/31 */
 #define KM_WORDS_cGameHud(X)                                                                  \
   X(cGame, costumeLooks, 987, Ref, ObjectArray) /* five int[6] */                            \
-  X(cGame, powerGaugeStep, 988, Int, int32_t)   /* frames a gauge step */                    \
-  X(cGame, powerGaugeBlink, 989, Int, int32_t)  /* blinks of the full gauge */               \
-  X(cGame, powerSeconds, 990, Int, int32_t)     /* how long the special power runs */        \
-  X(cGame, hintTextIndex, 991, Int, int32_t)    /* -1: the hint text shown */                \
-  X(cGame, joystickRedraw, 992, Byte, int8_t)   /* draw the joystick once regardless */
+  X(cGame, powerGaugeBlink, 988, Int, int32_t)  /* blinks of the full gauge */               \
+  X(cGame, hintTextIndex, 989, Int, int32_t)    /* -1: the hint text shown */                \
+  X(cGame, joystickRedraw, 990, Byte, int8_t)   /* draw the joystick once regardless */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
@@ -512,7 +542,8 @@ struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cActorTiles(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorDispatch(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD)
-              KM_WORDS_cActorPaintBehaviours(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
+              KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -520,7 +551,7 @@ struct VantoKM10Statics {
 struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
-          KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -529,8 +560,9 @@ struct cGameStatics {
       KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
               KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cActorTiles(X)     \
-                  KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cActorPaint(X) \
-                      KM_WORDS_cActorPaintBehaviours(X) KM_WORDS_cGameHud(X)
+                  KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
+                      KM_WORDS_cActorPaint(X) KM_WORDS_cActorPainting(X)                  \
+                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -7,15 +7,17 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   cGame::updatePlay, cGame::paintGame                 cGameStandIns.cpp (play frame, world)
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
+//   cGame::drawBar, drawHintBox, drawSoftKeys,
+//   updateCutscenes                                     cGamePlayStandIns.cpp (text boxes,
+//                                                       soft keys, cut-scene player)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
 //   cGame::drawLevelLoadingScreen, loadCutscenes,
-//   resetCutscenes, initCamera                          cGameLevelStandIns.cpp (level loading)
+//   resetCutscenes                                      cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   the painters of the hero, the enemies and bosses

@@ -452,17 +452,7 @@ void cGame::resumeFromInterrupt() {
   if (state == GS_PLAY && (!scene || (cutsceneFreeze == 0 && letterboxTarget == 0)) &&
       inputBlockFrames == 0 && endCountdown <= 0) {
     // The pause menu opens exactly as the pause key opens it.
-    menuCursor = 0;
-    SoundPlayer::stopAll();
-    freezeAnimations = false;
-    clearKeys();
-    savedStateFrames = int32_t{stateFrames};
-    prevGameState = GS_PLAY;
-    menuId = MENU_PAUSE;
-    stateFrames = 0;
-    gameState = GS_PAUSE_MENU;
-    noteStateChange(GS_PLAY, GS_PAUSE_MENU, "pause menu");
-    paintGame();
+    openPauseMenu();
   } else if (state != GS_PAUSE_MENU) {
     if (isCutsceneActive() && cutsceneFreeze != 0) resumeMusic();
   }

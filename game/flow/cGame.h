@@ -25,6 +25,14 @@
 //   cGameByteCodec.cpp   the little-endian byte codec of the records
 //   cGameLevel*.cpp      level loading, level start and restart, the level
 //                        state (cGameLevel.h)
+//   cGameCamera.cpp      the camera: requests, the per-frame update, the
+//                        set-up when play starts, the shake
+//   cGamePlayFrame.cpp   the play frame (GS_PLAY) and the actor passes
+//   cGameWorldPaint.cpp  world painting: background, tile layers and display
+//                        lists, flash, shaft fall, letterbox, story text
+//   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
+//                        painter call of parts built later (cut-scene
+//                        player, text boxes, soft keys)
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
 //                        loading bar, the costume rows
 //
@@ -211,7 +219,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // ---- sound (cGameSound.cpp) ----------------------------------------------------------------
   // SoundPlayer::play while sound effects are on.
   static void playSfx(int32_t id, int32_t second);
-  // SoundPlayer::play while music is on (nothing in the game calls it).
+  // SoundPlayer::play while music is on.
   static void playMusic(int32_t id, int32_t second);
   // Paused: stops every sound. Otherwise, on an auto-scroll level
   // (cGame::levelKinds 2) with music on, plays SND_SCROLL_MUSIC.
@@ -265,9 +273,50 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // cGame::bossBarActor = actor (nothing in the game calls it).
   static void setBossBarActor(cActor* actor);
 
-  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
+  // ---- the camera (cGameCamera.cpp) ------------------------------------------------------------
+  // Keeps {x, y, speed, mode, priority} when the priority is at least the
+  // kept request's: among equal priorities the last request of a frame wins.
+  static void requestCamera(int32_t x, int32_t y, int32_t speed, int32_t mode, int32_t priority);
+  // The request that holds the camera where it is, at the lowest priority.
+  static void resetCameraRequest();
+  // The per-frame update (CAM_UPDATE_FRAME); CAM_UPDATE_SNAP first puts the
+  // camera on the hero's focus at once.
+  static void updateCamera(int32_t flags);
+  // A vertical shake of |amplitude|: decaying by 1 a frame, or alternating
+  // until stopped when continuous.
+  static void shakeCamera(int32_t amplitude, int32_t continuous);
+
+  // ---- the play frame (cGamePlayFrame.cpp) -----------------------------------------------------
+  // The frame handler of GS_PLAY.
   static void updatePlay();
+  // The hero, its linked actor and child, then every active listed actor.
+  static void updateActors();
+  // The actor pass while a cut-scene freezes play.
+  static void updateCutsceneActors();
+  // Opens the pause menu from play (the pause key, the return to the game
+  // after an interruption) and paints the world once more as its backdrop.
+  static void openPauseMenu();
+
+  // ---- world painting (cGameWorldPaint.cpp) -------------------------------------------------------
   static void paintGame();
+  // Tile layers 0 and 1 with the back and middle lists, the view at (x, y).
+  static void paintWorldLayers(int32_t x, int32_t y);
+  static void paintBackList();
+  static void paintMiddleList();
+  static void paintOverlayList();
+  static void paintFrontList();
+  // Tile layer 2 and the front list (nothing in the game calls it).
+  static void paintFrontLayer(int32_t x, int32_t y);
+  static void drawLetterbox();
+  static void drawStoryCrawl();
+
+  // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
+  static void drawBar(int32_t top, int32_t height);
+  static void drawHintBox();
+  static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
+  static void updateCutscenes();
+
+  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void buildBackdrops(int32_t palette);
   static void updateBoot();
   static void updateLoading();

@@ -31,6 +31,9 @@ IntArray* intArrayOf(std::initializer_list<int32_t> values);
 // remembered and the state's frame count restarts, or goes on from the
 // pause menu outside the arena. `how` names the change for the recorder.
 void enterPlay(const char* how);
+// The first switch of a play frame holds: true once this frame of the play
+// handler has left GS_PLAY, after which no later step of the frame switches.
+bool playFrameHasSwitched();
 // The diagnostic screen's line about the loaded level ("" without one).
 std::string levelDiagnosticLine();
 

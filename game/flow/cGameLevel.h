@@ -13,8 +13,8 @@
 //                            map helpers, the path-table steps, the link
 //                            pool, the helpers nothing calls
 //   cGameLevelStandIns.cpp   recorded stand-ins of what later parts build:
-//                            the loading screen, the cut-scene tables, the
-//                            camera set-up
+//                            the loading screen, the cut-scene tables
+//   cGameCamera.cpp          the camera's set-up when play starts
 //
 // The level pack (constant strings 211-219, one per level):
 //
@@ -115,5 +115,9 @@ struct cGameLevel {
   // The cut-scene tables: the stand-in keeps the bytes (cGame::cutsceneData).
   static void loadCutscenes(ByteArray* data);
   static void resetCutscenes();
+
+  // ---- the camera's set-up (cGameCamera.cpp) ---------------------------------------------------
+  // When play starts or restarts: the arena bounds and the depth of
+  // auto-scroll levels, the camera zeroed, then snapped onto the hero.
   static void initCamera();
 };

@@ -1,7 +1,7 @@
 // Recorded stand-ins (StandIns.h) of what the level loader and the level
 // start call of parts built later: the loading screen (the diagnostic
-// screen with the load step), the cut-scene tables (the bytes of entry 1
-// are kept as they came) and the camera's set-up. And the diagnostic
+// screen with the load step) and the cut-scene tables (the bytes of entry 1
+// are kept as they came). And the diagnostic
 // screen's line about the loaded level, or the level that did not load.
 #include <string>
 
@@ -24,8 +24,6 @@ void cGameLevel::loadCutscenes(ByteArray* data) {
 }
 
 void cGameLevel::resetCutscenes() { standins::call("cGame::resetCutscenes"); }
-
-void cGameLevel::initCamera() { standins::call("cGame::initCamera"); }
 
 namespace cgame {
 

@@ -16,9 +16,8 @@
 
 using Graphics = javax_microedition_lcdui_Graphics;
 
-// ---- the world and the backdrops ----------------------------------------------------------
+// ---- the backdrops ----------------------------------------------------------
 
-void cGame::paintGame() { standins::call("cGame::paintGame"); }
 void cGame::buildBackdrops(int32_t palette) { standins::call("cGame::buildBackdrops", {palette}); }
 
 // ---- touch ----------------------------------------------------------------------------------
@@ -51,7 +50,6 @@ void cGame::updateSubmenu() { handler("cGame::updateSubmenu"); }
 void cGame::updateHelp() { handler("cGame::updateHelp"); }
 void cGame::updateCredits() { handler("cGame::updateCredits"); }
 void cGame::updatePromo() { handler("cGame::updatePromo"); }
-void cGame::updatePlay() { handler("cGame::updatePlay"); }
 void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
 void cGame::updatePauseMenu() { handler("cGame::updatePauseMenu"); }
 void cGame::updateResults() { handler("cGame::updateResults"); }

@@ -64,6 +64,7 @@ struct Command {
   std::string name;  // set, expect: the static; save: the file; png: the file name or empty
   ScriptValue value;
   uint64_t hash = 0;
+  std::vector<int64_t> args;  // do: the numbers of a play action (PlayActions.h)
   std::string text;  // the command as written (after the frames)
 };
 

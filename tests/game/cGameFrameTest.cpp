@@ -155,7 +155,20 @@ TEST_F(FrameTest, AnExceptionOfAnyOtherHandlerEndsTheGameLoggedFirst) {
   }
 }
 
+// The play handler of the slow-motion tests: it only says that it ran.
+void markedPlayHandler() { standins::call("play handler"); }
+
+// What a frame ran: the play handler, or the world's paint alone.
+std::string frameKind(const std::vector<harness::Event>& events) {
+  const std::vector<std::string> calls = texts(events, {Kind::StandIn, Kind::Paint});
+  if (std::find(calls.begin(), calls.end(), "play handler") != calls.end()) return "updatePlay";
+  for (const std::string& c : calls)
+    if (c.rfind("parallax", 0) == 0) return "paintGame";
+  return "";
+}
+
 TEST_F(FrameTest, SlowMotionRunsPlayEveryPeriodAndOnlyPaintsBetween) {
+  h.replaceHandler(GS_PLAY, &markedPlayHandler);
   cGame::setGameState(GS_PLAY);
   cGame::inputBlockFrames = 0;
   cGame::slowMotion = true;
@@ -169,20 +182,19 @@ TEST_F(FrameTest, SlowMotionRunsPlayEveryPeriodAndOnlyPaintsBetween) {
   std::vector<int64_t> pressed;
   for (int i = 0; i < 8; ++i) {
     frames(1);
-    const std::vector<std::string> calls = take({Kind::StandIn});
-    kinds.push_back(calls.empty() ? "" : calls.front());
+    kinds.push_back(frameKind(h.takeEvents()));
     pressed.push_back(get("cGame::keysPressed"));
   }
   // Frames 3..10: full ones on 4 and 8.
   EXPECT_EQ(kinds,
-            (std::vector<std::string>{"cGame::paintGame", "cGame::updatePlay", "cGame::paintGame",
-                                      "cGame::paintGame", "cGame::paintGame", "cGame::updatePlay",
-                                      "cGame::paintGame", "cGame::paintGame"}));
+            (std::vector<std::string>{"paintGame", "updatePlay", "paintGame", "paintGame",
+                                      "paintGame", "updatePlay", "paintGame", "paintGame"}));
   EXPECT_EQ(pressed, (std::vector<int64_t>{0, GK_FIRE, GK_FIRE, GK_FIRE, GK_FIRE, 0, 0, 0}));
   EXPECT_EQ(get("cGame::stateFrames"), playFrames + 2);
 }
 
 TEST_F(FrameTest, SlowMotionOfPeriodZeroRunsEveryFrameLoggedOnce) {
+  h.replaceHandler(GS_PLAY, &markedPlayHandler);
   cGame::setGameState(GS_PLAY);
   cGame::slowMotion = true;
   cGame::slowMotionPeriod = 0;
@@ -191,8 +203,8 @@ TEST_F(FrameTest, SlowMotionOfPeriodZeroRunsEveryFrameLoggedOnce) {
   EXPECT_EQ(log, std::vector<std::string>{
                      "cGame::updateFrame: slow motion with a period of 0 runs every frame"});
   EXPECT_EQ(take({Kind::StandIn}),
-            (std::vector<std::string>{"cGame::updatePlay", "CTouch::update", "cGame::updatePlay",
-                                      "CTouch::update", "cGame::updatePlay", "CTouch::update"}));
+            (std::vector<std::string>{"play handler", "CTouch::update", "play handler",
+                                      "CTouch::update", "play handler", "CTouch::update"}));
 }
 
 TEST_F(FrameTest, TheFirstTwoPlayFramesDropTheKeys) {
@@ -274,7 +286,7 @@ TEST_F(FrameTest, HidingAndShowingOpensThePauseMenuOnlyInOpenPlay) {
     cGame::cutsceneStates = states;
   };
   const std::vector<Case> cases = {
-      {"open play", GS_PLAY, [] {}, GS_PAUSE_MENU, {"SoundPlayer::stopAll", "cGame::paintGame"}},
+      {"open play", GS_PLAY, [] {}, GS_PAUSE_MENU, {"SoundPlayer::stopAll"}},
       {"a frozen cut-scene",
        GS_PLAY,
        [&] {
@@ -297,7 +309,9 @@ TEST_F(FrameTest, HidingAndShowingOpensThePauseMenuOnlyInOpenPlay) {
        GS_PLAY,
        [&] { scene(); },
        GS_PAUSE_MENU,
-       {"SoundPlayer::stopAll", "cGame::paintGame"}},
+       // The running scene is skippable: the world's paint shows the skip
+       // label (text 20, which this data root does not have).
+       {"SoundPlayer::stopAll", "cGame::drawSoftKeys -1 0 0 0"}},
       {"the level ending", GS_PLAY, [] { cGame::endCountdown = 5; }, GS_PLAY, {}},
       {"the level's first frames", GS_PLAY, [] { cGame::inputBlockFrames = 1; }, GS_PLAY, {}},
       {"a menu", GS_MAIN_MENU, [] {}, GS_MAIN_MENU, {}},
@@ -319,6 +333,7 @@ TEST_F(FrameTest, HidingAndShowingOpensThePauseMenuOnlyInOpenPlay) {
     cGame::cutsceneFreeze = 0;
     cGame::letterboxTarget = 0;
     cGame::stateFrames = 33;
+    cGame::hudVisible = false;  // the world's paint: the touch controls alone
     c.setup();
     h.keyDown(Key::Fire);
     h.hide();

@@ -38,7 +38,7 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
   const std::map<int32_t, std::function<bool()>> marks = {
       {2, [] { return TextPack::getString(TextPack::textId(4, 0)) != nullptr; }},
       {4, [] { return levelSprite(0) && levelSprite(1) && levelSprite(3); }},
-      {5, [] { return cGame::mapWidth == 40 && cGame::mapHeight == 10 && cGame::levelWidth == 1920; }},
+      {5, [] { return cGame::mapWidth == 60 && cGame::mapHeight == 20 && cGame::levelWidth == 2880; }},
       {8, [] { return cGame::levelObjects != nullptr && cGame::cutsceneData != nullptr; }},
       {9, [] { return get("cGame::backgroundImage") != 0; }},
       {10, [] { return needed(1) == 1 && needed(18) == 1 && needed(40) == 1 && needed(5) == 0; }},
@@ -110,7 +110,7 @@ TEST_F(LevelLoadingTest, PlayWaitsForFrame89AndAReleaseOfFire) {
   EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
   EXPECT_EQ(take({Kind::StandIn, Kind::State}),
             (std::vector<std::string>{"cGame::drawLevelLoadingScreen 97", "cGame::resetHeroHealth",
-                                      "cGame::initCamera",
+                                      "cActor::updateHeroFocus 1 0",
                                       "level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY",
                                       "CTouch::update"}));
   EXPECT_EQ(get("cGame::prevGameState"), GS_LEVEL_LOADING);
@@ -236,7 +236,7 @@ TEST_F(LevelLoadingTest, ABrokenLevelEndsInTheMainMenuWithTheFailureShown) {
       {"no collision map", [](kit::DemoSet& s) { s.pack("level0.pack")->entries.resize(12); },
        "the collision map has -1 bytes"},
       {"a collision map one byte short", levelEntry(12, [](kit::PackEntry& e) { e.data.pop_back(); }),
-       "the collision map has 399 bytes, not 40 x 10"},
+       "the collision map has 1199 bytes, not 60 x 20"},
       {"a sprite slot that does not load",
        [](kit::DemoSet& s) { s.pack("sprites.pack")->entries.at(18).data.resize(9); },
        "sprite slot 18 does not load"},

@@ -158,7 +158,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
          EXPECT_NE(cGame::findActorById(6), nullptr);
          EXPECT_EQ(get("cGame::objectStatus[4]"), 0);
          EXPECT_EQ(get("cGame::inputBlockFrames"), 2);
-         EXPECT_EQ(cGame::mapWidth, 40);  // the map is loaded again
+         EXPECT_EQ(cGame::mapWidth, 60);  // the map is loaded again
          EXPECT_EQ(cGame::player->y, kGroundY);
        }},
   };
@@ -184,7 +184,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
     EXPECT_TRUE(has(calls, "SoundPlayer::stopAll"));
     EXPECT_TRUE(has(calls, "cGame::resetHeroHealth"));
     EXPECT_TRUE(has(calls, "cGame::resetCutscenes"));
-    EXPECT_TRUE(has(calls, "cGame::initCamera"));
+    EXPECT_TRUE(has(calls, "cActor::updateHeroFocus 1 0"));  // the camera set-up
     // A restart from the checkpoint keeps the map as it was.
     if (c.fromCheckpoint) {
       EXPECT_EQ(cGame::collisionMap, map);

@@ -164,19 +164,19 @@ TEST_F(GameStateTest, EntryActions) {
        GS_PLAY,
        GS_PAUSE_MENU,
        [] { cGame::stateFrames = 42; },
-       {"SoundPlayer::stopAll", "cGame::paintGame"},
+       {"SoundPlayer::stopAll"},
        {{"cGame::savedStateFrames", 42}, {"cGame::menuId", MENU_PAUSE}, {"cGame::stateFrames", 0}}},
       {"results",
        GS_PLAY,
        GS_LEVEL_RESULTS,
        [] { cGame::level = 3; },
-       {"SoundPlayer::stopAll", "SoundPlayer::play 14 1 started DummyPlayer", "cGame::paintGame"},
+       {"SoundPlayer::stopAll", "SoundPlayer::play 14 1 started DummyPlayer"},
        {}},
       {"results of the last level have no jingle",
        GS_PLAY,
        GS_LEVEL_RESULTS,
        [] { cGame::level = 7; },
-       {"SoundPlayer::stopAll", "cGame::paintGame"},
+       {"SoundPlayer::stopAll"},
        {}},
       {"dialogue",
        GS_PLAY,
@@ -215,6 +215,7 @@ TEST_F(GameStateTest, EntryActions) {
     cGame::gameMode = 0;
     cGame::level = 0;
     cGame::stateFrames = 9;
+    cGame::hudVisible = false;  // the world's paint: the touch controls alone
     c.setup();
     h.keyDown(Key::Fire);
     cActorStatics::heroInput = 3;

@@ -1,0 +1,19 @@
+// Recorded stand-ins (StandIns.h) of what the play frame and the world
+// painter call of parts built later: the banner bar, the hint box, the
+// soft-key labels and the cut-scene player.
+// Each records its call and changes nothing.
+#include "game/flow/StandIns.h"
+#include "game/flow/cGame.h"
+#include "runtime/lang/String.h"
+
+void cGame::drawBar(int32_t top, int32_t height) { standins::call("cGame::drawBar", {top, height}); }
+
+void cGame::drawHintBox() { standins::call("cGame::drawHintBox"); }
+
+// The labels by their lengths (-1 for none).
+void cGame::drawSoftKeys(String* right, String* left, bool bars, bool overConfirm) {
+  standins::call("cGame::drawSoftKeys", {right ? right->length() : -1, left ? left->length() : -1,
+                                         bars ? 1 : 0, overConfirm ? 1 : 0});
+}
+
+void cGame::updateCutscenes() { standins::call("cGame::updateCutscenes"); }
