@@ -1,9 +1,9 @@
 // A whole play frame on the busy level 1 of the demo data: cGame::updatePlay
 // (the actors, the camera and the painting of the world, the HUD and the
-// touch controls) with the hero walking right along the level (its
-// behaviour is a stand-in: the benchmark moves it 8 pixels a frame and
-// turns it back at the ends), in the game's context through the frame
-// harness. One iteration runs 600 play frames and reports the median and the
+// touch controls) with the hero walking along the level (its behaviour is a
+// stand-in: as level1.km does, the benchmark moves it 8 pixels a frame, turns
+// it at the ends, and asks for the camera as its focus does), in the game's
+// context through the frame harness. One iteration runs 600 play frames and reports the median and the
 // 99th percentile of a frame ("PlayFrame/level1": the mean frame as its
 // time, with the counters median_ms,
 // p99_ms and their shares of the 66 ms frame), beside a memcpy of the 800 x
@@ -23,6 +23,8 @@
 #include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
 #include "game/harness/LevelActions.h"
+#include "game/harness/PlayActions.h"
+#include "game/harness/Script.h"
 #include "wince/host.h"
 
 namespace {
@@ -76,6 +78,11 @@ void playFrames(benchmark::State& state) {
   }
   cActor* hero = cGame::player;
   int32_t direction = 1;
+  harness::Command walk, focus;
+  walk.name = "hero-walk";
+  focus.name = "hero-focus";
+  focus.args = {25};
+  std::string why;
   std::vector<double> ms;
   for (auto _ : state) {
     ms.clear();
@@ -83,9 +90,12 @@ void playFrames(benchmark::State& state) {
     for (int32_t f = 0; f < kFramesPerRun; ++f) {
       if (hero->x + kStep * direction >= cGame::levelWidth - 48 || hero->x + kStep * direction < 48)
         direction = -direction;
-      hero->x += kStep * direction;
-      hero->fx = hero->x << 8;
+      walk.args = {kStep * direction, 0};
       hero->facing = direction < 0;
+      if (!harness::runPlayAction(walk, &why) || !harness::runPlayAction(focus, &why)) {
+        state.SkipWithError(why.c_str());
+        return;
+      }
       wince::clock::advance(cGame::kFramePeriodMs);
       cGame::stateFrames += 1;
       cGame::frameCounter += 1;
