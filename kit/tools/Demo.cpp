@@ -577,10 +577,13 @@ class Checker {
         const std::string at = what + " frame " + std::to_string(k);
         if (o.count("ends") && s->getAFrameTime(a, k) == 0) return at + " has time 0: it holds for ever and the animation never ends";
         const int32_t f = s->getAnimFrame(a, k);
-        if (o.count("rect0")) {
+        // Rectangle 0 is the collision box, rectangle 1 the attack box.
+        for (int32_t r : {0, 1}) {
+          if (!o.count("rect" + std::to_string(r))) continue;
           int32_t rect[4];
-          if (!s->frameRect(f, 0, rect, 0) || rect[2] <= 0 || rect[3] <= 0) {
-            return at + " (sprite frame " + std::to_string(f) + ") has no rectangle 0: its box is a point and meets nothing";
+          if (!s->frameRect(f, r, rect, 0) || rect[2] <= 0 || rect[3] <= 0) {
+            return at + " (sprite frame " + std::to_string(f) + ") has no rectangle " + std::to_string(r) +
+                   ": its box is a point and meets nothing";
           }
         }
       }

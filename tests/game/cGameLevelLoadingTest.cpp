@@ -44,7 +44,7 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
       {10, [] { return needed(1) == 1 && needed(18) == 1 && needed(40) == 1 && needed(5) == 0; }},
       {77, [] { return SpriteLoading::currentSpritePack() == StaticClass::constant(kSecondSpritePack); }},
       {80, [] { return loaded(2) && levelSprite(7) && cActor::effectPool != nullptr; }},
-      {86, [] { return cGame::player != nullptr && cGame::actorCount == 11; }},
+      {86, [] { return cGame::player != nullptr && cGame::actorCount == 19; }},
   };
   startLevel(0);
   std::set<int32_t> residentAtStart;
@@ -144,7 +144,13 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       {1, 2, 0, 1200, 383, 0},  {2, 3, 1, 1776, 240, 4}, {2, 4, 2, 624, 336, 11},
       {20, 5, 3, 336, 300, 0},  {20, 6, 4, 384, 300, 0}, {20, 7, 5, 912, 250, 0},
       {20, 8, 6, 1224, 170, 0}, {20, 9, 7, 1272, 170, 0}, {1, 10, 8, 1560, 383, 0},
-      {47, 11, 9, 696, 300, 1}, {21, 40, 10, 840, 383, 0},
+      {47, 11, 9, 696, 300, 1},
+      // The actor framework's block (after the path objects, which are no
+      // level objects): the soldier, the icon, 91 and 96, the route.
+      {85, 30, 10, 1440, 383, 0}, {7, 31, 11, 1392, 300, 0}, {91, 32, 12, 1488, 300, 0},
+      {96, 33, 13, 1536, 300, 0},  {82, 42, 14, 1100, 200, 0}, {95, 41, 15, 1000, 200, 0},
+      {95, 40, 16, 900, 200, 0},   {47, 43, 17, 900, 200, 0},
+      {21, 50, 18, 840, 383, 0},  // the crate at the wall
   };
   const std::vector<cActor*> actors = listed();
   ASSERT_EQ(actors.size(), want.size());
@@ -165,7 +171,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
   EXPECT_EQ(actorWithId(11)->aiState, 1);  // the platform moves (its p5 is 1)
   EXPECT_EQ(actorWithId(11)->vx, 2 << 8);
   EXPECT_EQ(cGame::getIntLE(cGame::objectStates, 16 * 9 + 6), 1);
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 11 + 2), 0);  // no object 11
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 19 + 2), 0);  // no object 19
 }
 
 TEST_F(LevelLoadingTest, CollisionCellsAtTheMapsEdges) {
@@ -286,20 +292,19 @@ TEST_F(LevelLoadingTest, TheSpawnerKeepsPathRecordsAndLeavesSomeObjectsFresh) {
   for (int32_t i = 0; i < path->length; ++i) values.push_back(IntArray::get(path, i));
   EXPECT_EQ(values, (std::vector<int32_t>{7, 0, 156 << 8, 256 << 8, 444 << 8, 544 << 8, 300 << 8,
                                           400 << 8}));
-  // The path objects are no level objects: the lift is object 11, type 65 object 12
-  // (after the ten of level 0 and its crate).
+  // The path objects are no level objects: the lift is object 19, type 65 object 20.
   cActor* lift = actorWithId(60);
   cActor* marker = actorWithId(61);
   ASSERT_NE(lift, nullptr);
   ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(lift->objectIndex, 11);
-  EXPECT_EQ(marker->objectIndex, 12);
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 11 + 2), 0);    // the lift has no snapshot
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 12 + 2), 700);  // type 65 has one
+  EXPECT_EQ(lift->objectIndex, 19);
+  EXPECT_EQ(marker->objectIndex, 20);
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 19 + 2), 0);    // the lift has no snapshot
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 20 + 2), 700);  // type 65 has one
   // A restart from the checkpoint leaves both fresh.
   CheckpointRecord::set(CheckpointRecord::kId, 2);
-  cGame::setShortLE(cGame::objectStates, 16 * 11 + 2, 999);
-  cGame::setShortLE(cGame::objectStates, 16 * 12 + 2, 999);
+  cGame::setShortLE(cGame::objectStates, 16 * 19 + 2, 999);
+  cGame::setShortLE(cGame::objectStates, 16 * 20 + 2, 999);
   cGame::startLevel(true);
   EXPECT_EQ(actorWithId(60)->x, 500);
   EXPECT_EQ(actorWithId(61)->x, 700);

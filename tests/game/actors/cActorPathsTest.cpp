@@ -2,6 +2,7 @@
 // routes of node actors: speeds, stops, gates and the end of a route.
 #include "tests/support/runtime/RuntimeContext.h"
 #include "tests/support/game/ActorTestSupport.h"
+#include "tests/support/game/LevelTestSupport.h"
 
 namespace gametest {
 namespace {
@@ -257,6 +258,81 @@ TEST_F(ActorRoutesTest, GatesAndTheEndOfTheRoute) {
   cActor* lone = actor();
   EXPECT_TRUE(cActor::moveToLinkedEx(lone, true, true, false, false));
   EXPECT_TRUE(cActor::moveToLinked(lone, true, true));
+}
+
+using Level0RoutesTest = LevelTest;
+
+TEST_F(Level0RoutesTest, ThePlatformRidesTheDemoRoute) {
+  // Level 0's platform 43 stands on node 40; node 41 (100 px on, 4 px a
+  // frame) holds it 1000 ms, the relay 42 beyond (100 px, 2 px a frame) is
+  // the gate: its output starts at 0.
+  loadIntoPlay(0);
+  cActor* platform = actorWithId(43);
+  cActor* nodes[3] = {actorWithId(40), actorWithId(41), actorWithId(42)};
+  ASSERT_TRUE(platform && nodes[0] && nodes[1] && nodes[2]);
+  EXPECT_EQ(nodes[0]->linked, nodes[1]);  // listed from the end: each found the next
+  EXPECT_EQ(nodes[1]->linked, nodes[2]);
+  EXPECT_EQ(nodes[2]->linked, nullptr);
+  ASSERT_NE(nodes[2]->data, nullptr);
+  EXPECT_EQ(IntArray::get(nodes[2]->data, 0), 0);
+  // The platform's behaviour links its first node (parameter 7) on its first
+  // update; until it is built, the test does.
+  platform->linked = cGame::findActorById(ShortArray::get(platform->params, 7));
+  ASSERT_EQ(platform->linked, nodes[0]);
+
+  // One frame: the move, then the physics step. Answers, x and node per frame.
+  struct Frame {
+    bool answer;
+    int32_t x;
+    cActor* at;
+  };
+  std::vector<Frame> seen;
+  auto run = [&](int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+      const bool r = cActor::moveToLinked(platform, true, true);
+      cActor::updatePhysics(platform);
+      cGame::frameCounter += 1;
+      seen.push_back({r, platform->x, platform->linked});
+    }
+  };
+  // The hang bars have no data array: they count as open gates.
+  run(80);
+  // 100 px at 4 px a frame: within reach (2 px) after 24 frames, on it after
+  // the 25th.
+  int32_t arrived = -1, passed = -1;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    if (arrived < 0 && seen[i].x == 1000) arrived = static_cast<int32_t>(i);
+    if (passed < 0 && seen[i].at == nodes[1]) passed = static_cast<int32_t>(i);
+  }
+  ASSERT_GE(arrived, 0);
+  ASSERT_GE(passed, 0);
+  EXPECT_EQ(arrived, 24);
+  // The stop: 1000 ms, 15 frames at 15 a second.
+  EXPECT_EQ(passed - arrived, 15);
+  for (int32_t i = arrived; i <= passed; ++i) EXPECT_EQ(seen[i].x, 1000) << i;
+  // Then the closed gate: the route ends there (true), the platform stays.
+  EXPECT_TRUE(seen[passed].answer);
+  for (size_t i = passed + 1; i < seen.size(); ++i) {
+    EXPECT_FALSE(seen[i].answer) << i;
+    EXPECT_EQ(seen[i].x, 1000) << i;
+    EXPECT_EQ(seen[i].at, nodes[1]) << i;
+  }
+  // The relay's output opens it: 100 px at 2 px a frame to the end of the
+  // route, where the answer is true on the frame it reaches the last node
+  // (and while it settles on it), false once it rests there.
+  IntArray::set(nodes[2]->data, 0, 1);
+  seen.clear();
+  run(60);
+  EXPECT_EQ(platform->x, 1100);
+  EXPECT_EQ(platform->y, 200);
+  EXPECT_EQ(platform->linked, nodes[2]);
+  std::vector<bool> atTheEnd;
+  for (const Frame& f : seen)
+    if (f.at == nodes[2]) atTheEnd.push_back(f.answer);
+  ASSERT_GE(atTheEnd.size(), 2u);
+  EXPECT_TRUE(atTheEnd.front());
+  EXPECT_FALSE(atTheEnd.back());
+  EXPECT_EQ(platform->vx, 0);
 }
 
 }  // namespace

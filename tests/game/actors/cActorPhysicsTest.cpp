@@ -3,6 +3,7 @@
 // hold meter. The test sprite's frames 0-2 have the box {-5, -20, 5, 0}
 // about the origin and no rectangle 1.
 #include "tests/support/game/ActorTestSupport.h"
+#include "tests/support/game/LevelTestSupport.h"
 #include "tests/support/game/TileMapSupport.h"
 
 namespace gametest {
@@ -357,6 +358,55 @@ TEST_F(ActorInViewTest, DepthWindowsOfAutoScrollLevels) {
       }
       a->flags = 0x10;
       EXPECT_TRUE(cActor::isInView(a)) << "flag 0x10, z " << e.z;
+    }
+  }
+  cGame::narrowDepthWindow = false;
+}
+
+using Level2InViewTest = LevelTest;
+
+TEST_F(Level2InViewTest, TheDemoHazardsInsideAndOutsideTheirWindows) {
+  // The auto-scroll level 2 as the demo data gives it, the view at the
+  // runner's depth (1000).
+  loadIntoPlay(2);
+  ASSERT_TRUE(cGame::isAutoScroll());
+  ASSERT_NE(cGame::player, nullptr);
+  EXPECT_EQ(cGame::player->type, 37);
+  struct Case {
+    int32_t id, type, z;
+    bool wide, narrow;  // inside with the wide windows / the narrow ones
+  };
+  const Case cases[] = {
+      {1, 37, 1000, true, true},  // always active (flag 0x10)
+      {10, 41, 950, true, true},   {11, 41, 985, true, false},  {12, 41, 900, true, false},
+      {13, 41, 990, false, false}, {14, 41, 1050, false, false}, {20, 52, 850, true, true},
+      {21, 52, 800, false, false}, {22, 52, 980, true, false},  {30, 54, 975, true, true},
+      {31, 54, 975, true, false},  {32, 54, 910, true, false},  {33, 54, 915, true, false},
+      {40, 62, 970, true, true},   {41, 62, 920, true, false},  {42, 62, 750, false, false},
+  };
+  for (bool narrow : {false, true}) {
+    cGame::narrowDepthWindow = narrow;
+    for (const Case& c : cases) {
+      cActor* a = actorWithId(c.id);
+      ASSERT_NE(a, nullptr) << c.id;
+      ASSERT_EQ(a->type, c.type) << c.id;
+      const bool in = narrow ? c.narrow : c.wide;
+      // The activity test, and the boxes it takes from rectangle 0.
+      cGame::scrollPos = 1000 << 8;
+      a->z = c.z;
+      a->fz = c.z << 8;
+      EXPECT_EQ(cActor::isInView(a), in) << "narrow " << narrow << " id " << c.id;
+      if (in) {
+        ASSERT_NE(a->collisionBox, nullptr) << c.id;
+        EXPECT_TRUE(cActor::rectsIntersect(a->collisionBox, a->collisionBox)) << c.id;
+      }
+      // The depth step of the update: only inside the window.
+      a->vz = 256;
+      a->az = 0;
+      cGame::updateActor(a);
+      EXPECT_EQ(a->z, in ? c.z + 1 : c.z) << "narrow " << narrow << " id " << c.id;
+      a->z = c.z;
+      a->fz = c.z << 8;
     }
   }
   cGame::narrowDepthWindow = false;

@@ -4,8 +4,10 @@
 // own behaviours: effects, attached icons, types 91 and 96, the probe
 // points.
 #include <map>
+#include <set>
 
 #include "tests/support/game/ActorTestSupport.h"
+#include "tests/support/game/LevelTestSupport.h"
 
 namespace gametest {
 namespace {
@@ -307,6 +309,51 @@ TEST_F(ActorDispatchTest, AttachedIconsByMode) {
   cGame::updateActor(icon);
   EXPECT_EQ(icon->x, 115);
   EXPECT_EQ(icon->y, -20);
+}
+
+using Level0DispatchTest = LevelTest;
+
+TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
+  // Level 0's actors: the hero, the mechanisms (the crate at the wall
+  // among them), the soldier, the route's nodes, and the framework's own
+  // types (which record nothing).
+  loadIntoPlay(0);
+  const std::map<int32_t, std::string> table = routines();
+  std::vector<cActor*> all = listed();
+  all.push_back(cGame::player);
+  std::set<int32_t> types;
+  for (cActor* a : all) {
+    types.insert(a->type);
+    const int32_t id = a->id;
+    std::vector<std::string> want;
+    if (a->type == 0) {
+      want = {"cGame::updateHero " + std::to_string(id), "cActor::updateHeroFocus " + std::to_string(id) + " 0"};
+    } else if (auto it = table.find(a->type); it != table.end()) {
+      want = {it->second + " " + std::to_string(id) + (isEnemy(a->type) ? " " + std::to_string(a->type) : "")};
+    }
+    EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), want) << "id " << id << " type " << a->type;
+  }
+  EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 7, 20, 21, 47, 82, 85, 91, 95, 96}));
+
+  // Their sprites give them boxes (rectangle 0); the soldier's attack
+  // animations an attack box (rectangle 1).
+  for (int32_t id : {1, 5, 11, 30, 32, 33, 40, 43}) {
+    cActor* a = actorWithId(id) ? actorWithId(id) : cGame::player;
+    ASSERT_NE(a, nullptr) << id;
+    ASSERT_NE(a->sprite, nullptr) << id;
+    cActor::updateBoxes(a);
+    EXPECT_TRUE(cActor::rectsIntersect(a->collisionBox, a->collisionBox)) << "id " << id;
+  }
+  cActor* soldier = actorWithId(30);
+  for (int32_t anim : {3, 7, 11, 15}) {
+    soldier->anim = anim;
+    soldier->frame = 0;
+    cActor::updateBoxes(soldier);
+    EXPECT_TRUE(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox)) << anim;
+  }
+  soldier->anim = 0;
+  cActor::updateBoxes(soldier);
+  EXPECT_FALSE(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox));
 }
 
 }  // namespace
