@@ -31,9 +31,6 @@ using actors::jsub;
 namespace {
 
 constexpr int32_t kRivalBossLevel = 6;
-// The perspective anchor of auto-scroll levels, from the camera.
-constexpr int32_t kAnchorOffsetX = 400;
-constexpr int32_t kAnchorOffsetY = 246;
 constexpr int32_t kGroundLine = 400;  // the ground line of the perspective
 constexpr int32_t kShadowW = 80, kShadowH = 10;
 constexpr int32_t kShadowColour = static_cast<int32_t>(0xA0000000u);
@@ -297,8 +294,8 @@ void cActor::paintSprite(cActor* actor, int32_t camX, int32_t camY) {
     if (isPerspectiveType(t) && d != 0) {
       const int32_t e = perspectiveFactor(d);
       actor->targetScale = perspectiveScale(t, e);
-      const int64_t ax = int64_t{cGame::cameraX} + kAnchorOffsetX;
-      const int64_t ay = int64_t{cGame::cameraY} + kAnchorOffsetY;
+      // The anchor the camera keeps: its position + (400, 246).
+      const int64_t ax = cGame::viewAnchorX, ay = cGame::viewAnchorY;
       px = actors::jint(ax + (actor->x - ax) * e / 50);
       py = actors::jint(ay + (kGroundLine - ay - actor->y) * e / 50);
       groundY = actors::jint(ay + (kGroundLine - ay) * e / 50);

@@ -75,6 +75,8 @@ class PaintTest : public ActorTest {
     cGame::graphics = g;
     cGame::cameraX = 0;
     cGame::cameraY = 0;
+    cGame::viewAnchorX = 400;  // as the camera keeps them
+    cGame::viewAnchorY = 246;
     setView(0, 0, 799, 479);
     cGame::level = 0;
     cGame::stateFrames = 0;
