@@ -96,6 +96,9 @@ void playFrames(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
       }
+      // What the harness recorded of the last frame is dropped outside the
+      // timed part, as the game without the harness records nothing.
+      g.h.takeEvents();
       wince::clock::advance(cGame::kFramePeriodMs);
       cGame::stateFrames += 1;
       cGame::frameCounter += 1;
