@@ -424,7 +424,7 @@ class javax_microedition_rms_RecordStore;
   X(cGame, cutsceneIds, 911, Ref, ShortArray)                                                 \
   X(cGame, cutsceneTracks, 912, Ref, ObjectArray)                                             \
   X(cGame, cutsceneReadPos, 913, Ref, ObjectArray)                                            \
-  X(cGame, cutsceneData, 914, Ref, ByteArray) /* entry 1, kept by the loader's stand-in */    \
+  X(cGame, cutsceneData, 914, Ref, ByteArray) /* spare: entry 1 is parsed into the tables */ \
   /* the start-up screens' sprites */                                                         \
   X(cGame, uiSprite, 915, Ref, cSprite)                                                       \
   X(cGame, arrowSprite, 916, Ref, cSprite)                                                    \
@@ -498,6 +498,19 @@ class javax_microedition_rms_RecordStore;
   X(cActor, screenFlashHold, 602, Int, int32_t)  /* the screen flash's repeat countdown */     \
   X(cActor, quickTimeTarget, 603, Ref, cActor)   /* the enemy a quick-time sequence is against */
 
+// ---- cGame: the cut-scene player (words 794-799) -----------------------------------------
+#define KM_WORDS_cGameCutscenes(X)                                                              \
+  X(cGame, cutsceneFollowUp, 794, Int, int32_t) /* -1 none, -2 cancelled */                   \
+  X(cGame, cutsceneMark, 795, Bool, bool)       /* command 103's flag, never read */          \
+  X(cGame, cutsceneMark117, 796, Bool, bool)    /* command 117's flag, never read */
+
+// ---- cActor: what the cut-scene player reads and writes (words 1036-1039) ---------------
+#define KM_WORDS_cActorCutscenes(X)                                                             \
+  X(cActor, hintSceneActive, 1036, Byte, int8_t) /* a hint's scene runs */                     \
+  X(cActor, sceneOriginX, 1037, Int, int32_t)    /* ops 109 and 110 are relative to it */      \
+  X(cActor, sceneOriginY, 1038, Int, int32_t)                                                   \
+  X(cActor, rivalBarShown, 1039, Byte, int8_t)   /* 1 at start-up; command 118 */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -527,7 +540,7 @@ struct SoundPlayerStatics {
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cActorTiles(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorDispatch(KM_DECLARE_STATIC_FIELD)
-          KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorCutscenes(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -535,7 +548,7 @@ struct VantoKM10Statics {
 struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
-          KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -545,7 +558,7 @@ struct cGameStatics {
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
               KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cActorTiles(X)     \
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
-                      KM_WORDS_cActorPaint(X)
+                      KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

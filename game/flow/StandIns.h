@@ -14,13 +14,12 @@
 //   cActor::paint, cGame::drawHud, drawTouchControls    cGamePaintStandIns.cpp (actor
 //                                                       painting, HUD, touch controls)
 //   cGame::drawBar, drawHintBox, drawSoftKeys,
-//   updateCutscenes                                     cGamePlayStandIns.cpp (text boxes,
-//                                                       soft keys, cut-scene player)
+//   loadNumberedTextLines                               cGamePlayStandIns.cpp (text boxes,
+//                                                       soft keys, dialogue lines)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   cGame::drawLevelLoadingScreen, loadCutscenes,
-//   resetCutscenes                                      cGameLevelStandIns.cpp (level loading)
+//   cGame::drawLevelLoadingScreen                       cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   cActor::drawHealthBar                               game/actors/cActorStandIns.cpp

@@ -15,7 +15,9 @@
 //                        the cheat check, the key maps and key slots
 //   cGameStaticInit.cpp  cGame::staticInit: the start values of the statics
 //                        and the fixed tables
-//   cGameCutscenes.cpp   the cut-scene queries the flow makes
+//   cGameCutscenes.cpp   the cut-scene tables, queries, start and end
+//   cGameCutscenePlayer.cpp  the cut-scene player: the tick, the commands,
+//                        the scripted events
 //   cGameSound.cpp       the sound options over the sound manager, the music
 //                        of auto-scroll levels
 //   cGameSave.cpp        the save record: its record store, load and save,
@@ -32,7 +34,7 @@
 //                        lists, flash, shaft fall, letterbox, story text
 //   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
 //                        painter call of parts built later (cut-scene
-//                        player, text boxes, soft keys)
+//                        text boxes, soft keys, the dialogue's lines)
 //   cGamePaintStandIns.cpp the stand-ins of the actor painter and the HUD
 //
 // The actor framework's operations on the canvas (the actor lists, display
@@ -210,10 +212,32 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // ---- constants (cGameStaticInit.cpp) ---------------------------------------------------
   static void staticInit();
 
-  // ---- cut-scenes (cGameCutscenes.cpp) ------------------------------------------------------
+  // ---- cut-scenes (cGameCutscenes.cpp, the player in cGameCutscenePlayer.cpp) ---------------
   // True when any scene's state is 0 or above; when false it also clears
   // cGame::cutsceneFreeze.
   static bool isCutsceneActive();
+  // Drops the four tables (nothing in the game calls it).
+  static void freeCutscenes();
+  // The index of the first scene with the id, -1 if none.
+  static int32_t findCutscene(int32_t id);
+  // Starts scene `index`; an index outside the tables starts nothing (logged).
+  static void startCutscene(int32_t index, bool skippable, bool lock);
+  static void startCutsceneLocked(int32_t index);
+  static void endCutscene(int32_t index);
+  static void endAllCutscenes();
+  // One tick of every running scene.
+  static void updateCutscenes();
+  // Runs command `op` (100-118) with its arguments at `pos` of the track
+  // when now == time; answers the command's argument length.
+  static int32_t runCutsceneCommand(int32_t op, ByteArray* track, int32_t pos, int32_t now,
+                                    int32_t time, cActor* actor);
+  // The scripted events; only count 2 acts (a1 the event, a2 its parameter).
+  static void runScriptEvent(int32_t a1, int32_t a2, int32_t a3, int32_t count);
+  // Removes the actor when its animation is 2 and has ended (nothing calls it).
+  static void removeIfAnimDone(cActor* actor);
+  // The dialogue's numbered text lines (built with the dialogue; the
+  // recorded stand-in answers no lines).
+  static bool loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last);
 
   // ---- sound (cGameSound.cpp) ----------------------------------------------------------------
   // SoundPlayer::play while sound effects are on.
@@ -297,7 +321,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void drawBar(int32_t top, int32_t height);
   static void drawHintBox();
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
-  static void updateCutscenes();
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void buildBackdrops(int32_t palette);

@@ -13,7 +13,7 @@
 //                            map helpers, the path-table steps, the link
 //                            pool, the helpers nothing calls
 //   cGameLevelStandIns.cpp   recorded stand-ins of what later parts build:
-//                            the loading screen, the cut-scene tables
+//                            the loading screen
 //   cGameCamera.cpp          the camera's set-up when play starts
 //
 // The level pack (constant strings 211-219, one per level):
@@ -112,8 +112,12 @@ struct cGameLevel {
   // ---- recorded stand-ins (cGameLevelStandIns.cpp) -------------------------------------------
   // The loading screen: the diagnostic screen with the load step.
   static void drawLevelLoadingScreen();
-  // The cut-scene tables: the stand-in keeps the bytes (cGame::cutsceneData).
+
+  // ---- the cut-scene tables (cGameCutscenes.cpp) ----------------------------------------------
+  // Builds the tables from entry 1 (null: nothing); a scene that runs past
+  // the end is dropped with what follows it, logged.
   static void loadCutscenes(ByteArray* data);
+  // Every scene idle, every track at its first key frame, no follow-up.
   static void resetCutscenes();
 
   // ---- the camera's set-up (cGameCamera.cpp) ---------------------------------------------------

@@ -1,7 +1,6 @@
 // Recorded stand-ins (StandIns.h) of what the level loader and the level
 // start call of parts built later: the loading screen (the diagnostic
-// screen with the load step) and the cut-scene tables (the bytes of entry 1
-// are kept as they came). And the diagnostic
+// screen with the load step). And the diagnostic
 // screen's line about the loaded level, or the level that did not load.
 #include <string>
 
@@ -18,12 +17,6 @@ void cGameLevel::drawLevelLoadingScreen() {
   cGame::drawDiagnosticScreen(routine.c_str());
 }
 
-void cGameLevel::loadCutscenes(ByteArray* data) {
-  standins::call("cGame::loadCutscenes", {data ? data->length : -1});
-  cGame::cutsceneData = data;
-}
-
-void cGameLevel::resetCutscenes() { standins::call("cGame::resetCutscenes"); }
 
 namespace cgame {
 

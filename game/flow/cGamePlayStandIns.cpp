@@ -1,6 +1,6 @@
 // Recorded stand-ins (StandIns.h) of what the play frame and the world
 // painter call of parts built later: the banner bar, the hint box, the
-// soft-key labels and the cut-scene player.
+// soft-key labels and the dialogue's text lines (which answer none).
 // Each records its call and changes nothing.
 #include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
@@ -16,4 +16,7 @@ void cGame::drawSoftKeys(String* right, String* left, bool bars, bool overConfir
                                          bars ? 1 : 0, overConfirm ? 1 : 0});
 }
 
-void cGame::updateCutscenes() { standins::call("cGame::updateCutscenes"); }
+bool cGame::loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last) {
+  standins::call("cGame::loadNumberedTextLines", {kind, pack, first, last});
+  return false;
+}

@@ -39,7 +39,7 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
       {2, [] { return TextPack::getString(TextPack::textId(4, 0)) != nullptr; }},
       {4, [] { return levelSprite(0) && levelSprite(1) && levelSprite(3); }},
       {5, [] { return cGame::mapWidth == 60 && cGame::mapHeight == 20 && cGame::levelWidth == 2880; }},
-      {8, [] { return cGame::levelObjects != nullptr && cGame::cutsceneData != nullptr; }},
+      {8, [] { return cGame::levelObjects != nullptr && cGame::cutsceneStates != nullptr; }},
       {9, [] { return get("cGame::backgroundImage") != 0; }},
       {10, [] { return needed(1) == 1 && needed(18) == 1 && needed(40) == 1 && needed(5) == 0; }},
       {77, [] { return SpriteLoading::currentSpritePack() == StaticClass::constant(kSecondSpritePack); }},

@@ -257,28 +257,29 @@ TEST_F(PlayFrameTest, TheLevelEndWalksTheHeroToTheMiddleFor49FramesWithTheKeysCu
 }
 
 TEST_F(PlayFrameTest, ASkipPlaysTheScenesOutOrEndsTheLastLevel) {
-  // On level 0 the running scenes are played out within the frame: the
-  // player is a stand-in, so the scene never ends and the bound stops it.
+  // On level 0 the running scene is played out within the frame: its 101
+  // ticks (the frame's own step and the skip's passes) end it.
   freshCast();
-  runningScene();
+  runningScene(100);
   cGame::gameState = GS_PLAY;
   cGame::gameMode = 0;
   cGame::level = 0;
   cGame::cutsceneFreeze = 0;
   cGame::cutsceneSkip = 1;
+  cGame::letterboxTarget = 100;
   cGame::sfxEnabled = true;
   cGame::keysPressed = GK_SOFT_RIGHT;
   std::vector<std::string> calls;
   const std::vector<std::string> log = rt::logLinesOf(
       [&] { calls = recorded([] { cGame::updatePlay(); }, {Kind::StandIn, Kind::Sound}); });
-  EXPECT_TRUE(contains(log, "cGame::updatePlay: the skipped cut-scenes still run after 32768 passes; "
-                            "the skip ends"));
-  // One pass of the frame's own step 3 and 32768 of the skip.
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cGame::updateCutscenes"), 1 + 32768);
+  EXPECT_FALSE(startsAny(log, "cGame::updatePlay: the skipped cut-scenes still run"));
+  EXPECT_EQ(ShortArray::get(cGame::cutsceneStates, 0), -2);
+  EXPECT_EQ(get("cGame::letterboxTarget"), 0);
   EXPECT_TRUE(startsAny(calls, "SoundPlayer::play 56 "));
   EXPECT_EQ(get("cGame::cutsceneSkip"), 0);
   EXPECT_EQ(get("cGame::keysPressed"), 0);
   EXPECT_EQ(get("cGame::gameState"), GS_PLAY);
+  runningScene();
 
   // On the last level the skip goes straight to the results.
   cGame::level = 7;
