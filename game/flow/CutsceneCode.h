@@ -49,9 +49,45 @@ enum class OpKind : uint8_t {
   Command,   // a command at the key frame's time (cGame::runCutsceneCommand)
 };
 
-OpKind opKind(int op);
-// The argument bytes that follow opcode `op` (a signed byte).
-int argLength(int op);
+// The argument bytes that follow opcode `op` (a signed byte): argLength.
+inline OpKind opKind(int op) {
+  switch (op) {
+    case 11: case 12: case 21: case 31: case 41: case 109: case 110: case 25:
+      return OpKind::Reach;
+    case 22: case 32: case 42: case 23: case 43: case 24: case 44:
+      return OpKind::From;
+    case 37: case 38: case 39:
+      return OpKind::Event;
+    case 34: case 35: case 36:
+      return OpKind::EventUnless;
+    default:
+      break;
+  }
+  if (op >= kFirstCommand && op <= kLastCommand) return OpKind::Command;
+  return OpKind::None;
+}
+
+inline int argLength(int op) {
+  switch (op) {
+    case 11: case 12: case 21: case 31: case 41: case 23: case 43: case 24: case 44:
+      return 4;
+    case 25: case 22:
+      return 2;
+    case 32: case 42:
+      return 1;
+    case 37: return 2;
+    case 38: return 4;
+    case 39: return 6;
+    case 34: return 4;
+    case 35: return 6;
+    case 36: return 8;
+    default:
+      break;
+  }
+  if (op >= kFirstCommand && op <= kLastCommand) return kCommandArgLengths[op - kFirstCommand];
+  return 0;
+}
+
 
 // The offset of a track's first key frame from its kind byte.
 inline int firstKeyOffset(int kind) { return kind == kTrackActor || kind == kTrackPuppet ? 6 : 4; }
