@@ -498,11 +498,23 @@ class javax_microedition_rms_RecordStore;
   X(cActor, screenFlashHold, 602, Int, int32_t)  /* the screen flash's repeat countdown */     \
   X(cActor, quickTimeTarget, 603, Ref, cActor)   /* the enemy a quick-time sequence is against */
 
-// ---- cGame: the cut-scene player (words 794-799) -----------------------------------------
+// ---- cGame: the cut-scene player, the text boxes (words 794-807) -----------------------------------------
 #define KM_WORDS_cGameCutscenes(X)                                                              \
   X(cGame, cutsceneFollowUp, 794, Int, int32_t) /* -1 none, -2 cancelled */                   \
   X(cGame, cutsceneMark, 795, Bool, bool)       /* command 103's flag, never read */          \
-  X(cGame, cutsceneMark117, 796, Bool, bool)    /* command 117's flag, never read */
+  X(cGame, cutsceneMark117, 796, Bool, bool)    /* command 117's flag, never read */ \
+  /* the text boxes and drawing helpers */                                                   \
+  X(cGame, hintTextIndex, 797, Int, int32_t)     /* -1 */                                     \
+  X(cGame, hintTextPack, 798, Int, int32_t)      /* -1 */                                     \
+  X(cGame, hintPortraitAnim, 799, Int, int32_t)  /* -1 none */                                \
+  X(cGame, hintKeywords, 800, Ref, ObjectArray)  /* String[5]: constant strings 220-224 */    \
+  X(cGame, hintKeywordAnims, 801, Ref, IntArray) /* int[5]: sprite 4's icons */               \
+  X(cGame, alphaRectImage, 802, Ref, javax_microedition_lcdui_Image)                          \
+  X(cGame, alphaRectColour, 803, Int, int32_t)   /* -1 */                                     \
+  X(cGame, alphaRectWidth, 804, Int, int32_t)                                                 \
+  X(cGame, alphaRectHeight, 805, Int, int32_t)                                                \
+  X(cGame, navArrowShown, 806, Ref, ByteArray)   /* byte[4]: left, right, up, down */         \
+  X(cGame, shopCategory, 807, Int, int32_t)      /* the shop's category (3: the gallery) */
 
 // ---- cActor: what the cut-scene player reads and writes (words 1036-1039) ---------------
 #define KM_WORDS_cActorCutscenes(X)                                                             \

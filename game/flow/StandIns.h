@@ -13,9 +13,8 @@
 //   CTouch::isZonePressed                               cGameStandIns.cpp, CTouch.cpp (touch)
 //   cActor::paint, cGame::drawHud, drawTouchControls    cGamePaintStandIns.cpp (actor
 //                                                       painting, HUD, touch controls)
-//   cGame::drawBar, drawHintBox, drawSoftKeys,
-//   loadNumberedTextLines                               cGamePlayStandIns.cpp (text boxes,
-//                                                       soft keys, dialogue lines)
+//   cGame::drawSoftKeys, loadNumberedTextLines          cGamePlayStandIns.cpp (soft keys,
+//                                                       dialogue lines)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state

@@ -32,9 +32,11 @@
 //   cGamePlayFrame.cpp   the play frame (GS_PLAY) and the actor passes
 //   cGameWorldPaint.cpp  world painting: background, tile layers and display
 //                        lists, flash, shaft fall, letterbox, story text
+//   cGameTextBoxes.cpp   the hint box, framed text, the bar, the cached
+//                        translucent rectangle, the navigation arrows
 //   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
-//                        painter call of parts built later (cut-scene
-//                        text boxes, soft keys, the dialogue's lines)
+//                        painter call of parts built later (soft keys, the
+//                        dialogue's lines)
 //   cGamePaintStandIns.cpp the stand-ins of the actor painter and the HUD
 //
 // The actor framework's operations on the canvas (the actor lists, display
@@ -317,9 +319,30 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void drawHud();
   static void drawTouchControls(Graphics* g);
 
-  // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
-  static void drawBar(int32_t top, int32_t height);
+  // ---- text boxes and drawing helpers (cGameTextBoxes.cpp) -------------------------------------
+  // The start values of the hint box's, the cached rectangle's and the
+  // arrows' statics; installs drawBar as the engine's framed-text band.
+  static void initTextBoxes();
+  // The hint at the top of the play screen: band, portrait, inline icons, text.
   static void drawHintBox();
+  // The centred framed box of the wrapped text (second font in `palette`)
+  // with the soft keys' labels; the clip is left on the soft-key band.
+  static void drawFramedText(String* text, int32_t palette, String* left, String* right);
+  static void drawFramedTextYesNo(String* text, int32_t palette, bool withYes, bool withNo);
+  // A translucent band across the screen from y, height h (negative: above
+  // y), with two coloured edge lines at each end.
+  static void drawBar(int32_t y, int32_t h);
+  static void drawStandardBar(int32_t y);  // nothing in the game calls it
+  // A translucent rectangle through one cached image, rebuilt (and logged on
+  // standard output) only for another colour or size.
+  static void fillRectAlphaCached(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h, int32_t argb);
+  // Arrows around the w x h box centred at (cx, cy); mode is always 1.
+  static void drawNavArrows(int32_t mode, bool vertical, bool horizontal, int32_t cx, int32_t cy,
+                            int32_t w, int32_t h);
+  static void drawNavArrowsHighlighted(bool vertical, bool horizontal, int32_t cx, int32_t cy,
+                                       int32_t w, int32_t h);
+
+  // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------

@@ -1,14 +1,10 @@
-// Recorded stand-ins (StandIns.h) of what the play frame and the world
-// painter call of parts built later: the banner bar, the hint box, the
-// soft-key labels and the dialogue's text lines (which answer none).
-// Each records its call and changes nothing.
+// Recorded stand-ins (StandIns.h) of what the play frame, the world painter
+// and the cut-scenes call of parts built later: the soft-key labels and the
+// dialogue's text lines (which answer none). Each records its call and
+// changes nothing.
 #include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
 #include "runtime/lang/String.h"
-
-void cGame::drawBar(int32_t top, int32_t height) { standins::call("cGame::drawBar", {top, height}); }
-
-void cGame::drawHintBox() { standins::call("cGame::drawHintBox"); }
 
 // The labels by their lengths (-1 for none).
 void cGame::drawSoftKeys(String* right, String* left, bool bars, bool overConfirm) {

@@ -121,4 +121,5 @@ void cGame::staticInit() {
   for (int32_t i = 0; i < 5; ++i) ObjectArray::set(cheats, i, cgame::intArrayOf(kSequences[i]));
   initActorStatics();
   initLevelTables();
+  initTextBoxes();
 }
