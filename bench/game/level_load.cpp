@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
+#include "bench/game/DemoGame.h"
 #include "engine/resources/ResourcePack.h"
 #include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
@@ -33,36 +33,10 @@ void setCounters(benchmark::State& state) {
 
 // The game started once on a copy of the demo data, with the start-up
 // stand-in run.
-struct Game {
-  harness::GameHarness h;
-  std::string root, error;
+struct Game : benchgame::DemoGame {
   bool ok = false;
-
-  Game() {
-    namespace fs = std::filesystem;
-    root = wince::makeTempFolder("km-bench-level-");
-    const std::string app = "/Vantorel/Kestrelmoor";
-    std::error_code ec;
-    fs::create_directories(root + "/data" + app, ec);
-    fs::copy_file(std::string(KM_DEMO_DATA_DIR) + app + "/data.bar", root + "/data" + app + "/data.bar", ec);
-    if (ec) {
-      error = "no demo data in " KM_DEMO_DATA_DIR;
-      return;
-    }
-    setenv("KM_BACKEND", "headless", 1);
-    harness::Options o;
-    o.dataRoot = root + "/data";
-    o.tempRoot = root + "/temp";
-    if (!h.start(o)) {
-      error = h.error();
-      return;
-    }
-    ok = harness::loadStartup(&error);
-  }
-  ~Game() {
-    h.stop();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+  Game() : DemoGame("km-bench-level-") {
+    if (started) ok = harness::loadStartup(&error);
   }
 };
 

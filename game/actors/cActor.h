@@ -30,7 +30,13 @@
 //                          dropping, landing, the probe statics
 //   cActorPaths.cpp        the level path readers and probes, linked routes
 //   cActorEffects.cpp      effects, the attached icon, the probe-point test
-//   cActorStandIns.cpp     recorded stand-in of the health bar's painter
+//   cActorPaint.cpp        painting: the visibility rules, the per-type
+//                          dispatch, the common painter, the ground shadow,
+//                          the health bar, the keyed pixel read
+//   cActorPainterStandIns.cpp  recorded stand-ins of the hero's, enemies'
+//                          and mechanisms' painters
+//   cActorContact.cpp      contact: solids, the blocked-behind test, the
+//                          platform's side push, the snap of the hero
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
 //   enemies/               the enemies' and bosses' behaviours by type
 //                          (enemies/EnemyServices.h)
@@ -54,6 +60,7 @@
 #include "runtime/core/Object.h"
 
 class cSprite;
+class javax_microedition_lcdui_Image;
 
 // The fields in declaration order: X(field, kind). Kinds: Int (int), Bool
 // (boolean, 0/1), Long (long), and the references Ints (int[]), Shorts
@@ -417,10 +424,74 @@ class cActor : public Object,
   static bool isProbeInRect(cActor* actor, IntArray* rect);
   static void refreshHeroFocus(cActor* actor);
 
-  // ---- recorded stand-ins (cActorStandIns.cpp) --------------------------------------------------
+  // ---- painting (cActorPaint.cpp) ---------------------------------------------------------------
+  // Paints one actor of the display lists on cActor::paintGraphics and
+  // advances its animation (the visibility rules, the per-type preparation,
+  // the common painter or the per-type painters).
+  static void paint(cActor* actor);
+  // The per-type painters, then the animation step (not for types -2, 87
+  // and 119, nor for a lift out of view).
+  static void paintByType(cActor* actor);
+  // The common painter: the current animation frame with the scale easing
+  // (ordinary levels) or the perspective and the shadow (auto-scroll
+  // levels); camX, camY the camera.
+  static void paintSprite(cActor* actor, int32_t camX, int32_t camY);
+  // paintSprite with the current camera (nothing in the game calls it).
+  static void paintWithCamera(cActor* actor);
+  // The ground shadow under the hero and under the rival boss's falling
+  // objects: clipped at ledges and platform edges.
+  static void paintGroundShadow(cActor* actor);
+  // The framed health bar; -1 for x, y, width or height takes the default
+  // 310, screen height - 30, 180, 5.
   static void drawHealthBar(cActor* actor, int32_t x, int32_t y, int32_t width, int32_t height,
                             int32_t maxHealth);
-  // Paints the actor at its place in the view (its stand-in is in
-  // game/flow/cGamePaintStandIns.cpp, beside the HUD's).
-  static void paint(cActor* actor);
+  // The image's pixels into rgb (Image::getRGB), each value equal to
+  // keyColour cleared to 0; the clearing walks rgb from element 0 with
+  // width as the row length, whatever offset and scanLength are.
+  static void getRGBWithKey(javax_microedition_lcdui_Image* image, IntArray* rgb, int32_t offset,
+                            int32_t scanLength, int32_t x, int32_t y, int32_t width,
+                            int32_t height, int32_t keyColour);
+  // The slow-down rule of the trigger zones: while cActor::strobeActive is
+  // set, the animation of every type but 7 steps only on frames whose
+  // cGame::stateFrames is a multiple of cActor::strobePeriod.
+  static bool isAnimHeldBySlowdown(cActor* actor);
+
+  // ---- the painters of the hero, the enemies and the mechanisms (cActorPainterStandIns.cpp) -----
+  // Recorded stand-ins until those painters are built.
+  static void paintHero(cActor* actor);
+  static void paintProjectile(cActor* actor, int32_t x, int32_t y);
+  static void paintHookCarrier(cActor* actor);
+  static void paintSoldier(cActor* actor);
+  static void paintWeakSoldier(cActor* actor);
+  static void paintHeavySoldier(cActor* actor);
+  static void paintChaser(cActor* actor);
+  static void paintRivalBoss(cActor* actor);
+  static void paintRivalRunner(cActor* actor);
+  static void paintBoss(cActor* actor);
+  static void paintPatrolSoldier(cActor* actor);
+  static void paintPeriodicTrap(cActor* actor);
+  static void paintGrabberEnemy(cActor* actor);
+  static void paintCounterweightLift(cActor* actor);
+  static void paintEliteSoldier(cActor* actor);
+  static void paintRotationHub(cActor* actor);
+
+  // ---- contact between actors (cActorContact.cpp) -----------------------------------------------
+  // Keeps the hero out of the solid's collision box for this frame: a hero
+  // walking into it stops flush; otherwise the solid gives way
+  // (yieldToHero) or the hero is put one pixel clear (blockHero). Both
+  // boxes are updated afterwards.
+  static void actAsSolid(cActor* solid, bool yieldToHero, bool blockHero);
+  // actAsSolid(solid, true, true) when flag, else (solid, false, true).
+  static void actAsSolidFlagged(cActor* solid, bool flag);
+  // No room behind the actor: a wall tile (11 and up) one pixel beyond
+  // distance on the side away from the hero (or the side it moves to), or
+  // the arena bounds.
+  static bool isBlockedBehind(cActor* actor, int32_t distance);
+  // Pushes the hero sideways one pixel clear of the platform's box and
+  // records the platform's edge in cActor::heroSqueezeBounds.
+  static void pushHeroOut(cActor* platform);
+  // snapToActor with the anchor as caller and target and the hero moved; a
+  // and b are passed on (callers give 0).
+  static void snapHeroToActor(cActor* anchor, int32_t a, int32_t b, int32_t anchorAlign,
+                              int32_t heroAlign);
 };

@@ -83,6 +83,7 @@ void cActor::staticInit() {
   checkpoint = ByteArray::newArray(kCheckpointBytes);
   enemyTypes =
       IntArray::initValues(IntArray::newArray(9), 9, 121, 85, 110, 100, 86, 130, 132, 136, 140);
+  heroSqueezeBounds = IntArray::newArray(4);
   effectPool = nullptr;
   effectCount = 0;
   cGame::effectsOff = false;

@@ -115,6 +115,10 @@ constexpr Alias kAliases[] = {
     {"cActor::powerFlash", "cActor::powerActive"},
     {"cActor::powerFlashMode", "cActor::powerTint"},
     {"cActor::powerFlashEnded", "cActor::powerEnded"},
+    {"cActor::heroBounds", "cActor::heroSqueezeBounds"},
+    {"cActor::typeGroups", "cActor::enemyTypes"},
+    {"cActor::animSlowdown", "cActor::strobeActive"},
+    {"cActor::animSlowdownPeriod", "cActor::strobePeriod"},
 };
 
 constexpr Run kRuns[] = {

@@ -498,13 +498,12 @@ class javax_microedition_rms_RecordStore;
   X(cActor, screenFlashHold, 602, Int, int32_t)  /* the screen flash's repeat countdown */     \
   X(cActor, quickTimeTarget, 603, Ref, cActor)   /* the enemy a quick-time sequence is against */
 
-// ---- cGame: the cut-scene player, the text boxes (words 794-807) -----------------------------------------
+// ---- cGame: the cut-scene player, the text boxes (words 794-807) -----------------------
 #define KM_WORDS_cGameCutscenes(X)                                                              \
   X(cGame, cutsceneFollowUp, 794, Int, int32_t) /* -1 none, -2 cancelled */                   \
   X(cGame, cutsceneMark, 795, Bool, bool)       /* command 103's flag, never read */          \
   X(cGame, cutsceneMark117, 796, Bool, bool)    /* command 117's flag, never read */ \
   /* the text boxes and drawing helpers */                                                   \
-  X(cGame, hintTextIndex, 797, Int, int32_t)     /* -1 */                                     \
   X(cGame, hintTextPack, 798, Int, int32_t)      /* -1 */                                     \
   X(cGame, hintPortraitAnim, 799, Int, int32_t)  /* -1 none */                                \
   X(cGame, hintKeywords, 800, Ref, ObjectArray)  /* String[5]: constant strings 220-224 */    \
@@ -522,6 +521,20 @@ class javax_microedition_rms_RecordStore;
   X(cActor, sceneOriginX, 1037, Int, int32_t)    /* ops 109 and 110 are relative to it */      \
   X(cActor, sceneOriginY, 1038, Int, int32_t)                                                   \
   X(cActor, rivalBarShown, 1039, Byte, int8_t)   /* 1 at start-up; command 118 */
+
+// ---- the painting, the HUD, the touch controls and contact (cActor 621-659, 1091-1163;
+// cGame 987-1014) ---------------------------------------------------------------------------
+#define KM_WORDS_cActorPainting(X)                                                            \
+  X(cActor, heroSqueezeBounds, 621, Ref, IntArray) /* int[4]: heroBounds */                  \
+  X(cActor, shadowImage, 622, Ref, IntArray)       /* int[800]: the 80 x 10 ground shadow */
+#define KM_WORDS_cActorPaintingBehaviours(X)                                                  \
+  X(cActor, pursuerCatching, 1091, Byte, int8_t) /* the pursuer can catch the runner */      \
+  X(cActor, runnerButtonFlag, 1092, Byte, int8_t) /* auto-scroll scripts: frames 30/31 */
+#define KM_WORDS_cGameHud(X)                                                                  \
+  X(cGame, costumeLooks, 987, Ref, ObjectArray) /* five int[6] */                            \
+  X(cGame, powerGaugeBlink, 988, Int, int32_t)  /* blinks of the full gauge */               \
+  X(cGame, hintTextIndex, 989, Int, int32_t)    /* -1: the hint text shown */                \
+  X(cGame, joystickRedraw, 990, Byte, int8_t)   /* draw the joystick once regardless */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
@@ -553,6 +566,8 @@ struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cActorTiles(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorDispatch(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorCutscenes(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
+              KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -561,6 +576,7 @@ struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
+              KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -570,7 +586,9 @@ struct cGameStatics {
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
               KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cActorTiles(X)     \
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
-                      KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X)
+                      KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
+                          KM_WORDS_cActorPainting(X)                                      \
+                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -9,10 +9,7 @@
 //
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
-//   pointerDragged, CTouch::getInstance, CTouch::update,
-//   CTouch::isZonePressed                               cGameStandIns.cpp, CTouch.cpp (touch)
-//   cActor::paint, cGame::drawHud, drawTouchControls    cGamePaintStandIns.cpp (actor
-//                                                       painting, HUD, touch controls)
+//   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
 //   cGame::drawSoftKeys, loadNumberedTextLines          cGamePlayStandIns.cpp (soft keys,
 //                                                       dialogue lines)
 //   the state handlers of every state but the ones
@@ -21,7 +18,11 @@
 //   cGame::drawLevelLoadingScreen                       cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
-//   cActor::drawHealthBar                               game/actors/cActorStandIns.cpp
+//   the painters of the hero, the enemies and bosses
+//   and the mechanisms (cActor::paintHero,
+//   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
+//   CTouch::getJoystickKey, isZoneShown, isZonePressed,
+//   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...)                                                game/actors/enemies/EnemyServices.cpp

@@ -37,7 +37,8 @@
 //   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
 //                        painter call of parts built later (soft keys, the
 //                        dialogue's lines)
-//   cGamePaintStandIns.cpp the stand-ins of the actor painter and the HUD
+//   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
+//                        loading bar, the costume rows
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's
@@ -278,6 +279,26 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // step, its type's behaviour, the boxes, the facing bit.
   static void updateActor(cActor* actor);
 
+  // ---- the HUD and the touch controls (cGameHud.cpp) ------------------------------------
+  // The costume rows (cGame::costumeLooks) and the HUD's start values; part
+  // of the static initialiser.
+  static void initHudStatics();
+  // The health bar (eased toward the hero's health), the power gauge, the
+  // orb count and the boss bar (cleared after drawing); nothing while
+  // cGame::endCountdown is positive.
+  static void drawHud();
+  // Fills and drains the power gauge and draws it (while the level has one).
+  static void drawPowerGauge();
+  // The joystick, the action button and the secondary button on g; nothing
+  // without a hero. Clears cActor::powerPointReady and cActor::actionHint.
+  static void drawTouchControls(Graphics* g);
+  // The loading screens' progress bar at barY, its caption at captionY.
+  static void drawLoadingBar(int32_t value, int32_t max, int32_t barY, int32_t captionY);
+  // cGame::powerGauge full and the HUD shown (nothing in the game calls it).
+  static void resetHudGauge();
+  // cGame::bossBarActor = actor (nothing in the game calls it).
+  static void setBossBarActor(cActor* actor);
+
   // ---- the camera (cGameCamera.cpp) ------------------------------------------------------------
   // Keeps {x, y, speed, mode, priority} when the priority is at least the
   // kept request's: among equal priorities the last request of a frame wins.
@@ -314,10 +335,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void paintFrontLayer(int32_t x, int32_t y);
   static void drawLetterbox();
   static void drawStoryCrawl();
-
-  // ---- the HUD's stand-ins (cGamePaintStandIns.cpp, with cActor::paint's) ------------------
-  static void drawHud();
-  static void drawTouchControls(Graphics* g);
 
   // ---- text boxes and drawing helpers (cGameTextBoxes.cpp) -------------------------------------
   // The start values of the hint box's, the cached rectangle's and the

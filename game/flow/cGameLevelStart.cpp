@@ -209,6 +209,7 @@ void cGameLevel::resetWorld() {
   cGame::pathNodeCount = 0;
   cActor::clearEffectPool();
   cActor::heroOnPath = 0;
+  cActor::shadowImage = nullptr;
 
   // The behaviours' level-wide words.
   cActor::jumpDirection = -1;

@@ -76,6 +76,7 @@ void cGame::staticInit() {
   viewRect = IntArray::newArray(4);
   cameraRequest = IntArray::newArray(5);
   levelKinds = cgame::intArrayOf({0, 1, 2, 4, 1, 2, 1, 0, 1});
+  initHudStatics();
   level = 0;
   difficulty = 0;
   gameMode = 0;

@@ -286,7 +286,7 @@ TEST_F(FrameTest, HidingAndShowingOpensThePauseMenuOnlyInOpenPlay) {
     cGame::cutsceneStates = states;
   };
   const std::vector<Case> cases = {
-      {"open play", GS_PLAY, [] {}, GS_PAUSE_MENU, {"SoundPlayer::stopAll", "cGame::drawTouchControls"}},
+      {"open play", GS_PLAY, [] {}, GS_PAUSE_MENU, {"SoundPlayer::stopAll"}},
       {"a frozen cut-scene",
        GS_PLAY,
        [&] {
@@ -311,7 +311,7 @@ TEST_F(FrameTest, HidingAndShowingOpensThePauseMenuOnlyInOpenPlay) {
        GS_PAUSE_MENU,
        // The running scene is skippable: the world's paint shows the skip
        // label (text 20, which this data root does not have).
-       {"SoundPlayer::stopAll", "cGame::drawSoftKeys -1 0 0 0", "cGame::drawTouchControls"}},
+       {"SoundPlayer::stopAll", "cGame::drawSoftKeys -1 0 0 0"}},
       {"the level ending", GS_PLAY, [] { cGame::endCountdown = 5; }, GS_PLAY, {}},
       {"the level's first frames", GS_PLAY, [] { cGame::inputBlockFrames = 1; }, GS_PLAY, {}},
       {"a menu", GS_MAIN_MENU, [] {}, GS_MAIN_MENU, {}},

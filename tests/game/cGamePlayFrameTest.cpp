@@ -11,6 +11,7 @@
 #include "game/harness/ScriptRunner.h"
 #include "runtime/lang/java_lang_System.h"
 #include "tests/support/game/PlayTestSupport.h"
+#include "tests/support/game/ScriptHashSupport.h"
 #include "tests/support/runtime/RuntimeContext.h"
 
 namespace gametest {
@@ -370,27 +371,7 @@ TEST_F(PlayFrameTest, TheArenaBannerHoldsInTheMiddleOnlyWhileTheStateIsYoung) {
 using PlayFrameScript = LevelTest;
 
 TEST_F(PlayFrameScript, TheLevel0WalkGivesItsCommittedHashes) {
-  const std::string folder = KM_GAME_SCRIPTS;
-  auto read = [](const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  harness::Script script;
-  std::string error;
-  ASSERT_TRUE(harness::parseScript(read(folder + "/level0-walk.km"), "level0-walk.km", folder,
-                                   &script, &error))
-      << error;
-  const harness::RunResult result = harness::runScript(h, script, {});
-  for (const harness::Failure& f : result.failures) ADD_FAILURE() << f.text;
-  ASSERT_EQ(result.hashes.size(), 481u);
-  const std::vector<uint64_t> all = result.hashes;
-  std::string picked;
-  for (size_t frame : {82u, 231u, 381u})
-    picked += harness::formatHashes({all[frame - 1]}).replace(0, 1, std::to_string(frame));
-  EXPECT_EQ(picked, read(folder + "/level0-walk.hashes"))
-      << "the frames changed; if on purpose, regenerate the file as game/harness/README.md says";
+  expectCommittedHashes(h, "level0-walk", 481, {82, 231, 381});
 }
 
 }  // namespace

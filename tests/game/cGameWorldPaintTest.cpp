@@ -12,14 +12,11 @@
 namespace gametest {
 namespace {
 
-// The painter's steps and the actors painted, in order.
+// The painter's steps and the actors painted ("paint ID TYPE"), in order.
 std::vector<std::string> paintTrace(const std::vector<harness::Event>& events) {
   std::vector<std::string> out;
-  for (const harness::Event& e : events) {
+  for (const harness::Event& e : events)
     if (e.kind == Kind::Paint) out.push_back(e.text);
-    if (e.kind == Kind::StandIn && e.text.rfind("cActor::paint ", 0) == 0)
-      out.push_back(e.text.substr(std::string("cActor::").size()));
-  }
   return out;
 }
 
@@ -61,9 +58,9 @@ TEST_F(WorldPaintTest, TheLayersInterleaveWithTheDisplayLists) {
   // The children are painted on the layer of the list that paints them.
   std::vector<int32_t> childLayers;
   StandInTap tap([&](const std::string& call) {
-    if (call == "cActor::paint 21 7") childLayers.push_back(cGame::findActorById(20)->child->layer);
-    if (call == "cActor::paint 41 7") childLayers.push_back(cGame::findActorById(40)->child->layer);
-  });
+    if (call == "paint 21 7") childLayers.push_back(cGame::findActorById(20)->child->layer);
+    if (call == "paint 41 7") childLayers.push_back(cGame::findActorById(40)->child->layer);
+  }, Kind::Paint);
   cGame::cameraX = 0;
   EXPECT_EQ(paint(), (std::vector<std::string>{
                          "parallax 0", "background image",              //
@@ -93,7 +90,7 @@ TEST_F(WorldPaintTest, AFlashShowsOnlyTheHeroType103AndTheQuickTimeTargetOnBlack
   EXPECT_EQ(paint(), (std::vector<std::string>{"parallax 0", "background image", "flash",
                                                "list overlay 5", "paint 31 103", "paint 32 85",
                                                "paint 1 0", "hud", "pause button 16"}));
-  EXPECT_EQ(backPixel(10, 10), 0);
+  EXPECT_EQ(backPixel(400, 120), 0);  // clear of the HUD and the touch controls
   // Without a quick-time target the enemy is left out too.
   cActor::quickTimeTarget = nullptr;
   EXPECT_FALSE(contains(paint(), "paint 32 85"));

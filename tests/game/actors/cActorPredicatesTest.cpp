@@ -482,19 +482,36 @@ TEST_F(ActorPredicatesTest, HelpersNothingCalls) {
   EXPECT_EQ(a->child, nullptr);
   EXPECT_EQ(child->x, 0);
 
+  // The boss gauges are the framed health bar at its default place (fill
+  // row 452 from x 311), full at 300 for the rival and 200 for the boss.
+  Image* canvas = Image::createImage(800, 480);
+  cActor::paintGraphics = canvas->getGraphics();
+  const auto filled = [&] {
+    int32_t n = 0;
+    for (int32_t x = 311; x < 491; ++x) n += pixel(canvas, x, 452) != 0 ? 1 : 0;
+    return n;
+  };
+  const auto wipe = [&] {
+    cActor::paintGraphics->setColor(0);
+    cActor::paintGraphics->fillRect(0, 0, 800, 480);
+  };
   cActor *rival = actor(118, 20), *boss = actor(119, 21), *other = actor(85, 22);
-  EXPECT_EQ(
-      callsOf([&] {
-        cActor::drawBossGauge(rival);
-        cActor::drawBossGauge(boss);
-        cActor::drawBossGauge(other);
-        cGame::bossBarActor = boss;
-        cActor::drawKeptBossGauge();
-        cActor::activateTargetOf(a, 12, 3);
-      }),
-      (std::vector<std::string>{
-          "cActor::drawHealthBar 20 -1 -1 -1 -1 300", "cActor::drawHealthBar 21 -1 -1 -1 -1 200",
-          "cActor::drawHealthBar 21 -1 -1 -1 -1 200", "cActor::activateTarget 4 12 3 -1"}));
+  rival->health = 150;
+  boss->health = 50;
+  cActor::drawBossGauge(rival);
+  EXPECT_EQ(filled(), 90);
+  wipe();
+  cActor::drawBossGauge(boss);
+  EXPECT_EQ(filled(), 45);
+  wipe();
+  cActor::drawBossGauge(other);
+  EXPECT_EQ(pixel(canvas, 310, 450), 0u);
+  cGame::bossBarActor = boss;
+  cActor::drawKeptBossGauge();
+  EXPECT_EQ(filled(), 45);
+  cActor::paintGraphics = nullptr;
+  EXPECT_EQ(callsOf([&] { cActor::activateTargetOf(a, 12, 3); }),
+            (std::vector<std::string>{"cActor::activateTarget 4 12 3 -1"}));
 }
 
 }  // namespace

@@ -314,8 +314,9 @@ TEST_F(ActorDispatchTest, AttachedIconsByMode) {
 using Level0DispatchTest = LevelTest;
 
 TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
-  // Level 0's actors: the hero, the mechanisms, the soldier, the route's
-  // nodes, and the framework's own types (which record nothing).
+  // Level 0's actors: the hero, the mechanisms (the crate at the wall
+  // among them), the soldier, the route's nodes, and the framework's own
+  // types (which record nothing).
   loadIntoPlay(0);
   const std::map<int32_t, std::string> table = routines();
   std::vector<cActor*> all = listed();
@@ -332,7 +333,7 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     }
     EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), want) << "id " << id << " type " << a->type;
   }
-  EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 7, 20, 47, 82, 85, 91, 95, 96}));
+  EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 7, 20, 21, 47, 82, 85, 91, 95, 96}));
 
   // Their sprites give them boxes (rectangle 0); the soldier's attack
   // animations an attack box (rectangle 1).

@@ -20,19 +20,21 @@ namespace gametest {
 // it is updated).
 class StandInTap : public gamerecorder::Sink {
  public:
-  explicit StandInTap(std::function<void(const std::string&)> onCall)
-      : next_(gamerecorder::sink()), onCall_(std::move(onCall)) {
+  explicit StandInTap(std::function<void(const std::string&)> onCall,
+                      gamerecorder::Kind kind = gamerecorder::Kind::StandIn)
+      : next_(gamerecorder::sink()), onCall_(std::move(onCall)), kind_(kind) {
     gamerecorder::setSink(this);
   }
   ~StandInTap() override { gamerecorder::setSink(next_); }
   void event(gamerecorder::Kind kind, const std::string& text) override {
     if (next_) next_->event(kind, text);
-    if (kind == gamerecorder::Kind::StandIn) onCall_(text);
+    if (kind == kind_) onCall_(text);
   }
 
  private:
   gamerecorder::Sink* next_;
   std::function<void(const std::string&)> onCall_;
+  gamerecorder::Kind kind_;
 };
 
 inline bool contains(const std::vector<std::string>& v, const std::string& s) {

@@ -1,0 +1,45 @@
+// Scripts of the demo data run through the frame harness against their
+// committed frame hashes (tests/game/scripts/NAME.km and NAME.hashes).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "game/harness/GameHarness.h"
+#include "game/harness/Script.h"
+#include "game/harness/ScriptRunner.h"
+
+namespace gametest {
+
+inline std::string readScriptFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs tests/game/scripts/NAME.km (its expects must hold; it runs `frames`
+// frames) and compares the hashes of `picked` frames with NAME.hashes.
+inline void expectCommittedHashes(harness::GameHarness& h, const std::string& name, size_t frames,
+                                  std::initializer_list<size_t> picked) {
+  const std::string folder = KM_GAME_SCRIPTS;
+  harness::Script script;
+  std::string error;
+  ASSERT_TRUE(harness::parseScript(readScriptFile(folder + "/" + name + ".km"), name + ".km",
+                                   folder, &script, &error))
+      << error;
+  const harness::RunResult result = harness::runScript(h, script, {});
+  for (const harness::Failure& f : result.failures) ADD_FAILURE() << f.text;
+  ASSERT_EQ(result.hashes.size(), frames);
+  std::string lines;
+  for (size_t frame : picked)
+    lines += harness::formatHashes({result.hashes[frame - 1]}).replace(0, 1, std::to_string(frame));
+  EXPECT_EQ(lines, readScriptFile(folder + "/" + name + ".hashes"))
+      << "the frames changed; if on purpose, regenerate the file as game/harness/README.md says";
+}
+
+}  // namespace gametest
