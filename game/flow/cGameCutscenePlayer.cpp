@@ -67,14 +67,7 @@ int32_t clampTo(int32_t v, int32_t high) {
 
 bool isRelativeToScene() { return cActor::quickTimeKind != -1 || cActor::hintSceneActive != 0; }
 
-// A direct switch of the state, with the bookkeeping of a state change.
-void switchState(int32_t to, const char* how) {
-  const int32_t from = cGame::gameState;
-  cGame::prevGameState = from;
-  cGame::stateFrames = 0;
-  cGame::gameState = to;
-  cGame::noteStateChange(from, to, how);
-}
+using cgame::switchState;
 
 void levelWon() {
   SoundPlayer::stopAll();

@@ -34,6 +34,10 @@ void enterPlay(const char* how);
 // The first switch of a play frame holds: true once this frame of the play
 // handler has left GS_PLAY, after which no later step of the frame switches.
 bool playFrameHasSwitched();
+// A direct switch of the state (play's exits, the cut-scenes' events): the
+// previous state is remembered and the state's frame count restarts; the
+// entry actions are the caller's. `how` names the change for the recorder.
+void switchState(int32_t to, const char* how);
 // The diagnostic screen's line about the loaded level ("" without one).
 std::string levelDiagnosticLine();
 

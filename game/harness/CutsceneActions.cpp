@@ -1,6 +1,7 @@
 #include "game/harness/CutsceneActions.h"
 
 #include "game/flow/cGame.h"
+#include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
 
 namespace harness {
@@ -16,17 +17,7 @@ bool parseCutsceneAction(const std::vector<std::string>& words, Command* c, std:
     *why = std::string(usage) + ": wrong number of arguments";
     return true;
   }
-  c->args.clear();
-  for (size_t i = 1; i < words.size(); ++i) {
-    ScriptValue v;
-    if (!parseValue(words[i], &v, why) || v.kind != ScriptValue::Kind::Number) {
-      *why = std::string(usage) + ": " + words[i] + " is not a number";
-      return true;
-    }
-    c->args.push_back(v.number);
-  }
-  c->name = words[0];
-  *ok = true;
+  *ok = parseNumberArgs(words, usage, c, why);
   return true;
 }
 
