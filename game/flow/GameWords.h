@@ -498,7 +498,7 @@ class javax_microedition_rms_RecordStore;
   X(cActor, screenFlashHold, 602, Int, int32_t)  /* the screen flash's repeat countdown */     \
   X(cActor, quickTimeTarget, 603, Ref, cActor)   /* the enemy a quick-time sequence is against */
 
-// ---- cGame: the cut-scene player, the text boxes (words 794-807) -----------------------
+// ---- cGame: the cut-scene player, the text boxes, the screens (words 794-809) ---------
 #define KM_WORDS_cGameCutscenes(X)                                                              \
   X(cGame, cutsceneFollowUp, 794, Int, int32_t) /* -1 none, -2 cancelled */                   \
   X(cGame, cutsceneMark, 795, Bool, bool)       /* command 103's flag, never read */          \
@@ -513,7 +513,10 @@ class javax_microedition_rms_RecordStore;
   X(cGame, alphaRectWidth, 804, Int, int32_t)                                                 \
   X(cGame, alphaRectHeight, 805, Int, int32_t)                                                \
   X(cGame, navArrowShown, 806, Ref, ByteArray)   /* byte[4]: left, right, up, down */         \
-  X(cGame, shopCategory, 807, Int, int32_t)      /* the shop's category (3: the gallery) */
+  X(cGame, shopCategory, 807, Int, int32_t)      /* the shop's category (3: the gallery) */ \
+  /* the screens */                                                                          \
+  X(cGame, levelNameIds, 808, Ref, IntArray)     /* int[9]: TextIds of the level names */     \
+  X(cGame, levelDescIds, 809, Ref, IntArray)     /* int[9]: TextIds of the descriptions */
 
 // ---- cActor: what the cut-scene player reads and writes (words 1036-1039) ---------------
 #define KM_WORDS_cActorCutscenes(X)                                                             \

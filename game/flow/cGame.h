@@ -34,6 +34,7 @@
 //                        lists, flash, shaft fall, letterbox, story text
 //   cGameTextBoxes.cpp   the hint box, framed text, the bar, the cached
 //                        translucent rectangle, the navigation arrows
+//   cGameScreens.cpp     the level-loading screen
 //   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
 //                        painter call of parts built later (soft keys, the
 //                        dialogue's lines)
@@ -358,6 +359,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
                             int32_t w, int32_t h);
   static void drawNavArrowsHighlighted(bool vertical, bool horizontal, int32_t cx, int32_t cy,
                                        int32_t w, int32_t h);
+
+  // ---- the screens (cGameScreens.cpp) ---------------------------------------------------------
+  // The level tables of the screens (cGame::levelNameIds, levelDescIds).
+  static void initScreens();
 
   // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);

@@ -12,8 +12,7 @@
 //   cGameLevelState.cpp      the level counters, the distance, sprite and
 //                            map helpers, the path-table steps, the link
 //                            pool, the helpers nothing calls
-//   cGameLevelStandIns.cpp   recorded stand-ins of what later parts build:
-//                            the loading screen
+//   cGameLevelStandIns.cpp   the diagnostic screen's line about the level
 //   cGameCamera.cpp          the camera's set-up when play starts
 //
 // The level pack (constant strings 211-219, one per level):
@@ -109,8 +108,9 @@ struct cGameLevel {
   static int32_t clamp(int32_t v, int32_t low, int32_t high);
   static int32_t scanTiles(int32_t x, int32_t y, int32_t value, int32_t direction);
 
-  // ---- recorded stand-ins (cGameLevelStandIns.cpp) -------------------------------------------
-  // The loading screen: the diagnostic screen with the load step.
+  // ---- the loading screen (cGameScreens.cpp) --------------------------------------------------
+  // Title, level name, description, then the loading bar (load steps 1-87)
+  // or the finished bar and the blinking prompt.
   static void drawLevelLoadingScreen();
 
   // ---- the cut-scene tables (cGameCutscenes.cpp) ----------------------------------------------

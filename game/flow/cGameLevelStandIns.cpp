@@ -1,7 +1,5 @@
-// Recorded stand-ins (StandIns.h) of what the level loader and the level
-// start call of parts built later: the loading screen (the diagnostic
-// screen with the load step). And the diagnostic
-// screen's line about the loaded level, or the level that did not load.
+// The diagnostic screen's line about the loaded level, or the level that
+// did not load.
 #include <string>
 
 #include "game/actors/cActor.h"
@@ -9,14 +7,6 @@
 #include "game/flow/cGame.h"
 #include "game/flow/cGameInternal.h"
 #include "runtime/lang/String.h"
-
-void cGameLevel::drawLevelLoadingScreen() {
-  const int32_t step = cGame::stateFrames;
-  standins::call("cGame::drawLevelLoadingScreen", {step});
-  const std::string routine = "cGame::drawLevelLoadingScreen (load step " + std::to_string(step) + ")";
-  cGame::drawDiagnosticScreen(routine.c_str());
-}
-
 
 namespace cgame {
 

@@ -123,4 +123,5 @@ void cGame::staticInit() {
   initActorStatics();
   initLevelTables();
   initTextBoxes();
+  initScreens();
 }
