@@ -22,6 +22,8 @@
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
 //   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
+//   cGame::paintSideButtons, paintLevelListArrows       cGamePaintSideButtonsStandIn.cpp,
+//                                                       cGamePaintLevelListArrowsStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
 //   availability, hitTest, update, paint): as without

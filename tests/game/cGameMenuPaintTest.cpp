@@ -11,6 +11,7 @@
 #include "game/flow/CTouch.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/cGame.h"
+#include "game/promo/PromoHub.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Array.h"
@@ -41,8 +42,8 @@ class MenuPainting : public PlayTest {
     CTouch::resetStandInAnswers();
     PlayTest::TearDown();
   }
-  static cSprite* marker(uint32_t tag) {
-    const std::vector<uint8_t> bytes = markerSpriteBytes(30, 2, 4, 4, tag);
+  static cSprite* marker(uint32_t tag, const std::vector<MarkerSize>& sizes = {}) {
+    const std::vector<uint8_t> bytes = markerSpriteBytes(30, 2, 4, 4, tag, sizes);
     ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
     std::memcpy(data->elements(), bytes.data(), bytes.size());
     ASprite* s = newObject<ASprite>();
@@ -235,6 +236,152 @@ TEST_F(MenuPainting, TheBannerRampsFromTheCentreAndItsPointerFollowsTheLabel) {
   EXPECT_EQ(at(x + 1, 233 + 1), frameColour(26 * 2 + 1, 0x18));
   cGame::drawItemBanner(333);
   EXPECT_EQ(cGame::iconAnimFrame, 0) << "the frame wraps at the animation's end";
+}
+
+// The rows of the full layout: y0 = 240 - 32n + 51 with n the painted row
+// count, moved down 10 for each promotion item offered; left-out items take
+// no row and the rest close up.
+TEST_F(MenuPainting, TheMainMenuRowsStandWhereTheRowCountPutsThem) {
+  constexpr uint32_t kKeys = 0x10;
+  struct Case {
+    const char* what;
+    int32_t menu;
+    bool promo, directLink, progress;
+    int32_t cursor;
+    std::vector<int32_t> rows;  // y of each painted row
+    int32_t highlighted;        // the row that has the highlighted box
+  } cases[] = {
+      {"fresh, no promotion: 151 1 3 35", MENU_MAIN_FIRST, false, false, false, 0, {99, 163, 227, 291}, 0},
+      {"with the promotion and the direct link", MENU_MAIN_FIRST, true, true, false, 1,
+       {87, 151, 215, 279, 343, 407}, 1},
+      {"the direct link alone", MENU_MAIN_FIRST, false, true, false, 2, {109, 173, 237, 301, 365}, 2},
+      {"progress leaves 151 out: no re-centring", MENU_MAIN_FIRST, false, false, true, 1, {99, 163, 227}, 0},
+      {"the continue menu", MENU_MAIN, false, false, true, 3, {99, 163, 227, 291}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    for (int32_t i = 0; i < 512; ++i) ByteArray::set(cGame::saveData, i, 0);
+    ByteArray::set(cGame::saveData, 9, c.progress ? 1 : 0);
+    PromoHub::dataReady = c.promo;
+    PromoHub::standInAnswers().slotsAvailable = c.promo ? 2 : 0;
+    cGame::directLinkAvailable = c.directLink;
+    cGame::menuCursor = c.cursor;
+    cGame::menuScrollTop = 0;
+    cGame::gameState = GS_MAIN_MENU;
+    const std::vector<std::string> calls = callsOf([&] { cGame::paintMenu(c.menu, 400); });
+    EXPECT_TRUE(contains(calls, "cGame::paintSideButtons"));
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      const int32_t frame = static_cast<int32_t>(r) == c.highlighted ? 1 : 0;
+      EXPECT_EQ(at(401, c.rows[r] + 1), frameColour(frame, kKeys)) << "row " << r;
+    }
+    const int32_t after = c.rows.back() + 64;
+    EXPECT_NE(at(401, after + 1), frameColour(0, kKeys)) << "no row past the last";
+  }
+  PromoHub::resetStandInAnswers();
+  PromoHub::dataReady = false;
+}
+
+TEST_F(MenuPainting, TheCompactRowsOfThePauseMenuAndItsOptions) {
+  constexpr uint32_t kKeys = 0x10;
+  cGame::uiSprite = marker(0x20);  // every slot frame 4 high, its module at y 0
+  // Boxes wider than the labels: the row box (frame 0) to x 655, the
+  // highlighted box (frame 1) to x 599.
+  cGame::softKeySprite = marker(kKeys, {{0, 0, 250, 4}, {0, 1, 200, 4}});
+  struct Case {
+    int32_t menu, cursor;
+    int32_t rowOffset;  // yr - yj
+  } cases[] = {{MENU_PAUSE, 2, 30}, {MENU_OPTIONS_INGAME, 1, 0}, {MENU_RESTART, 0, 30}};
+  cGame::gameState = GS_PAUSE_MENU;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    clear();
+    cGame::menuCursor = c.cursor;
+    cGame::paintMenu(c.menu, 400);
+    const int32_t length = cGame::menuItems(c.menu)->length;
+    for (int32_t j = 0; j < length; ++j) {
+      const int32_t yj = 4 / 2 + 240 + 0 - 70 + 15 * j;
+      const int32_t yr = yj + c.rowOffset;
+      // The highlighted box (at x 400) lies over the row box (at x 406).
+      EXPECT_EQ(at(650, yr + 1), frameColour(0, kKeys)) << j;
+      EXPECT_EQ(at(656, yr + 1), 0u) << j;
+      if (j == c.cursor) EXPECT_EQ(at(590, yr + 1), frameColour(1, kKeys)) << j;
+      else EXPECT_EQ(at(590, yr + 1), frameColour(0, kKeys)) << j;
+    }
+    EXPECT_FALSE(inked(0, 0, 800, 40)) << "no title in the pause menu";
+  }
+}
+
+TEST_F(MenuPainting, TheLevelListShowsThreeRowsOrOneInTimeTrialAndScrollsOneRowAFrame) {
+  constexpr uint32_t kKeys = 0x10;
+  for (int32_t i = 0; i < 512; ++i) ByteArray::set(cGame::saveData, i, 0);
+  cGame::levelListCount = 9;
+  cGame::gameState = GS_MAIN_MENU;
+  struct Case {
+    const char* what;
+    int32_t mode, cursor, topBefore, topAfter;
+    std::vector<int32_t> rows;
+  } cases[] = {
+      {"story: three rows", 0, 1, 0, 0, {151, 239, 327}},
+      {"the cursor below the rows: one row down", 0, 5, 1, 2, {151, 239, 327}},
+      {"above them: one row up", 0, 0, 2, 1, {151, 239, 327}},
+      {"time trial: one row, 20 higher", 1, 0, 0, 0, {219}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    cGame::gameMode = c.mode;
+    cGame::menuCursor = c.cursor;
+    cGame::levelListTop = c.topBefore;
+    const std::vector<std::string> calls = callsOf([] { cGame::paintMenu(MENU_LEVEL_SELECT, 400); });
+    EXPECT_TRUE(contains(calls, "cGame::paintLevelListArrows"));
+    EXPECT_EQ(get("cGame::levelListTop"), c.topAfter);
+    for (size_t k = 0; k < c.rows.size(); ++k) {
+      const bool under = c.topAfter + static_cast<int32_t>(k) == c.cursor;
+      EXPECT_EQ(at(44, c.rows[k] - 40 + 1), frameColour(under ? 5 : 4, kKeys)) << k;
+    }
+  }
+  cGame::gameMode = 0;
+}
+
+TEST_F(MenuPainting, EachMenuShowsItsSoftKeysAndTheLockedChoicesHelp) {
+  for (int32_t i = 0; i < 512; ++i) ByteArray::set(cGame::saveData, i, 0);
+  cGame::levelListCount = 3;
+  cGame::levelListTop = 0;
+  cGame::cheatUnlockAll = false;
+  enum Left { Select, None };
+  struct Case {
+    const char* what;
+    int32_t menu, cursor, mode;
+    bool right;  // text 18
+    Left left;
+    bool help;   // the framed help above the soft keys
+  } cases[] = {
+      {"main menu", MENU_MAIN_FIRST, 1, 0, false, Select, false},
+      {"options on erase", MENU_OPTIONS, 2, 0, true, Select, false},
+      {"options on music", MENU_OPTIONS, 0, 0, true, Select, false},
+      {"extras on the locked arena", MENU_EXTRAS, 1, 0, true, None, true},
+      {"extras on time trial", MENU_EXTRAS, 0, 0, true, Select, false},
+      {"difficulty 0 is open", MENU_DIFFICULTY, 0, 0, true, Select, false},
+      {"difficulty 2 is locked", MENU_DIFFICULTY, 2, 0, true, None, true},
+      {"the level list", MENU_LEVEL_SELECT, 0, 0, true, Select, false},
+      {"time trial on a level not completed", MENU_LEVEL_SELECT, 0, 1, true, None, false},
+      {"help", MENU_HELP, 0, 0, true, Select, false},
+      {"the shop", MENU_SHOP, 0, 0, true, Select, false},
+  };
+  cGame::gameState = GS_MAIN_MENU;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    cGame::gameMode = c.mode;
+    cGame::menuCursor = c.cursor;
+    cGame::menuScrollTop = 0;
+    cGame::paintMenu(c.menu, 400);
+    EXPECT_EQ(static_cast<String*>(cGame::rightSoftLabel), c.right ? text(18) : nullptr);
+    EXPECT_EQ(static_cast<String*>(cGame::leftSoftLabel), c.left == Select ? hidden() : nullptr);
+    EXPECT_EQ(inked(0, 395, 800, 424), c.help) << "the framed help";
+  }
+  cGame::gameMode = 0;
 }
 
 }  // namespace
