@@ -280,6 +280,9 @@ int32_t saveByte(int32_t i) {
   return save && i >= 0 && i < save->length ? ByteArray::get(save, i) : 0;
 }
 
+// The text of a table's entry; none for a missing one (-1).
+String* textOf(int32_t id) { return id >= 0 ? cGame::getString(id) : nullptr; }
+
 int32_t entry(IntArray* a, int32_t i) {
   return a && i >= 0 && i < a->length ? IntArray::get(a, i) : -1;
 }
@@ -468,7 +471,7 @@ void cGame::paintLevelList() {
         115 + SpriteLoading::getStringWidth(heading) + SpriteLoading::getStringWidth(constant(kSpaceConstant));
     if (!font2) continue;
     font2->setCurrentPalette(0);
-    if (String* name = getString(entry(levelNameIds, j))) font2->drawStringFlags(g, name, nameX, y - 6, 0x24, false);
+    if (String* name = textOf(entry(levelNameIds, j))) font2->drawStringFlags(g, name, nameX, y - 6, 0x24, false);
 
     int32_t status = j < saveByte(6 + difficulty) ? kReachedText : kNotReachedText;
     if (isTrialLocked(j)) status = kTrialLockedText;

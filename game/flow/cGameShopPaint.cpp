@@ -38,6 +38,9 @@ constexpr int32_t kRowFrame = 17, kRowHighlightFrame = 16;
 constexpr int32_t kMoneyAnim = 26;
 constexpr int32_t kPriceArrowFrame = 2;
 
+// The text of a table's entry; none for a missing one (-1).
+String* textOf(int32_t id) { return id >= 0 ? cGame::getString(id) : nullptr; }
+
 int32_t entry(IntArray* a, int32_t i) { return a && i >= 0 && i < a->length ? IntArray::get(a, i) : -1; }
 
 IntArray* row(ObjectArray* a, int32_t i) {
@@ -104,7 +107,7 @@ void cGame::drawShopScreen() {
     if (Image* picture = StaticClass::getInstance()->getObject<Image>(PixelEffects::kBackgroundImageWord))
       g->drawImage(picture, galleryX, galleryY, 0);
     slidingBands(g, ui);
-    if (menuId != -1) drawTitle(font, g, getString(entry(galleryNames, cursor)));
+    if (menuId != -1) drawTitle(font, g, textOf(entry(galleryNames, cursor)));
     if (shopSlideDone) drawNavArrowsHighlighted(true, true, kScreenW / 2, kScreenH / 2, kScreenW, 380);
     drawSoftKeys(back, nullptr, false, false);
     return;
@@ -154,7 +157,7 @@ void cGame::drawShopScreen() {
   if (!viewing)
     drawTitle(font, g, menuTitle());
   else if (category == kItems)
-    drawTitle(font, g, getString(entry(shopItemNames, shopViewedItem)));
+    drawTitle(font, g, textOf(entry(shopItemNames, shopViewedItem)));
   const int32_t lineHeight = font->getFontHeight();
   if (StringBuffer* b = newObject<StringBuffer>()) {
     b->append(cursor + 1);
@@ -205,6 +208,6 @@ void cGame::drawShopList() {
     const bool under = i == shopCursor;
     font->setCurrentPalette(under ? 1 : 0);
     cgame::paintSpriteFrame(ui, g, under ? kRowHighlightFrame : kRowFrame, 30, y);
-    if (String* name = getString(entry(names, i))) font->drawStringFlags(g, name, kScreenW / 2, y, 3, false);
+    if (String* name = textOf(entry(names, i))) font->drawStringFlags(g, name, kScreenW / 2, y, 3, false);
   }
 }

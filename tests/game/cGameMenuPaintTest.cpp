@@ -18,6 +18,7 @@
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
 #include "tests/support/game/MenuPaintSupport.h"
+#include "tests/support/game/ScriptHashSupport.h"
 
 namespace gametest {
 namespace {
@@ -320,6 +321,17 @@ TEST_F(MenuPainting, EachMenuShowsItsSoftKeysAndTheLockedChoicesHelp) {
     EXPECT_EQ(inked(0, 395, 800, 424), c.help) << "the framed help";
   }
   cGame::gameMode = 0;
+}
+
+using MenuPaintScript = LevelTest;
+
+// The main menus fresh and with progress, the promotion on and off, the
+// direct link, a locked difficulty, both level lists, the options, the
+// confirmation boxes of one to three lines, the pause menu and its options,
+// the shop by category, and the loading screens of levels 0, 7 and 8.
+TEST_F(MenuPaintScript, TheMenusAndScreensGiveTheirCommittedHashes) {
+  expectCommittedHashes(h, "menus", 300, {70, 79, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,
+                                          96, 97, 185, 285});
 }
 
 }  // namespace
