@@ -12,6 +12,7 @@
 #include "kit/AsciiMap.h"
 #include "kit/Bytes.h"
 #include "kit/Constants.h"
+#include "kit/Cutscene.h"
 #include "kit/ModifiedUtf8.h"
 #include "kit/ObjectList.h"
 #include "kit/Smf.h"
@@ -579,10 +580,10 @@ class Loader {
     const AsciiMap map = parseAsciiMap(textOf(path(dir + "/map.txt")));
     const std::vector<ObjectRecord> objects = parseObjectList(textOf(path(dir + "/objects.txt")));
     std::vector<uint8_t> cutscenes;
-    std::istringstream in(textOf(path(dir + "/cutscenes.txt")));
-    for (std::string line; std::getline(in, line);) {
-      if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-      for (const std::string& b : words(line)) cutscenes.push_back(static_cast<uint8_t>(std::stoul(b, nullptr, 16)));
+    try {
+      cutscenes = encodeCutscenes(parseCutscenes(textOf(path(dir + "/cutscenes.txt"))));
+    } catch (const Error& e) {
+      throw Error(dir + "/cutscenes.txt: " + e.what());
     }
     std::vector<PackEntry> e{PackEntry::stored(encodeObjectList(objects)), PackEntry::stored(cutscenes)};
     putLevelLayers(e, map.layers);

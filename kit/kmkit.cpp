@@ -5,6 +5,7 @@
 //   kmkit install DATAROOT DIR        archive of DIR as DATAROOT's data.bar
 //   kmkit pack, png-preview, dump     read data back (kit/tools/)
 //   kmkit save show, save make        the save record as text and back
+//   kmkit cutscene list               a level's cut-scenes as the game reads them
 //   kmkit help
 //
 // A first argument --verbose (or -v) shows the runtime's start-up and
@@ -65,6 +66,11 @@ constexpr const char* kUsage =
     "      Prints the game's save record field by field, FILE a record file or a data\n"
     "      root (its record 1 of the game's store, read as the game reads it); or writes\n"
     "      the 512-byte record OUT from TEXT, \"field value\" lines (kit/SaveRecord.h).\n"
+    "  kmkit cutscene list FILE\n"
+    "      Lists the cut-scenes of FILE, a level pack's entry 1 (kmkit pack extract\n"
+    "      LEVEL.pack 1 FILE) or a cut-scene text source (kit/Cutscene.h), as the game's\n"
+    "      loader walks them: scene by scene, track by track, each key frame's ops by\n"
+    "      name; a scene the loader drops is named with the reason (exit code 1).\n"
     "  kmkit help\n"
     "      Shows this text.\n"
     "--verbose (-v) before the command shows the runtime's start-up and shut-down\n"
@@ -173,6 +179,7 @@ int main(int argc, char** argv) {
     if (command == "demo") return kit::tools::demo({args.begin() + 1, args.end()});
     if (command == "dump") return kit::tools::dump({args.begin() + 1, args.end()});
     if (command == "save") return kit::tools::save({args.begin() + 1, args.end()});
+    if (command == "cutscene") return kit::tools::cutscene({args.begin() + 1, args.end()});
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());

@@ -20,6 +20,7 @@
 #include "kit/Archive.h"
 #include "kit/Bytes.h"
 #include "kit/Constants.h"
+#include "kit/Cutscene.h"
 #include "kit/Lzma.h"
 #include "kit/ObjectList.h"
 #include "kit/Pack.h"
@@ -472,11 +473,42 @@ Seeds saveRecordSeeds() {
   return s;
 }
 
+// cutscenes: a setting byte (skippable, skip, mode, level), then the
+// cut-scene entry as the data kit writes it from its text form.
+Seeds cutsceneSeeds() {
+  auto entry = [](uint8_t setting, const char* source) {
+    return cat({{setting}, kit::encodeCutscenes(kit::parseCutscenes(source))});
+  };
+  const char* everyKind =
+      "scene 1\n"
+      "  track camera\n"
+      "    key 0: to-clamped 0 0; sound 30 1; hud 0\n"
+      "    key 8: centre 900 300; shake 3; follow-up 2\n"
+      "  track actor 5\n"
+      "    key 2: anim 3; set-flags 0x41; scale 60; param 3 9; stop 0\n"
+      "    key 6: to-keep -1 100; clear-flags 0x40; show 2; actor-flags 0x10; send-event 1 2 3\n"
+      "  track puppet 4\n"
+      "    key 0: to 100 300; anim-byte 2\n"
+      "    key 5: to-scene-clamped 400 100; event-unless 77 1 0\n"
+      "  track kind 9\n"
+      "    key 3: mark; mark117 1; rival-bar 0; dialogue 1 2; op 125; actor-command 6 0 1\n"
+      "scene 2\n"
+      "  track camera\n"
+      "    key 2: to 100 0; event 0 0; event 6 4\n"
+      "    key 4: event 7 0; event 5 2; event 4 0\n";
+  return {{"every-kind", entry(0x01, everyKind)},
+          {"every-kind-skipped", entry(0x03, everyKind)},
+          {"level-won", entry(0x00, "scene 1\n  track camera\n    key 3: event 3 0\n")},
+          {"story-completed", entry(0x30, "scene 1\n  track camera\n    key 1: event 8 0\n    key 5:\n")},
+          {"none", {0x00, 0x00}}};
+}
+
 const std::map<std::string, std::function<Seeds()>>& corpora() {
   static const std::map<std::string, std::function<Seeds()>> all = {
       {"fuzz_actorparams", actorParamSeeds},
       {"fuzz_saverecord", saveRecordSeeds},
       {"fuzz_levelpack", levelPackSeeds},
+      {"fuzz_cutscenes", cutsceneSeeds},
       {"fuzz_levelpaths", levelPathSeeds},
       {"fuzz_engine_lzma", lzmaSeeds},
       {"fuzz_engine_packindex", packSeeds},

@@ -50,6 +50,7 @@ void cActor::staticInit() {
   pathIds = IntArray::newArray(kPathCapacity);
   crossingPoint = IntArray::newArray(kCrossingPointSize);
   heroAnimTime = -1;
+  rivalBarShown = 1;
   cGame::cheatNoDamage = false;
 
   IntArray* combo = IntArray::newArray(3 * kComboColumns);

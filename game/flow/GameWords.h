@@ -45,11 +45,13 @@
 #include "game/flow/StaticField.h"
 
 class Object;
+class ASprite;
 class ByteArray;
 class IntArray;
 class Long64Array;
 class ObjectArray;
 class ShortArray;
+class String;
 class cActor;
 class cGame;
 class cSprite;
@@ -147,8 +149,21 @@ class javax_microedition_rms_RecordStore;
   X(SoundPlayer, streams, 98, Ref, ObjectArray) /* InputStream[64]: read slots */     \
   X(SoundPlayer, types, 99, Ref, IntArray)      /* int[64]: the entries' types */
 
-// ---- PromoHub (words 112-199), CTouch (480-529) -----------------------------------------
-#define KM_WORDS_PromoHub(X)
+// ---- PromoHub: the promotion screen (words 112-199) ---------------------------------------
+#define KM_WORDS_PromoHub(X)                                                                    \
+  X(PromoHub, screenState, 112, Int, int32_t)   /* 0 loading, 1 browsing, 4 closed, 6, 7 */     \
+  X(PromoHub, action, 113, Int, int32_t)        /* the action code of the current update */    \
+  X(PromoHub, touchActionPending, 114, Bool, bool) /* the next update keeps action */          \
+  X(PromoHub, currentItem, 115, Int, int32_t)   /* the slot shown */                            \
+  X(PromoHub, pressedZone, 116, Int, int32_t)   /* the highlighted control, 0 none */           \
+  X(PromoHub, isOpen, 117, Bool, bool)                                                          \
+  X(PromoHub, directLinkMode, 118, Bool, bool)                                                  \
+  X(PromoHub, directLinkFound, 119, Bool, bool)                                                 \
+  X(PromoHub, dataReady, 120, Bool, bool)       /* itemsAvailable: a slot was found */          \
+  X(PromoHub, listMode, 121, Bool, bool)        /* the page is a list */                        \
+  X(PromoHub, listCursor, 122, Int, int32_t)    /* the list row selected */
+
+// ---- CTouch (words 480-529) ---------------------------------------------------------------
 #define KM_WORDS_CTouch(X)
 #define KM_WORDS_ActorType_2010(X)
 
@@ -373,6 +388,48 @@ class javax_microedition_rms_RecordStore;
   X(cGame, saveRecordBytes, 772, Ref, ByteArray)                                            \
   X(cGame, chosenCostume, 773, Int, int32_t) /* 0-3, 4 none */
 
+// ---- cGame: the menus' model and the shared painters' state (words 764-769, 810-819) --------
+#define KM_WORDS_cGameMenus(X)                                                                  \
+  X(cGame, menuTitles, 764, Ref, IntArray)     /* int[11]: title TextIds, -1 none */            \
+  X(cGame, confirmBox, 765, Bool, bool)        /* the yes/no confirmation box is open */        \
+  X(cGame, quitRequest, 766, Bool, bool)       /* opened by the touch quit button */            \
+  X(cGame, levelSelectMode, 767, Bool, bool)   /* the difficulty menu picks a level */          \
+  X(cGame, levelListCount, 768, Int, int32_t)  /* levels the level list offers */               \
+  X(cGame, levelListTop, 769, Int, int32_t)    /* the level list's first row */                 \
+  X(cGame, helpTopic, 810, Int, int32_t)                                                        \
+  X(cGame, recordsPage, 811, Int, int32_t)     /* 0-4 */                                        \
+  X(cGame, directLinkAvailable, 812, Bool, bool) /* the main menus offer item 155 */            \
+  X(cGame, menuScrollTop, 813, Int, int32_t)   /* the full layout's first row */                \
+  X(cGame, leftSoftLabel, 814, Ref, String)    /* the labels the soft keys last drew */         \
+  X(cGame, rightSoftLabel, 815, Ref, String)                                                    \
+  X(cGame, iconAnimFrame, 816, Int, int32_t)   /* hud animation 26's frame */                   \
+  X(cGame, newBadgeImage, 817, Ref, javax_microedition_lcdui_Image) /* beside item 28 */
+
+// ---- cGame: the shop's tables and state as its painter reads them (words 991-1011; the
+// shop's own operations fill them) -------------------------------------------------------
+#define KM_WORDS_cGameShop(X)                                                                    \
+  X(cGame, shopOffered, 991, Ref, ObjectArray)    /* int[3] {sprite slot, state, item} each */    \
+  X(cGame, shopCursor, 992, Int, int32_t)                                                        \
+  X(cGame, shopPreview, 993, Ref, ASprite)        /* the sprite shown */                          \
+  X(cGame, shopPreviewAnim, 994, Int, int32_t)                                                   \
+  X(cGame, shopPreviewFrame, 995, Int, int32_t)                                                  \
+  X(cGame, shopViewing, 996, Bool, bool)          /* a viewer (or gallery picture) is open */     \
+  X(cGame, shopViewedItem, 997, Int, int32_t)                                                    \
+  X(cGame, shopSlideDone, 998, Bool, bool)                                                       \
+  X(cGame, shopSlideY, 999, Int, int32_t)         /* 240 at first */                              \
+  X(cGame, costumeNotice, 1000, Bool, bool)                                                      \
+  X(cGame, galleryX, 1001, Int, int32_t)                                                         \
+  X(cGame, galleryY, 1002, Int, int32_t)                                                         \
+  X(cGame, shopListRows, 1003, Int, int32_t)                                                     \
+  X(cGame, shopListTop, 1004, Int, int32_t)                                                      \
+  X(cGame, shopListEnd, 1005, Int, int32_t)                                                      \
+  X(cGame, shopItemAnims, 1006, Ref, ObjectArray) /* int[8][]: each item's animations */          \
+  X(cGame, shopItemNames, 1007, Ref, IntArray)    /* int[8]: TextIds */                           \
+  X(cGame, shopItemPrices, 1008, Ref, IntArray)   /* int[8] */                                    \
+  X(cGame, costumes, 1009, Ref, ObjectArray)      /* int[2] {id, state} each, 4 */                \
+  X(cGame, shopTrackNames, 1010, Ref, IntArray)   /* int[5]: TextIds of the music rows */         \
+  X(cGame, galleryNames, 1011, Ref, IntArray)     /* int[3]: TextIds of the pictures */
+
 // ---- cGame: level loading, level start and restart (words 870-959) -------------------------
 #define KM_WORDS_cGameLevel(X)                                                                 \
   /* the level tables, filled by the static initialiser */                                    \
@@ -424,7 +481,7 @@ class javax_microedition_rms_RecordStore;
   X(cGame, cutsceneIds, 911, Ref, ShortArray)                                                 \
   X(cGame, cutsceneTracks, 912, Ref, ObjectArray)                                             \
   X(cGame, cutsceneReadPos, 913, Ref, ObjectArray)                                            \
-  X(cGame, cutsceneData, 914, Ref, ByteArray) /* entry 1, kept by the loader's stand-in */    \
+  X(cGame, cutsceneData, 914, Ref, ByteArray) /* spare: entry 1 is parsed into the tables */ \
   /* the start-up screens' sprites */                                                         \
   X(cGame, uiSprite, 915, Ref, cSprite)                                                       \
   X(cGame, arrowSprite, 916, Ref, cSprite)                                                    \
@@ -498,6 +555,33 @@ class javax_microedition_rms_RecordStore;
   X(cActor, screenFlashHold, 602, Int, int32_t)  /* the screen flash's repeat countdown */     \
   X(cActor, quickTimeTarget, 603, Ref, cActor)   /* the enemy a quick-time sequence is against */
 
+// ---- cGame: the cut-scene player, the text boxes, the screens (words 794-809) ---------
+#define KM_WORDS_cGameCutscenes(X)                                                              \
+  X(cGame, cutsceneFollowUp, 794, Int, int32_t) /* -1 none, -2 cancelled */                   \
+  X(cGame, cutsceneMark, 795, Bool, bool)       /* command 103's flag, never read */          \
+  X(cGame, cutsceneMark117, 796, Bool, bool)    /* command 117's flag, never read */ \
+  /* the text boxes and drawing helpers */                                                   \
+  X(cGame, hintTextPack, 798, Int, int32_t)      /* -1 */                                     \
+  X(cGame, hintPortraitAnim, 799, Int, int32_t)  /* -1 none */                                \
+  X(cGame, hintKeywords, 800, Ref, ObjectArray)  /* String[5]: constant strings 220-224 */    \
+  X(cGame, hintKeywordAnims, 801, Ref, IntArray) /* int[5]: sprite 4's icons */               \
+  X(cGame, alphaRectImage, 802, Ref, javax_microedition_lcdui_Image)                          \
+  X(cGame, alphaRectColour, 803, Int, int32_t)   /* -1 */                                     \
+  X(cGame, alphaRectWidth, 804, Int, int32_t)                                                 \
+  X(cGame, alphaRectHeight, 805, Int, int32_t)                                                \
+  X(cGame, navArrowShown, 806, Ref, ByteArray)   /* byte[4]: left, right, up, down */         \
+  X(cGame, shopCategory, 807, Int, int32_t)      /* the shop's category (3: the gallery) */ \
+  /* the screens */                                                                          \
+  X(cGame, levelNameIds, 808, Ref, IntArray)     /* int[9]: TextIds of the level names */     \
+  X(cGame, levelDescIds, 809, Ref, IntArray)     /* int[9]: TextIds of the descriptions */
+
+// ---- cActor: what the cut-scene player reads and writes (words 1036-1039) ---------------
+#define KM_WORDS_cActorCutscenes(X)                                                             \
+  X(cActor, hintSceneActive, 1036, Byte, int8_t) /* a hint's scene runs */                     \
+  X(cActor, sceneOriginX, 1037, Int, int32_t)    /* ops 109 and 110 are relative to it */      \
+  X(cActor, sceneOriginY, 1038, Int, int32_t)                                                   \
+  X(cActor, rivalBarShown, 1039, Byte, int8_t)   /* 1 at start-up; command 118 */
+
 // ---- the painting, the HUD, the touch controls and contact (cActor 621-659, 1091-1163;
 // cGame 987-1014) ---------------------------------------------------------------------------
 #define KM_WORDS_cActorPainting(X)                                                            \
@@ -538,10 +622,13 @@ struct DBGStatics {
 struct SoundPlayerStatics {
   KM_WORDS_SoundPlayer(KM_DECLARE_STATIC_FIELD)
 };
+struct PromoHubStatics {
+  KM_WORDS_PromoHub(KM_DECLARE_STATIC_FIELD)
+};
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cActorTiles(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorDispatch(KM_DECLARE_STATIC_FIELD)
-          KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorCutscenes(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
 };
@@ -551,7 +638,9 @@ struct VantoKM10Statics {
 struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
-          KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
+          KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
+              KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
+                  KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameShop(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -561,8 +650,9 @@ struct cGameStatics {
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
               KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cActorTiles(X)     \
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
-                      KM_WORDS_cActorPaint(X) KM_WORDS_cActorPainting(X)                  \
-                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X)
+                      KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
+                          KM_WORDS_cActorPainting(X)                                      \
+                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -10,14 +10,10 @@
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
-//   cGame::drawBar, drawHintBox, drawSoftKeys,
-//   updateCutscenes                                     cGamePlayStandIns.cpp (text boxes,
-//                                                       soft keys, cut-scene player)
+//   cGame::loadNumberedTextLines                        cGamePlayStandIns.cpp (dialogue lines)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   cGame::drawLevelLoadingScreen, loadCutscenes,
-//   resetCutscenes                                      cGameLevelStandIns.cpp (level loading)
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   the painters of the hero, the enemies and bosses
@@ -25,6 +21,13 @@
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
+//   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
+//   cGame::paintSideButtons, paintLevelListArrows       cGamePaintSideButtonsStandIn.cpp,
+//                                                       cGamePaintLevelListArrowsStandIn.cpp
+//   the promotion screen (PromoHub::initialize, open,
+//   openDirectLink, resolveDirectLink, countAvailable,
+//   availability, hitTest, update, paint): as without
+//   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...)                                                game/actors/enemies/EnemyServices.cpp

@@ -15,7 +15,9 @@
 //                        the cheat check, the key maps and key slots
 //   cGameStaticInit.cpp  cGame::staticInit: the start values of the statics
 //                        and the fixed tables
-//   cGameCutscenes.cpp   the cut-scene queries the flow makes
+//   cGameCutscenes.cpp   the cut-scene tables, queries, start and end
+//   cGameCutscenePlayer.cpp  the cut-scene player: the tick, the commands,
+//                        the scripted events
 //   cGameSound.cpp       the sound options over the sound manager, the music
 //                        of auto-scroll levels
 //   cGameSave.cpp        the save record: its record store, load and save,
@@ -30,9 +32,17 @@
 //   cGamePlayFrame.cpp   the play frame (GS_PLAY) and the actor passes
 //   cGameWorldPaint.cpp  world painting: background, tile layers and display
 //                        lists, flash, shaft fall, letterbox, story text
-//   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
-//                        painter call of parts built later (cut-scene
-//                        player, text boxes, soft keys)
+//   cGameTextBoxes.cpp   the hint box, framed text, the bar, the cached
+//                        translucent rectangle, the navigation arrows
+//   cGameScreens.cpp     the level-loading screen
+//   cGameMenuTable.cpp   the menus' model: the item table, the titles, the
+//                        items' labels
+//   cGameMenuPaint.cpp   the menu painter, the soft keys, the confirmation
+//                        box, the title screen's banner
+//   cGameShopPaint.cpp   the shop screen
+//   cGamePromo.cpp       the promotion screen's state (game/promo/PromoHub.h)
+//   cGamePlayStandIns.cpp  recorded stand-ins of what the cut-scenes call of
+//                        parts built later (the dialogue's lines)
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
 //                        loading bar, the costume rows
 //
@@ -211,10 +221,32 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // ---- constants (cGameStaticInit.cpp) ---------------------------------------------------
   static void staticInit();
 
-  // ---- cut-scenes (cGameCutscenes.cpp) ------------------------------------------------------
+  // ---- cut-scenes (cGameCutscenes.cpp, the player in cGameCutscenePlayer.cpp) ---------------
   // True when any scene's state is 0 or above; when false it also clears
   // cGame::cutsceneFreeze.
   static bool isCutsceneActive();
+  // Drops the four tables (nothing in the game calls it).
+  static void freeCutscenes();
+  // The index of the first scene with the id, -1 if none.
+  static int32_t findCutscene(int32_t id);
+  // Starts scene `index`; an index outside the tables starts nothing (logged).
+  static void startCutscene(int32_t index, bool skippable, bool lock);
+  static void startCutsceneLocked(int32_t index);
+  static void endCutscene(int32_t index);
+  static void endAllCutscenes();
+  // One tick of every running scene.
+  static void updateCutscenes();
+  // Runs command `op` (100-118) with its arguments at `pos` of the track
+  // when now == time; answers the command's argument length.
+  static int32_t runCutsceneCommand(int32_t op, ByteArray* track, int32_t pos, int32_t now,
+                                    int32_t time, cActor* actor);
+  // The scripted events; only count 2 acts (a1 the event, a2 its parameter).
+  static void runScriptEvent(int32_t a1, int32_t a2, int32_t a3, int32_t count);
+  // Removes the actor when its animation is 2 and has ended (nothing calls it).
+  static void removeIfAnimDone(cActor* actor);
+  // The dialogue's numbered text lines (built with the dialogue; the
+  // recorded stand-in answers no lines).
+  static bool loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last);
 
   // ---- sound (cGameSound.cpp) ----------------------------------------------------------------
   // SoundPlayer::play while sound effects are on.
@@ -310,11 +342,88 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void drawLetterbox();
   static void drawStoryCrawl();
 
-  // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
-  static void drawBar(int32_t top, int32_t height);
+  // ---- text boxes and drawing helpers (cGameTextBoxes.cpp) -------------------------------------
+  // The start values of the hint box's, the cached rectangle's and the
+  // arrows' statics; installs drawBar as the engine's framed-text band.
+  static void initTextBoxes();
+  // The hint at the top of the play screen: band, portrait, inline icons, text.
   static void drawHintBox();
+  // The centred framed box of the wrapped text (second font in `palette`)
+  // with the soft keys' labels; the clip is left on the soft-key band.
+  static void drawFramedText(String* text, int32_t palette, String* left, String* right);
+  static void drawFramedTextYesNo(String* text, int32_t palette, bool withYes, bool withNo);
+  // A translucent band across the screen from y, height h (negative: above
+  // y), with two coloured edge lines at each end.
+  static void drawBar(int32_t y, int32_t h);
+  static void drawStandardBar(int32_t y);  // nothing in the game calls it
+  // A translucent rectangle through one cached image, rebuilt (and logged on
+  // standard output) only for another colour or size.
+  static void fillRectAlphaCached(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h, int32_t argb);
+  // Arrows around the w x h box centred at (cx, cy); mode is always 1.
+  static void drawNavArrows(int32_t mode, bool vertical, bool horizontal, int32_t cx, int32_t cy,
+                            int32_t w, int32_t h);
+  static void drawNavArrowsHighlighted(bool vertical, bool horizontal, int32_t cx, int32_t cy,
+                                       int32_t w, int32_t h);
+
+  // ---- the screens (cGameScreens.cpp) ---------------------------------------------------------
+  // The level tables of the screens (cGame::levelNameIds, levelDescIds).
+  static void initScreens();
+
+  // ---- the menus' model (cGameMenuTable.cpp) ------------------------------------------------
+  // Fills cGame::menus (the item ids of each menu) and cGame::menuTitles and
+  // sets the menus' flags to their start values.
+  static void initMenuTable();
+  // The item ids of menu `menu`; null for an id outside the table.
+  static IntArray* menuItems(int32_t menu);
+  // The label of item `index` of menu `menu`: the text of its item id; null
+  // for an index outside the menu.
+  static String* getMenuItemText(int32_t menu, int32_t index);
+
+  // ---- the menus' furniture (cGameMenuPaint.cpp) ------------------------------------------------
+  // The promotion screen has items to show (PromoHub::availability is 0).
+  static bool isPromoAvailable();
+  // Item `index` of menu `menu` as its row reads: the label, with
+  // `separator` (a constant string) and on or off for the option items, text
+  // 91 for item 28 while the promotion screen is available; null outside
+  // the menu.
+  static String* composeMenuLabel(int32_t menu, int32_t index, int32_t separator);
+  // The soft keys: right and left label (null or constant string 1: none),
+  // with their bars, and over the confirmation box only with overConfirm.
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
-  static void updateCutscenes();
+  static void drawSoftKeysFull(String* right, String* left, bool bars, bool overConfirm);
+  static void drawSoftKeysNoOverlay(String* right, String* left, bool bars);
+  static void drawSoftKeysWithBars(String* right, String* left);
+  // The yes/no question over the current menu, chosen by the item under the
+  // cursor (confirmQuestionText: its text id); the clip is left on the
+  // soft-key band.
+  static int32_t confirmQuestionText();
+  static void drawConfirmBox();
+  // The title screen's banner band at height y with its pointer icon.
+  static void drawItemBanner(int32_t y);
+  static void drawItemBannerRow(int32_t y, int32_t row);  // nothing in the game calls it
+
+  // The menu `menuId` with its rows centred on x `centreX` (400), its title,
+  // its soft keys and the help of a locked choice.
+  static void paintMenu(int32_t menuId, int32_t centreX);
+  static void paintFullRows(int32_t menuId, int32_t centreX, int32_t y0, bool promo);
+  static void paintCompactRows(int32_t menuId);  // the pause menu and its sub-menus
+  static void paintLevelList();
+  static void paintMenuSoftKeys(int32_t menuId);
+  // The touch controls' painters the menus call (stand-ins, built with the
+  // touch layer).
+  static void paintSideButtons();
+  static void paintLevelListArrows();
+
+  // ---- the shop screen (cGameShopPaint.cpp) ---------------------------------------------------
+  // The whole GS_SHOP screen as the shop's state stands; the list rows of
+  // the music and gallery categories.
+  static void drawShopScreen();
+  static void drawShopList();
+
+  // ---- the promotion screen's state (cGamePromo.cpp) -------------------------------------------
+  // The frame handler of GS_PROMO and GS_PROMO_LINK.
+  static void updatePromo();
+
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void buildBackdrops(int32_t palette);
@@ -324,7 +433,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updateSubmenu();
   static void updateHelp();
   static void updateCredits();
-  static void updatePromo();
   static void updateLevelFailed();
   static void updatePauseMenu();
   static void updateResults();

@@ -8,6 +8,8 @@
 
 class IntArray;
 class Object;
+class cSprite;
+class javax_microedition_lcdui_Graphics;
 
 namespace cgame {
 
@@ -27,6 +29,11 @@ void logExceptionTrace(Object* exception);
 // initialisers); null when the heap is full.
 IntArray* intArrayOf(std::initializer_list<int32_t> values);
 
+// Frame `frame` of the handle's sprite at (x, y), no hotspot; nothing
+// without a handle (the menus' and the shop's boxes, bands and rows).
+void paintSpriteFrame(cSprite* sprite, javax_microedition_lcdui_Graphics* g, int32_t frame, int32_t x,
+                      int32_t y, int32_t flags = 0);
+
 // Enters GS_PLAY directly (not through setGameState): the previous state is
 // remembered and the state's frame count restarts, or goes on from the
 // pause menu outside the arena. `how` names the change for the recorder.
@@ -34,6 +41,10 @@ void enterPlay(const char* how);
 // The first switch of a play frame holds: true once this frame of the play
 // handler has left GS_PLAY, after which no later step of the frame switches.
 bool playFrameHasSwitched();
+// A direct switch of the state (play's exits, the cut-scenes' events): the
+// previous state is remembered and the state's frame count restarts; the
+// entry actions are the caller's. `how` names the change for the recorder.
+void switchState(int32_t to, const char* how);
 // The diagnostic screen's line about the loaded level ("" without one).
 std::string levelDiagnosticLine();
 

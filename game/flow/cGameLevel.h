@@ -12,8 +12,7 @@
 //   cGameLevelState.cpp      the level counters, the distance, sprite and
 //                            map helpers, the path-table steps, the link
 //                            pool, the helpers nothing calls
-//   cGameLevelStandIns.cpp   recorded stand-ins of what later parts build:
-//                            the loading screen, the cut-scene tables
+//   cGameLevelStandIns.cpp   the diagnostic screen's line about the level
 //   cGameCamera.cpp          the camera's set-up when play starts
 //
 // The level pack (constant strings 211-219, one per level):
@@ -109,11 +108,16 @@ struct cGameLevel {
   static int32_t clamp(int32_t v, int32_t low, int32_t high);
   static int32_t scanTiles(int32_t x, int32_t y, int32_t value, int32_t direction);
 
-  // ---- recorded stand-ins (cGameLevelStandIns.cpp) -------------------------------------------
-  // The loading screen: the diagnostic screen with the load step.
+  // ---- the loading screen (cGameScreens.cpp) --------------------------------------------------
+  // Title, level name, description, then the loading bar (load steps 1-87)
+  // or the finished bar and the blinking prompt.
   static void drawLevelLoadingScreen();
-  // The cut-scene tables: the stand-in keeps the bytes (cGame::cutsceneData).
+
+  // ---- the cut-scene tables (cGameCutscenes.cpp) ----------------------------------------------
+  // Builds the tables from entry 1 (null: nothing); a scene that runs past
+  // the end is dropped with what follows it, logged.
   static void loadCutscenes(ByteArray* data);
+  // Every scene idle, every track at its first key frame, no follow-up.
   static void resetCutscenes();
 
   // ---- the camera's set-up (cGameCamera.cpp) ---------------------------------------------------

@@ -1,8 +1,5 @@
-// Recorded stand-ins (StandIns.h) of what the level loader and the level
-// start call of parts built later: the loading screen (the diagnostic
-// screen with the load step) and the cut-scene tables (the bytes of entry 1
-// are kept as they came). And the diagnostic
-// screen's line about the loaded level, or the level that did not load.
+// The diagnostic screen's line about the loaded level, or the level that
+// did not load.
 #include <string>
 
 #include "game/actors/cActor.h"
@@ -10,20 +7,6 @@
 #include "game/flow/cGame.h"
 #include "game/flow/cGameInternal.h"
 #include "runtime/lang/String.h"
-
-void cGameLevel::drawLevelLoadingScreen() {
-  const int32_t step = cGame::stateFrames;
-  standins::call("cGame::drawLevelLoadingScreen", {step});
-  const std::string routine = "cGame::drawLevelLoadingScreen (load step " + std::to_string(step) + ")";
-  cGame::drawDiagnosticScreen(routine.c_str());
-}
-
-void cGameLevel::loadCutscenes(ByteArray* data) {
-  standins::call("cGame::loadCutscenes", {data ? data->length : -1});
-  cGame::cutsceneData = data;
-}
-
-void cGameLevel::resetCutscenes() { standins::call("cGame::resetCutscenes"); }
 
 namespace cgame {
 

@@ -45,15 +45,7 @@ bool isPlayLimitExceeded() {
   return IntArray::get(stats, 2) / 1000 > IntArray::get(limits, cGame::level);
 }
 
-// A direct switch out of play, with the bookkeeping of a state change; the
-// entry actions are the caller's.
-void leavePlay(int32_t to, const char* how) {
-  const int32_t from = cGame::gameState;
-  cGame::prevGameState = from;
-  cGame::stateFrames = 0;
-  cGame::gameState = to;
-  cGame::noteStateChange(from, to, how);
-}
+void leavePlay(int32_t to, const char* how) { cgame::switchState(to, how); }
 
 bool isActive(const cActor* a) {
   const int32_t f = a->flags;
@@ -100,6 +92,14 @@ void playOutSkippedScenes() {
 namespace cgame {
 
 bool playFrameHasSwitched() { return cGame::gameState != GS_PLAY; }
+
+void switchState(int32_t to, const char* how) {
+  const int32_t from = cGame::gameState;
+  cGame::prevGameState = from;
+  cGame::stateFrames = 0;
+  cGame::gameState = to;
+  cGame::noteStateChange(from, to, how);
+}
 
 }  // namespace cgame
 

@@ -86,6 +86,7 @@ void cGame::staticInit() {
   menuId = 0;
   menuCursor = 0;
   menus = ObjectArray::newArray(kMenuCount);
+  initMenuTable();
 
   screenStates = IntArray::newArray(kScreenStackSize);
   screenMenus = IntArray::newArray(kScreenStackSize);
@@ -122,4 +123,6 @@ void cGame::staticInit() {
   for (int32_t i = 0; i < 5; ++i) ObjectArray::set(cheats, i, cgame::intArrayOf(kSequences[i]));
   initActorStatics();
   initLevelTables();
+  initTextBoxes();
+  initScreens();
 }

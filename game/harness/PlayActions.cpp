@@ -39,17 +39,21 @@ bool parsePlayAction(const std::vector<std::string>& words, Command* c, std::str
     *why = std::string(a->usage) + " takes " + std::to_string(a->args) + " numbers";
     return true;
   }
+  *ok = parseNumberArgs(words, a->usage, c, why);
+  return true;
+}
+
+bool parseNumberArgs(const std::vector<std::string>& words, const char* usage, Command* c, std::string* why) {
   c->args.clear();
   for (size_t i = 1; i < words.size(); ++i) {
     ScriptValue v;
     if (!parseValue(words[i], &v, why) || v.kind != ScriptValue::Kind::Number) {
-      *why = std::string(a->usage) + ": " + words[i] + " is not a number";
-      return true;
+      *why = std::string(usage) + ": " + words[i] + " is not a number";
+      return false;
     }
     c->args.push_back(v.number);
   }
   c->name = words[0];
-  *ok = true;
   return true;
 }
 

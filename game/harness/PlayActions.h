@@ -25,6 +25,10 @@ struct Command;
 // whether they parse (with why).
 bool parsePlayAction(const std::vector<std::string>& words, Command* command, std::string* why,
                      bool* ok);
+// The numbers after words[0] into command->args, and words[0] as its name;
+// false (with why, naming `usage`) for a word that is not a number.
+bool parseNumberArgs(const std::vector<std::string>& words, const char* usage, Command* command,
+                     std::string* why);
 // Runs a play action; false when `command` is none (with why unset) or
 // failed (with why).
 bool isPlayAction(const Command& command);

@@ -25,12 +25,13 @@ bool loaded(int32_t slot) { return cGame::getSprite(slot) != nullptr; }
 bool levelSprite(int32_t i) { return ObjectArray::get(cGame::levelSprites, i) != nullptr; }
 int32_t needed(int32_t slot) { return IntArray::get(cGame::neededSprites, slot); }
 
-// The step the loading screen showed in each frame's events.
-int32_t stepShown(const std::vector<harness::Event>& events) {
-  for (const harness::Event& e : events)
-    if (e.kind == Kind::StandIn && e.text.rfind("cGame::drawLevelLoadingScreen ", 0) == 0)
-      return std::stoi(e.text.substr(30));
-  return -1;
+// The step each frame of the loading state showed (its frame count when its
+// handler ran, which draws the screen first): the handler wrapped.
+int32_t gStepShown = -1;
+cGame::Handler gLoadingHandler = nullptr;
+void showingLoadingHandler() {
+  gStepShown = cGame::stateFrames;
+  gLoadingHandler();
 }
 
 TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
@@ -39,7 +40,7 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
       {2, [] { return TextPack::getString(TextPack::textId(4, 0)) != nullptr; }},
       {4, [] { return levelSprite(0) && levelSprite(1) && levelSprite(3); }},
       {5, [] { return cGame::mapWidth == 60 && cGame::mapHeight == 20 && cGame::levelWidth == 2880; }},
-      {8, [] { return cGame::levelObjects != nullptr && cGame::cutsceneData != nullptr; }},
+      {8, [] { return cGame::levelObjects != nullptr && cGame::cutsceneStates != nullptr; }},
       {9, [] { return get("cGame::backgroundImage") != 0; }},
       {10, [] { return needed(1) == 1 && needed(18) == 1 && needed(40) == 1 && needed(5) == 0; }},
       {77, [] { return SpriteLoading::currentSpritePack() == StaticClass::constant(kSecondSpritePack); }},
@@ -54,9 +55,14 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
   std::vector<int32_t> shown, after;  // per frame: the step shown, stateFrames after it
   std::map<int32_t, int32_t> markFrame;
   std::vector<int32_t> slotLoadedOn(66, 0);
+  gLoadingHandler = cGame::replaceStateHandler(GS_LEVEL_LOADING, &showingLoadingHandler);
+  struct Restore {
+    ~Restore() { cGame::replaceStateHandler(GS_LEVEL_LOADING, gLoadingHandler); }
+  } restore;
   for (int32_t f = 1; f <= 76; ++f) {
+    gStepShown = -1;
     ASSERT_TRUE(h.frame());
-    shown.push_back(stepShown(h.takeEvents()));
+    shown.push_back(gStepShown);
     after.push_back(cGame::stateFrames);
     for (const auto& [step, holds] : marks)
       if (!markFrame.count(step) && holds()) markFrame[step] = f;
@@ -109,7 +115,7 @@ TEST_F(LevelLoadingTest, PlayWaitsForFrame89AndAReleaseOfFire) {
   frames(1);
   EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
   EXPECT_EQ(take({Kind::StandIn, Kind::State}),
-            (std::vector<std::string>{"cGame::drawLevelLoadingScreen 97", "cGame::resetHeroHealth",
+            (std::vector<std::string>{"cGame::resetHeroHealth",
                                       "cActor::updateHeroFocus 1 0",
                                       "level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY",
                                       "CTouch::update"}));

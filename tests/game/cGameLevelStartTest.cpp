@@ -172,6 +172,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
     cGame::endCountdown = 5;
     cGame::inputBlockFrames = 0;
     cActor::quickTimeKind = 3;
+    cGame::cutsceneFollowUp = 3;
     const std::vector<std::string> calls = callsOf([&] { cGame::startLevel(c.fromCheckpoint); });
     c.after(calls);
     EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
@@ -183,7 +184,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
     EXPECT_EQ(get("cGame::powerGauge"), 31);
     EXPECT_TRUE(has(calls, "SoundPlayer::stopAll"));
     EXPECT_TRUE(has(calls, "cGame::resetHeroHealth"));
-    EXPECT_TRUE(has(calls, "cGame::resetCutscenes"));
+    EXPECT_EQ(get("cGame::cutsceneFollowUp"), -1);  // the scenes were reset
     EXPECT_TRUE(has(calls, "cActor::updateHeroFocus 1 0"));  // the camera set-up
     // A restart from the checkpoint keeps the map as it was.
     if (c.fromCheckpoint) {

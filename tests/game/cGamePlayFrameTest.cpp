@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/flow/SaveData.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "game/harness/ScriptRunner.h"
 #include "runtime/lang/java_lang_System.h"
 #include "tests/support/game/PlayTestSupport.h"
@@ -22,6 +23,19 @@ constexpr int32_t kLevel0Limit = 373;  // seconds
 
 bool startsAny(const std::vector<std::string>& v, const std::string& prefix) {
   return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+}
+
+// The back buffer's RGB at (x, y), and a colour match within the screen
+// format's rounding.
+uint32_t backBufferPixel(int32_t x, int32_t y) {
+  IntArray* out = IntArray::newArray(1);
+  cGame::backBuffer->getRGB(out, 0, 1, x, y, 1, 1);
+  return static_cast<uint32_t>(IntArray::get(out, 0)) & 0xFFFFFFu;
+}
+bool nearColour(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
+  return true;
 }
 
 std::vector<int32_t> saveBytes() {
@@ -258,28 +272,29 @@ TEST_F(PlayFrameTest, TheLevelEndWalksTheHeroToTheMiddleFor49FramesWithTheKeysCu
 }
 
 TEST_F(PlayFrameTest, ASkipPlaysTheScenesOutOrEndsTheLastLevel) {
-  // On level 0 the running scenes are played out within the frame: the
-  // player is a stand-in, so the scene never ends and the bound stops it.
+  // On level 0 the running scene is played out within the frame: its 101
+  // ticks (the frame's own step and the skip's passes) end it.
   freshCast();
-  runningScene();
+  runningScene(100);
   cGame::gameState = GS_PLAY;
   cGame::gameMode = 0;
   cGame::level = 0;
   cGame::cutsceneFreeze = 0;
   cGame::cutsceneSkip = 1;
+  cGame::letterboxTarget = 100;
   cGame::sfxEnabled = true;
   cGame::keysPressed = GK_SOFT_RIGHT;
   std::vector<std::string> calls;
   const std::vector<std::string> log = rt::logLinesOf(
       [&] { calls = recorded([] { cGame::updatePlay(); }, {Kind::StandIn, Kind::Sound}); });
-  EXPECT_TRUE(contains(log, "cGame::updatePlay: the skipped cut-scenes still run after 32768 passes; "
-                            "the skip ends"));
-  // One pass of the frame's own step 3 and 32768 of the skip.
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cGame::updateCutscenes"), 1 + 32768);
+  EXPECT_FALSE(startsAny(log, "cGame::updatePlay: the skipped cut-scenes still run"));
+  EXPECT_EQ(ShortArray::get(cGame::cutsceneStates, 0), -2);
+  EXPECT_EQ(get("cGame::letterboxTarget"), 0);
   EXPECT_TRUE(startsAny(calls, "SoundPlayer::play 56 "));
   EXPECT_EQ(get("cGame::cutsceneSkip"), 0);
   EXPECT_EQ(get("cGame::keysPressed"), 0);
   EXPECT_EQ(get("cGame::gameState"), GS_PLAY);
+  runningScene();
 
   // On the last level the skip goes straight to the results.
   cGame::level = 7;
@@ -319,7 +334,11 @@ TEST_F(PlayFrameTest, TheArenaBannerHoldsInTheMiddleOnlyWhileTheStateIsYoung) {
     }
     EXPECT_EQ(xs, c.xs) << c.what;
     EXPECT_FALSE(startsAny(calls, "cGame::updateActor")) << c.what;
-    EXPECT_TRUE(contains(calls, "cGame::drawBar 195 90")) << c.what;
+    // The banner's bar from y 195, 90 high: its edge lines at 193-194 and 283-284.
+    for (const auto& [y, rgb] : std::vector<std::pair<int32_t, uint32_t>>{
+             {193, 0x3274C2}, {194, 0x4DD3EA}, {283, 0x3274C2}, {284, 0x4DD3EA}})
+      EXPECT_TRUE(nearColour(backBufferPixel(5, y), rgb)) << c.what << " y " << y << std::hex << " "
+                                                          << backBufferPixel(5, y);
     EXPECT_EQ(get("cGame::cutsceneFreeze"), 1) << c.what;
   }
   // Held at 400 until the state's frame 30, then out to the left and gone.

@@ -41,11 +41,17 @@ inline bool contains(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-// A cut-scene that runs (the cut-scene player is not built: it never ends).
-inline void runningScene() {
-  ShortArray* states = ShortArray::newArray(1);
-  ShortArray::set(states, 0, 0);
-  cGame::cutsceneStates = states;
+// A cut-scene that runs: the level's scenes replaced by one scene (id 1)
+// of one camera track that waits for tick `until` and moves nothing; it is
+// running, at tick 0.
+inline void runningScene(int32_t until = 30000) {
+  const uint8_t bytes[] = {1,    1, 0, 1, 0, 0,  // one scene, id 1, one track
+                           1,    0, 1, 0,        // a camera track of one key frame
+                           static_cast<uint8_t>(until & 0xFF), static_cast<uint8_t>(until >> 8), 0};
+  ByteArray* data = ByteArray::newArray(static_cast<int32_t>(sizeof bytes));
+  for (int32_t i = 0; i < data->length; ++i) Array::setByte(data, i, bytes[i]);
+  cGame::loadCutscenes(data);
+  ShortArray::set(cGame::cutsceneStates, 0, 0);
 }
 
 class PlayTest : public LevelTest {
