@@ -367,10 +367,27 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
 
-  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
-  static void buildBackdrops(int32_t palette);
+  // ---- start-up and loading screens (cGameBoot.cpp, cGameStartScreens.cpp) ------------------
+  // The handlers of GS_BOOT, GS_LOADING, GS_SOUND_LOADING, GS_MENU_LOADING
+  // (cGameBoot.cpp) and of GS_SOUND_QUESTION, GS_TITLE, GS_INTERSTITIAL,
+  // GS_NOTICE (cGameStartScreens.cpp).
   static void updateBoot();
   static void updateLoading();
+  static void updateSoundLoading();
+  static void updateMenuLoading();
+  static void updateSoundQuestion();
+  static void updateTitle();
+  static void updateInterstitial();
+  static void updateNotice();
+  // cGame::menuBackground, cGame::newBadgeImage (once) and cGame::titleLogo
+  // in the logo sprite's `palette`. A picture that cannot be built is logged
+  // once; a blank one stands in for it, so the screens draw without it.
+  static void buildBackdrops(int32_t palette);
+  // The menu painter's item banner at y (a recorded stand-in here,
+  // cGameItemBannerStandIn.cpp).
+  static void drawItemBanner(int32_t y);
+
+  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void updateMainMenu();
   static void updateSubmenu();
   static void updateHelp();
@@ -379,15 +396,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updateLevelFailed();
   static void updatePauseMenu();
   static void updateResults();
-  static void updateTitle();
   static void updateDialogue();
-  static void updateSoundQuestion();
-  static void updateInterstitial();
-  static void updateSoundLoading();
-  static void updateNotice();
   static void updateShop();
   static void updateShopLoading();
-  static void updateMenuLoading();
   // The diagnostic screen a stand-in handler draws on cGame::graphics: the
   // state, the counters, the key words, the routine it stands for.
   static void drawDiagnosticScreen(const char* routine);

@@ -121,7 +121,7 @@ TEST_F(HarnessTest, ScriptsThatDoNotHoldTogetherAreRefusedWithTheirLine) {
 
 TEST_F(HarnessTest, AFailedExpectIsNamedWithItsLineAndFrame) {
   const Script script = parsed(
-      "@3 expect cGame::gameState GS_BOOT\n"
+      "@3 expect cGame::gameState GS_LOADING\n"
       "@3 expect cGame::gameState GS_PLAY\n"
       "@4 expect cGame::backBuffer null\n"
       "@5 expect hash 0\n"
@@ -134,7 +134,7 @@ TEST_F(HarnessTest, AFailedExpectIsNamedWithItsLineAndFrame) {
   ASSERT_EQ(failures.size(), 4u);
   EXPECT_EQ(failures[0],
             "test.km:5: expect cGame::gameState 0: frame 30 is after the last frame 6");
-  EXPECT_EQ(failures[1], "test.km:2: frame 3: expect cGame::gameState GS_PLAY: it is 0");
+  EXPECT_EQ(failures[1], "test.km:2: frame 3: expect cGame::gameState GS_PLAY: it is 1");
   EXPECT_EQ(failures[2], "test.km:3: frame 4: expect cGame::backBuffer null: it is nonnull");
   EXPECT_EQ(failures[3].rfind("test.km:4: frame 5: expect hash 0: the frame's hash is ", 0), 0u);
   EXPECT_EQ(r.framesRun, 6);
