@@ -1,6 +1,6 @@
-// Recorded stand-in (BootStandIns.h) of the touch layout's switch of the
+// Recorded stand-in (CTouchCentredSoftKeysStandIn.h) of the touch layout's switch of the
 // centred soft keys.
-#include "game/flow/BootStandIns.h"
+#include "game/flow/CTouchCentredSoftKeysStandIn.h"
 #include "game/flow/StandIns.h"
 
 namespace touchstandins {

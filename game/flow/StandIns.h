@@ -22,6 +22,10 @@
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
+//   the promotion screen (PromoHub::initialize, open,
+//   openDirectLink, resolveDirectLink, countAvailable,
+//   availability, hitTest, update, paint): as without
+//   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...)                                                game/actors/enemies/EnemyServices.cpp

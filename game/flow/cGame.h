@@ -364,6 +364,20 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The level tables of the screens (cGame::levelNameIds, levelDescIds).
   static void initScreens();
 
+  // ---- the menus' model (cGameMenuTable.cpp) ------------------------------------------------
+  // Fills cGame::menus (the item ids of each menu) and cGame::menuTitles and
+  // sets the menus' flags to their start values.
+  static void initMenuTable();
+  // The item ids of menu `menu`; null for an id outside the table.
+  static IntArray* menuItems(int32_t menu);
+  // The label of item `index` of menu `menu`: the text of its item id; null
+  // for an index outside the menu.
+  static String* getMenuItemText(int32_t menu, int32_t index);
+
+  // ---- the promotion screen's state (cGamePromo.cpp) -------------------------------------------
+  // The frame handler of GS_PROMO and GS_PROMO_LINK.
+  static void updatePromo();
+
   // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
 
@@ -392,7 +406,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updateSubmenu();
   static void updateHelp();
   static void updateCredits();
-  static void updatePromo();
   static void updateLevelFailed();
   static void updatePauseMenu();
   static void updateResults();

@@ -20,9 +20,11 @@
 #include "engine/sprite/SpriteLoading.h"
 #include "engine/sprite/cSprite.h"
 #include "engine/text/NumberFormat.h"
-#include "game/flow/BootStandIns.h"
+#include "game/flow/CTouchCentredSoftKeysStandIn.h"
+#include "game/promo/PromoHub.h"
 #include "game/flow/GameRecorder.h"
 #include "game/flow/SoundPlayer.h"
+#include "game/flow/VantoKM10.h"
 #include "game/flow/cGame.h"
 #include "game/flow/cGameInternal.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -302,7 +304,7 @@ void cGame::updateBoot() {
       }))
     return;
   collect();
-  PromoHub::initialize(midlet, instance, kScreenW, kScreenH, nullptr);
+  PromoHub::initialize(static_cast<VantoKM10*>(midlet), static_cast<cGame*>(instance), kScreenW, kScreenH, nullptr);
   if (!guarded(who, "text pack 0 of " + packText(kTextFile), true, [] { loadText(0); })) return;
   if (!guarded(who, "UI sprites 6 and 7 of " + packText(kUiPack), true, [] {
         ResourcePack::openPack(constant(kUiPack));
@@ -394,7 +396,7 @@ void cGame::updateSoundLoading() {
                             kAnchorTopCentre);
     }
     if (frame == 1) {
-      PromoHub::initialize(midlet, instance, kScreenW, kScreenH, nullptr);
+      PromoHub::initialize(static_cast<VantoKM10*>(midlet), static_cast<cGame*>(instance), kScreenW, kScreenH, nullptr);
       directLinkAvailable = PromoHub::resolveDirectLink();
       return;
     }
