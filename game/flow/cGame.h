@@ -401,13 +401,27 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // cGameItemBannerStandIn.cpp).
   static void drawItemBanner(int32_t y);
 
-  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
+  // ---- the menus (cGameMenus.cpp) ------------------------------------------------------------
+  // The frame handlers of GS_MAIN_MENU, GS_PAUSE_MENU and GS_SUBMENU (the
+  // records screen, which nothing enters).
   static void updateMainMenu();
+  static void updatePauseMenu();
   static void updateSubmenu();
+  // Moves cGame::menuCursor on GK_DIR_UP / GK_DIR_DOWN over `count` entries,
+  // stepping over the hidden items by the skip rules of each direction.
+  static void moveMenuCursor(int32_t count);
+  // The frame's input of menu `menu`: the confirmation box's answer, back,
+  // or the action of the item under the cursor.
+  static void handleMenuInput(int32_t menu);
+  // The menu painter's rows and the confirmation box (recorded stand-ins
+  // here, cGameMenuPaintStandIn.cpp).
+  static void paintMenu(int32_t menu, int32_t x);
+  static void drawConfirmBox();
+
+  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void updateHelp();
   static void updateCredits();
   static void updateLevelFailed();
-  static void updatePauseMenu();
   static void updateResults();
   static void updateDialogue();
   static void updateShop();

@@ -123,7 +123,6 @@ bool guarded(const char* who, const std::string& what, bool required, F load) {
 }
 
 bool spriteLoaded(ASprite* s) { return s && s->getFrameCount() > 0; }
-bool spriteLoaded(cSprite* h) { return h && spriteLoaded(h->sprite); }
 
 // cGame::loadCSprite(n) of the open pack, noted missing when required and
 // it does not load.

@@ -39,12 +39,9 @@ void handler(const char* routine) {
 
 }  // namespace
 
-void cGame::updateMainMenu() { handler("cGame::updateMainMenu"); }
-void cGame::updateSubmenu() { handler("cGame::updateSubmenu"); }
 void cGame::updateHelp() { handler("cGame::updateHelp"); }
 void cGame::updateCredits() { handler("cGame::updateCredits"); }
 void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
-void cGame::updatePauseMenu() { handler("cGame::updatePauseMenu"); }
 void cGame::updateResults() { handler("cGame::updateResults"); }
 void cGame::updateDialogue() { handler("cGame::updateDialogue"); }
 void cGame::updateShop() { handler("cGame::updateShop"); }
