@@ -241,7 +241,17 @@ void endLoading() {
 }
 
 // The menu-loading steps.
-void loadSlot(int32_t n) { ObjectArray::set(cGame::sprites, n, cGame::loadCSprite(n)); }
+// A sprite that does not load leaves its slot empty (logged), so that level
+// loading tries it again when a level needs it.
+void loadSlot(int32_t n) {
+  cSprite* h = cGame::loadCSprite(n);
+  if (!h || !SpriteLoading::lastSpriteLoaded()) {
+    Log::print("cGame::updateMenuLoading: game sprite %d (%s) does not load; its slot stays empty", n,
+               entryText(kSpritePack, n).c_str());
+    h = nullptr;
+  }
+  ObjectArray::set(cGame::sprites, n, h);
+}
 
 void menuLoadingStep(int32_t frame) {
   switch (frame) {

@@ -79,6 +79,16 @@ bool noneTaken() {
   return false;
 }
 
+// The PNG image of the bytes; null for bytes that are no PNG, or one whose
+// pixels cannot be read (the decoder's picture of the header's size).
+Image* decoded(ByteArray* png) {
+  if (!png || png->length == 0) return nullptr;
+  Image* image = Image::createImage(png, 0, png->length);
+  if (!noneTaken() || !image) return nullptr;
+  if (image->getWidth() <= 0 || image->getHeight() <= 0) return nullptr;
+  return image;
+}
+
 void fillScreen(Graphics* g, int32_t colour) {
   g->setClip(0, 0, kW, kH);
   g->setColor(colour);
@@ -125,8 +135,7 @@ void cGame::buildBackdrops(int32_t palette) {
 
   // 1. The menu backdrop: entry 4 drawn on an 800 x 480 image.
   ByteArray* png = ResourcePack::readPackEntry(kBackdropEntry);
-  Image* picture = png ? Image::createImage(png, 0, png->length) : nullptr;
-  if (!noneTaken()) picture = nullptr;
+  Image* picture = decoded(png);
   Image* backdrop = Image::createImage(kW, kH);
   if (backdrop && picture) {
     backdrop->getGraphics()->drawImage(picture, 0, 0, 0);
@@ -139,8 +148,7 @@ void cGame::buildBackdrops(int32_t palette) {
   // 2. The badge, once.
   if (newBadgeImage == nullptr) {
     ByteArray* badge = ResourcePack::readPackEntry(kBadgeEntry);
-    Image* image = badge ? Image::createImage(badge, 0, badge->length) : nullptr;
-    if (!noneTaken()) image = nullptr;
+    Image* image = decoded(badge);
     if (!image) logOnce(&gBadgeLogged, "the badge (entry 8 of the UI pack) is not a PNG");
     newBadgeImage = image;
   }
