@@ -24,6 +24,13 @@
 //                        the flag and erase operations, the record readers
 //   cGameStandIns.cpp    the recorded stand-ins of routines built later:
 //                        their state handlers draw a diagnostic screen
+//   cGameBoot.cpp        the start-up chain's loading states (boot, loading,
+//                        sound loading, menu loading)
+//   cGameStartScreens.cpp  the sound question, the title, the interstitial,
+//                        the notice, the title and menu backdrops
+//   cGameMenus.cpp       the main and pause menus, the cursor, the item
+//                        actions, the confirmation box's answers, the
+//                        records screen
 //   cGameByteCodec.cpp   the little-endian byte codec of the records
 //   cGameLevel*.cpp      level loading, level start and restart, the level
 //                        state (cGameLevel.h)
