@@ -146,12 +146,6 @@ std::string entryText(int32_t packConstant, int32_t entry) {
   return "entry " + std::to_string(entry) + " of " + packText(packConstant);
 }
 
-// A switch that is not setGameState: no entry actions.
-void switchTo(int32_t state, const char* how) {
-  cGame::freezeAnimations = false;
-  cGame::clearKeys();
-  cgame::switchState(state, how);
-}
 
 // The screen of GS_LOADING: white, the loading image in the middle, the bar.
 void drawLoadingScreen() {
@@ -237,7 +231,7 @@ void endLoading() {
     cGame::threadState = -1;
     return;
   }
-  switchTo(GS_SOUND_LOADING, "loading");
+  cgame::switchStateClearingKeys(GS_SOUND_LOADING, "loading");
 }
 
 // The menu-loading steps.
@@ -333,7 +327,7 @@ void cGame::updateBoot() {
     return;
   SpriteLoading::setCurrentSpritePack(constant(kEmpty));
   // After the last step, so that a failed step leaves none of the others out.
-  switchTo(GS_LOADING, "boot");
+  cgame::switchStateClearingKeys(GS_LOADING, "boot");
 }
 
 // ---- GS_LOADING ------------------------------------------------------------------------------
@@ -393,7 +387,7 @@ void cGame::updateSoundLoading() {
   g->fillRect(0, 0, kScreenW, kScreenH);
   const int32_t frame = stateFrames;
   if (frame >= kSoundLoadingFrames) {
-    switchTo(GS_SOUND_QUESTION, "sound loading");
+    cgame::switchStateClearingKeys(GS_SOUND_QUESTION, "sound loading");
     loadingImage = nullptr;
     return;
   }
@@ -441,7 +435,7 @@ void cGame::updateMenuLoading() {
     if (from == GS_PROMO || from == GS_NOTICE)
       setGameState(GS_MAIN_MENU);
     else
-      switchTo(GS_TITLE, "menu loading");
+      cgame::switchStateClearingKeys(GS_TITLE, "menu loading");
     playMusic(SND_MENU_MUSIC, 1);
     return;
   }

@@ -54,8 +54,6 @@ constexpr int32_t kFirstPlayMode = 3;
 constexpr int32_t kDebugLabel = 170;
 constexpr int32_t kNoDamageLabel = 171;
 constexpr int32_t kUnlockAllLabel = 175;
-constexpr int32_t kPromoTitleSuffix = 169;
-constexpr int32_t kMoreGamesText = 26;
 constexpr int32_t kLoadFailedBackText = 17;
 
 constexpr int32_t kMenuOverlayAnim = 12;
@@ -131,19 +129,6 @@ void resumePlay() {
   cGame::resumeMusic();
 }
 
-String* promoTitle() {
-  StringBuffer* b = newObject<StringBuffer>();
-  if (!b) return nullptr;
-  b->append(cGame::getString(kMoreGamesText));
-  b->append(constant(kPromoTitleSuffix));
-  return b->toString();
-}
-
-void releaseSprites() {
-  if (ObjectArray* slots = cGame::sprites)
-    for (int32_t i = 0; i < slots->length; ++i) ObjectArray::set(slots, i, nullptr);
-  java_lang_System::gc();
-}
 
 // The quit: the state written directly, then destroyApp, which saves and
 // ends the game.
@@ -282,11 +267,11 @@ void runItem(int32_t item) {
       break;
     case 28:
       if (!promoAvailable()) break;
-      releaseSprites();
+      cgame::releaseSpriteSlots();
       cGame::setSaveFlag(kPromoVisitedByte);
       cGame::pushScreen();
       cGame::setGameState(GS_PROMO);
-      PromoHub::open(promoTitle(), 0);
+      PromoHub::open(cgame::promotionTitle(), 0);
       break;
     case 30:
     case 31:

@@ -95,11 +95,6 @@ void fillScreen(Graphics* g, int32_t colour) {
   g->fillRect(0, 0, kW, kH);
 }
 
-void switchTo(int32_t state, const char* how) {
-  cGame::freezeAnimations = false;
-  cGame::clearKeys();
-  cgame::switchState(state, how);
-}
 
 void startFade(int32_t direction) {
   cGame::fadeFrames = kFadeFrames;
@@ -108,14 +103,6 @@ void startFade(int32_t direction) {
   cGame::fadeFrame = 0;
 }
 
-// Text 26 followed by constant string 169: the promotion screen's title.
-String* promoTitle() {
-  StringBuffer* b = newObject<StringBuffer>();
-  if (!b) return nullptr;
-  b->append(cGame::getString(kMoreGamesText));
-  b->append(constant(kPromoTitleSuffix));
-  return b->toString();
-}
 
 void drawTheEnd(Graphics* g) {
   fillScreen(g, 0);
@@ -126,6 +113,30 @@ void drawTheEnd(Graphics* g) {
 }
 
 }  // namespace
+
+namespace cgame {
+
+void switchStateClearingKeys(int32_t to, const char* how) {
+  cGame::freezeAnimations = false;
+  cGame::clearKeys();
+  switchState(to, how);
+}
+
+String* promotionTitle() {
+  StringBuffer* b = newObject<StringBuffer>();
+  if (!b) return nullptr;
+  b->append(cGame::getString(kMoreGamesText));
+  b->append(constant(kPromoTitleSuffix));
+  return b->toString();
+}
+
+void releaseSpriteSlots() {
+  if (ObjectArray* slots = cGame::sprites)
+    for (int32_t i = 0; i < slots->length; ++i) ObjectArray::set(slots, i, nullptr);
+  java_lang_System::gc();
+}
+
+}  // namespace cgame
 
 // ---- the backdrops -----------------------------------------------------------------------
 
@@ -209,7 +220,7 @@ void cGame::updateSoundQuestion() {
   if (!no && !yes) return;
   sfxEnabled = yes;
   musicEnabled = yes;
-  switchTo(GS_MENU_LOADING, "sound question");
+  cgame::switchStateClearingKeys(GS_MENU_LOADING, "sound question");
   touchstandins::setCentredSoftKeys(false);
 }
 
@@ -282,18 +293,16 @@ void cGame::updateNotice() {
   }
   drawSoftKeys(nullptr, getString(kBackText), false, false);
   if (!isKeyPressed(GK_SOFT_LEFT)) return;
-  if (ObjectArray* slots = sprites)
-    for (int32_t i = 0; i < slots->length; ++i) ObjectArray::set(slots, i, nullptr);
-  java_lang_System::gc();
+  cgame::releaseSpriteSlots();
   if (PromoHub::availability() == 0) {
     SoundPlayer::stopAll();
     SoundPlayer::stopAll();
     setSaveFlag(0);
-    switchTo(GS_PROMO, "notice");
-    PromoHub::open(promoTitle(), 0);
+    cgame::switchStateClearingKeys(GS_PROMO, "notice");
+    PromoHub::open(cgame::promotionTitle(), 0);
     return;
   }
   // The sprite slots are empty now and level loading keeps the resident
   // ones it finds: the menu loading fills them again on the way to the menu.
-  switchTo(GS_MENU_LOADING, "notice");
+  cgame::switchStateClearingKeys(GS_MENU_LOADING, "notice");
 }

@@ -247,7 +247,9 @@ TEST_F(BootData, EachDataSetReachesItsStateWithItsFieldsAndItsLogLine) {
       for (const std::string& l : log) found += l.find(c.logLine) != std::string::npos;
       EXPECT_GE(found, 1) << "no log line with: " << c.logLine;
       // The backdrop's failure is logged once, though every frame asks.
-      if (c.logLine.rfind("cGame::buildBackdrops", 0) == 0) EXPECT_EQ(found, 1);
+      if (c.logLine.rfind("cGame::buildBackdrops", 0) == 0) {
+        EXPECT_EQ(found, 1);
+      }
     }
   }
 }
