@@ -1,10 +1,9 @@
-// Recorded stand-in (CTouchCentredSoftKeysStandIn.h) of the touch layout's switch of the
-// centred soft keys.
-#include "game/flow/CTouchCentredSoftKeysStandIn.h"
+// Recorded stand-in (StandIns.h): whether the touch layer's centred
+// soft-key mode is on; the touch layer that sets it is built later.
+#include "game/flow/CTouch.h"
 #include "game/flow/StandIns.h"
 
-namespace touchstandins {
-
-void setCentredSoftKeys(bool on) { standins::call("CTouch::centredSoftKeys", {on ? 1 : 0}); }
-
-}  // namespace touchstandins
+bool CTouch::isCentredSoftKeys() {
+  standins::call("CTouch::isCentredSoftKeys");
+  return standInAnswers().centredSoftKeys;
+}

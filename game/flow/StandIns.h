@@ -9,16 +9,13 @@
 //
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
-//   cGame::drawSoftKeys, loadNumberedTextLines          cGamePlayStandIns.cpp (soft keys,
-//                                                       dialogue lines)
+//   cGame::loadNumberedTextLines                        cGamePlayStandIns.cpp (dialogue lines)
 //   the state handlers of the help, credits, level
 //   failed, results, dialogue, shop and shop loading
 //   states (cGame::updateHelp ... updateShopLoading)    cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   cGame::paintMenu, drawConfirmBox                    cGameMenuPaintStandIn.cpp (the menus)
-//   cGame::drawItemBanner                               cGameItemBannerStandIn.cpp (the title)
-//   CTouch::centredSoftKeys                             CTouchCentredSoftKeysStandIn.cpp (the
-//                                                       sound question)
+//   CTouch::centredSoftKeys (set by the sound
+//   question)                                           CTouchSetCentredSoftKeysStandIn.cpp
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   the painters of the hero, the enemies and bosses
@@ -26,6 +23,9 @@
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
+//   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
+//   cGame::paintSideButtons, paintLevelListArrows       cGamePaintSideButtonsStandIn.cpp,
+//                                                       cGamePaintLevelListArrowsStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
 //   availability, hitTest, update, paint): as without

@@ -381,12 +381,51 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // for an index outside the menu.
   static String* getMenuItemText(int32_t menu, int32_t index);
 
+  // ---- the menus' furniture (cGameMenuPaint.cpp) ------------------------------------------------
+  // The promotion screen has items to show (PromoHub::availability is 0).
+  static bool isPromoAvailable();
+  // Item `index` of menu `menu` as its row reads: the label, with
+  // `separator` (a constant string) and on or off for the option items, text
+  // 91 for item 28 while the promotion screen is available; null outside
+  // the menu.
+  static String* composeMenuLabel(int32_t menu, int32_t index, int32_t separator);
+  // The soft keys: right and left label (null or constant string 1: none),
+  // with their bars, and over the confirmation box only with overConfirm.
+  static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
+  static void drawSoftKeysFull(String* right, String* left, bool bars, bool overConfirm);
+  static void drawSoftKeysNoOverlay(String* right, String* left, bool bars);
+  static void drawSoftKeysWithBars(String* right, String* left);
+  // The yes/no question over the current menu, chosen by the item under the
+  // cursor (confirmQuestionText: its text id); the clip is left on the
+  // soft-key band.
+  static int32_t confirmQuestionText();
+  static void drawConfirmBox();
+  // The title screen's banner band at height y with its pointer icon.
+  static void drawItemBanner(int32_t y);
+  static void drawItemBannerRow(int32_t y, int32_t row);  // nothing in the game calls it
+
+  // The menu `menuId` with its rows centred on x `centreX` (400), its title,
+  // its soft keys and the help of a locked choice.
+  static void paintMenu(int32_t menuId, int32_t centreX);
+  static void paintFullRows(int32_t menuId, int32_t centreX, int32_t y0, bool promo);
+  static void paintCompactRows(int32_t menuId);  // the pause menu and its sub-menus
+  static void paintLevelList();
+  static void paintMenuSoftKeys(int32_t menuId);
+  // The touch controls' painters the menus call (stand-ins, built with the
+  // touch layer).
+  static void paintSideButtons();
+  static void paintLevelListArrows();
+
+  // ---- the shop screen (cGameShopPaint.cpp) ---------------------------------------------------
+  // The whole GS_SHOP screen as the shop's state stands; the list rows of
+  // the music and gallery categories.
+  static void drawShopScreen();
+  static void drawShopList();
+
   // ---- the promotion screen's state (cGamePromo.cpp) -------------------------------------------
   // The frame handler of GS_PROMO and GS_PROMO_LINK.
   static void updatePromo();
 
-  // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
-  static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
 
   // ---- start-up and loading screens (cGameBoot.cpp, cGameStartScreens.cpp) ------------------
   // The handlers of GS_BOOT, GS_LOADING, GS_SOUND_LOADING, GS_MENU_LOADING
@@ -404,9 +443,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // in the logo sprite's `palette`. A picture that cannot be built is logged
   // once; a blank one stands in for it, so the screens draw without it.
   static void buildBackdrops(int32_t palette);
-  // The menu painter's item banner at y (a recorded stand-in here,
-  // cGameItemBannerStandIn.cpp).
-  static void drawItemBanner(int32_t y);
 
   // ---- the menus (cGameMenus.cpp) ------------------------------------------------------------
   // The frame handlers of GS_MAIN_MENU, GS_PAUSE_MENU and GS_SUBMENU (the
@@ -420,10 +456,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The frame's input of menu `menu`: the confirmation box's answer, back,
   // or the action of the item under the cursor.
   static void handleMenuInput(int32_t menu);
-  // The menu painter's rows and the confirmation box (recorded stand-ins
-  // here, cGameMenuPaintStandIn.cpp).
-  static void paintMenu(int32_t menu, int32_t x);
-  static void drawConfirmBox();
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void updateHelp();

@@ -8,7 +8,7 @@
 #include "engine/sprite/ASprite.h"
 #include "engine/sprite/SpriteLoading.h"
 #include "game/actors/cActor.h"
-#include "game/flow/CTouchCentredSoftKeysStandIn.h"
+#include "game/flow/CTouchSetCentredSoftKeysStandIn.h"
 #include "game/promo/PromoHub.h"
 #include "game/flow/SoundPlayer.h"
 #include "game/flow/cGame.h"

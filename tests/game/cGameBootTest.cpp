@@ -139,6 +139,8 @@ TEST_F(BootToMainMenu, TheTitlePromptBlinksFiveFramesOnFiveOff) {
   std::vector<uint64_t> hashes;
   for (int i = 0; i < 10; ++i) {
     hashes.push_back(h.viewHash());
+    // The banner's pointer animates on its own: held on one frame here.
+    cGame::iconAnimFrame = 0;
     frames(1);
   }
   // Frames 1-4 and 10-14 of the title show the prompt (stateFrames mod 10 below 5).

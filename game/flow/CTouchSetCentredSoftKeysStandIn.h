@@ -1,6 +1,6 @@
 // Recorded stand-in (StandIns.h) of what the sound question calls of the
-// touch layouts: the switch of the centred soft keys. It records its call and
-// changes nothing.
+// touch layouts: the switch of the centred soft keys. It records its call;
+// the stand-in of the switch's query answers what it was set to.
 #pragma once
 
 namespace touchstandins {
