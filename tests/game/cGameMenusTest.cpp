@@ -681,3 +681,56 @@ TEST_F(MenuLevels, EveryLevelTheMenusStartLoadsIntoPlay) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+using MenuRestarts = BootTest;
+
+// The restart answers on a level in play: from the start (146, and 13 in
+// time trial, which asks at once) or from the checkpoint (147); each ends in
+// play with the screen stack empty.
+TEST_F(MenuRestarts, YesRestartsTheLevelAndLeavesTheStackEmpty) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    int32_t restartItemCursor;  // in the restart menu; -1: the box opens on item 13
+    int32_t restartsCounted;    // cGame::levelStats[1] afterwards
+  };
+  const Case cases[] = {
+      {"146 from the start", 0, 0, 0},
+      {"147 from the checkpoint", 0, 1, 1},
+      {"13 in time trial", 1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startDemo();
+    std::string why;
+    ASSERT_TRUE(harness::startLevel(0, &why)) << why;
+    for (int i = 0; i < 120 && cGame::stateFrames < 89; ++i) frames(1);
+    h.press(Key::Fire);
+    frames(2);
+    ASSERT_EQ(int32_t{cGame::gameState}, GS_PLAY);
+    cGame::gameMode = c.mode;
+    cGame::setGameState(GS_PAUSE_MENU);
+    auto input = [](int32_t cursor, int32_t key) {
+      cGame::menuCursor = cursor;
+      cGame::keysPressed = key;
+      cGame::handleMenuInput(cGame::menuId);
+    };
+    input(1, GK_FIRE);  // item 13
+    if (c.restartItemCursor >= 0) {
+      ASSERT_EQ(int32_t{cGame::menuId}, MENU_RESTART);
+      input(c.restartItemCursor, GK_FIRE);
+    }
+    ASSERT_TRUE(cGame::confirmBox);
+    input(cGame::menuCursor, GK_SOFT_LEFT);
+    EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
+    EXPECT_EQ(int32_t{cGame::screenTop}, -1);
+    EXPECT_EQ(IntArray::get(cGame::levelStats, 1), c.restartsCounted);
+    EXPECT_NE(cGame::player, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace gametest
