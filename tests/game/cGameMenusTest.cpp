@@ -734,3 +734,29 @@ TEST_F(MenuRestarts, YesRestartsTheLevelAndLeavesTheStackEmpty) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+using MenuLoadFailure = BootTest;
+
+// A level that did not load leaves its box over the main menu; the answer
+// closes it and does not act on the item under the cursor.
+TEST_F(MenuLoadFailure, TheBoxOfALevelThatDidNotLoadTakesTheNextAnswer) {
+  startDemo();
+  bootToMainMenu();
+  cGame::levelLoadFailed = true;
+  frames(1);
+  const uint64_t withBox = h.viewHash();
+  pressAndRun(Key::Fire);
+  EXPECT_FALSE(cGame::levelLoadFailed);
+  EXPECT_EQ(int32_t{cGame::gameState}, GS_MAIN_MENU);
+  frames(1);
+  EXPECT_NE(h.viewHash(), withBox);
+  // The next press acts again: Play starts level 0.
+  pressAndRun(Key::Fire);
+  EXPECT_EQ(int32_t{cGame::gameState}, GS_LEVEL_LOADING);
+}
+
+}  // namespace
+}  // namespace gametest
