@@ -288,3 +288,31 @@ TEST_F(BootData, ABackdropThatCannotBeBuiltLeavesTheScreensDrawing) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+using BootEndScreens = BootTest;
+
+// The interstitial after the last story level: a fade to opaque, "the end"
+// faded in and held, a fade to opaque again, then the credits from frame 51.
+TEST_F(BootEndScreens, TheInterstitialFadesShowsTheEndThenRunsTheCredits) {
+  startDemo();
+  bootToMainMenu();
+  cGame::setGameState(GS_INTERSTITIAL);
+  EXPECT_EQ(int32_t{cGame::fadeFrames}, 10);
+  EXPECT_EQ(int32_t{cGame::fadeDirection}, 0);
+  h.takeEvents();
+  frames(10);
+  EXPECT_EQ(int32_t{cGame::fadeDirection}, 1);  // frame 10 starts the fade toward clear
+  frames(30);
+  EXPECT_EQ(int32_t{cGame::fadeDirection}, 0);  // frame 40 toward opaque again
+  const auto before = texts(h.takeEvents(), {Kind::StandIn});
+  EXPECT_EQ(std::count(before.begin(), before.end(), "cGame::updateCredits"), 0);
+  frames(11);
+  const auto after = texts(h.takeEvents(), {Kind::StandIn});
+  EXPECT_EQ(std::count(after.begin(), after.end(), "cGame::updateCredits"), 1);  // frame 51
+}
+
+}  // namespace
+}  // namespace gametest
