@@ -412,8 +412,15 @@ bool ResourcePack::readPackOffsets() {
   return true;
 }
 
+namespace {
+ResourcePack::EntryObserver gEntryObserver = nullptr;
+}
+
+void ResourcePack::setEntryObserver(EntryObserver observer) { gEntryObserver = observer; }
+
 int32_t ResourcePack::seekPackEntry(int32_t i) {
   CallTraceScope trace("ResourcePack::seekPackEntry()");
+  if (gEntryObserver) gEntryObserver(packName(), i);
   const int32_t entries = packEntryCount();
   if (i < 0 || i >= entries) {
     Log::print("ResourcePack::seekPackEntry: no entry %d in \"%s\" of %d entries", i,

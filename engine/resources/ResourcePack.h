@@ -176,6 +176,12 @@ struct ResourcePack {
   static void closeSplitStream();
   static void closeSplit();
 
+  // ---- observing the reads ------------------------------------------------------------
+  // Called with the open pack's name and the entry each time seekPackEntry
+  // is asked for an entry (the frame harness records them); null: none.
+  using EntryObserver = void (*)(String* pack, int32_t entry);
+  static void setEntryObserver(EntryObserver observer);
+
   // ---- the state words ----------------------------------------------------------------------
   static int32_t packSourceMode();
   static void setPackSourceMode(int32_t mode);

@@ -596,6 +596,14 @@ class javax_microedition_rms_RecordStore;
   X(cGame, hintTextIndex, 989, Int, int32_t)    /* -1: the hint text shown */                \
   X(cGame, joystickRedraw, 990, Byte, int8_t)   /* draw the joystick once regardless */
 
+// ---- cGame: the start-up and loading screens (words 820-849) ----------------------------
+// The default font, the second font, the current sprite pack (spritePackName),
+// the language code and sprite 29's mapping are the engine's words
+// (SpriteLoading.h, NumberFormat.h); the badge and the direct link's flag are
+// the menus' (cGame::newBadgeImage, cGame::directLinkAvailable).
+#define KM_WORDS_cGameBoot(X)                                                                 \
+  X(cGame, loadingImage, 820, Ref, javax_microedition_lcdui_Image) /* GS_LOADING's picture */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -641,6 +649,7 @@ struct cGameStatics {
           KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameShop(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameBoot(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -652,7 +661,8 @@ struct cGameStatics {
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
-                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X)
+                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
+                              KM_WORDS_cGameBoot(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

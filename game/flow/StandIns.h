@@ -7,13 +7,15 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
 //   cGame::loadNumberedTextLines                        cGamePlayStandIns.cpp (dialogue lines)
-//   the state handlers of every state but the ones
-//   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
+//   the state handlers of the help, credits, level
+//   failed, results, dialogue, shop and shop loading
+//   states (cGame::updateHelp ... updateShopLoading)    cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
+//   CTouch::centredSoftKeys (set by the sound
+//   question)                                           CTouchSetCentredSoftKeysStandIn.cpp
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   the painters of the hero, the enemies and bosses

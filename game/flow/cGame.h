@@ -24,6 +24,13 @@
 //                        the flag and erase operations, the record readers
 //   cGameStandIns.cpp    the recorded stand-ins of routines built later:
 //                        their state handlers draw a diagnostic screen
+//   cGameBoot.cpp        the start-up chain's loading states (boot, loading,
+//                        sound loading, menu loading)
+//   cGameStartScreens.cpp  the sound question, the title, the interstitial,
+//                        the notice, the title and menu backdrops
+//   cGameMenus.cpp       the main and pause menus, the cursor, the item
+//                        actions, the confirmation box's answers, the
+//                        records screen
 //   cGameByteCodec.cpp   the little-endian byte codec of the records
 //   cGameLevel*.cpp      level loading, level start and restart, the level
 //                        state (cGameLevel.h)
@@ -425,26 +432,44 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updatePromo();
 
 
-  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
-  static void buildBackdrops(int32_t palette);
+  // ---- start-up and loading screens (cGameBoot.cpp, cGameStartScreens.cpp) ------------------
+  // The handlers of GS_BOOT, GS_LOADING, GS_SOUND_LOADING, GS_MENU_LOADING
+  // (cGameBoot.cpp) and of GS_SOUND_QUESTION, GS_TITLE, GS_INTERSTITIAL,
+  // GS_NOTICE (cGameStartScreens.cpp).
   static void updateBoot();
   static void updateLoading();
+  static void updateSoundLoading();
+  static void updateMenuLoading();
+  static void updateSoundQuestion();
+  static void updateTitle();
+  static void updateInterstitial();
+  static void updateNotice();
+  // cGame::menuBackground, cGame::newBadgeImage (once) and cGame::titleLogo
+  // in the logo sprite's `palette`. A picture that cannot be built is logged
+  // once; a blank one stands in for it, so the screens draw without it.
+  static void buildBackdrops(int32_t palette);
+
+  // ---- the menus (cGameMenus.cpp) ------------------------------------------------------------
+  // The frame handlers of GS_MAIN_MENU, GS_PAUSE_MENU and GS_SUBMENU (the
+  // records screen, which nothing enters).
   static void updateMainMenu();
+  static void updatePauseMenu();
   static void updateSubmenu();
+  // Moves cGame::menuCursor on GK_DIR_UP / GK_DIR_DOWN over `count` entries,
+  // stepping over the hidden items by the skip rules of each direction.
+  static void moveMenuCursor(int32_t count);
+  // The frame's input of menu `menu`: the confirmation box's answer, back,
+  // or the action of the item under the cursor.
+  static void handleMenuInput(int32_t menu);
+
+  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void updateHelp();
   static void updateCredits();
   static void updateLevelFailed();
-  static void updatePauseMenu();
   static void updateResults();
-  static void updateTitle();
   static void updateDialogue();
-  static void updateSoundQuestion();
-  static void updateInterstitial();
-  static void updateSoundLoading();
-  static void updateNotice();
   static void updateShop();
   static void updateShopLoading();
-  static void updateMenuLoading();
   // The diagnostic screen a stand-in handler draws on cGame::graphics: the
   // state, the counters, the key words, the routine it stands for.
   static void drawDiagnosticScreen(const char* routine);

@@ -8,6 +8,7 @@
 
 class IntArray;
 class Object;
+class String;
 class cSprite;
 class javax_microedition_lcdui_Graphics;
 
@@ -47,6 +48,14 @@ bool playFrameHasSwitched();
 void switchState(int32_t to, const char* how);
 // The diagnostic screen's line about the loaded level ("" without one).
 std::string levelDiagnosticLine();
+
+// The start-up screens' and the menus' shared steps (cGameStartScreens.cpp):
+// a direct switch of the state that clears cGame::freezeAnimations and the
+// key words too; the promotion screen's title (text 26 and constant string
+// 169); the 66 sprite slots emptied and a collection requested.
+void switchStateClearingKeys(int32_t to, const char* how);
+String* promotionTitle();
+void releaseSpriteSlots();
 
 // The zero-length fade is logged once per start-up.
 bool& zeroFadeLogged();

@@ -16,10 +16,6 @@
 
 using Graphics = javax_microedition_lcdui_Graphics;
 
-// ---- the backdrops ----------------------------------------------------------
-
-void cGame::buildBackdrops(int32_t palette) { standins::call("cGame::buildBackdrops", {palette}); }
-
 // ---- touch ----------------------------------------------------------------------------------
 
 void cGame::pointerPressed(int32_t x, int32_t y) {
@@ -43,24 +39,13 @@ void handler(const char* routine) {
 
 }  // namespace
 
-void cGame::updateBoot() { handler("cGame::updateBoot"); }
-void cGame::updateLoading() { handler("cGame::updateLoading"); }
-void cGame::updateMainMenu() { handler("cGame::updateMainMenu"); }
-void cGame::updateSubmenu() { handler("cGame::updateSubmenu"); }
 void cGame::updateHelp() { handler("cGame::updateHelp"); }
 void cGame::updateCredits() { handler("cGame::updateCredits"); }
 void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
-void cGame::updatePauseMenu() { handler("cGame::updatePauseMenu"); }
 void cGame::updateResults() { handler("cGame::updateResults"); }
-void cGame::updateTitle() { handler("cGame::updateTitle"); }
 void cGame::updateDialogue() { handler("cGame::updateDialogue"); }
-void cGame::updateSoundQuestion() { handler("cGame::updateSoundQuestion"); }
-void cGame::updateInterstitial() { handler("cGame::updateInterstitial"); }
-void cGame::updateSoundLoading() { handler("cGame::updateSoundLoading"); }
-void cGame::updateNotice() { handler("cGame::updateNotice"); }
 void cGame::updateShop() { handler("cGame::updateShop"); }
 void cGame::updateShopLoading() { handler("cGame::updateShopLoading"); }
-void cGame::updateMenuLoading() { handler("cGame::updateMenuLoading"); }
 
 // ---- the diagnostic screen -------------------------------------------------------------------
 

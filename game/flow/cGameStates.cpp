@@ -60,6 +60,10 @@ void enter(int32_t n, int32_t old) {
         cGame::menuCursor =
             saveByte(kNextLevelByte) > 0 || saveByte(kDifficultyDoneByte) > 0 ? 1 : 0;
       }
+      // The main menu is the bottom of the screen stack: whatever led here
+      // without popping (the promotion screen's return, the credits left
+      // by the skip cheat) leaves nothing on it.
+      cGame::screenTop = -1;
       const bool keepsMusic = (old >= 2 && old <= 6) || (old >= 16 && old <= 18) || old == 30;
       if (!keepsMusic) {
         SoundPlayer::stopAll();

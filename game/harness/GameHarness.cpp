@@ -1,10 +1,13 @@
 #include "game/harness/GameHarness.h"
 #include "game/harness/MenuActions.h"
 
+#include "engine/resources/ResourcePack.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/resources/ResourcePack.h"
 #include "game/flow/FrameGate.h"
 #include "platform/host/ApplicationImpl.h"
 #include "platform/host/MainWindow.h"
@@ -124,6 +127,15 @@ void destroyAndFinalize(Object* midlet) {
   if (ObjectManager* om = ObjectManager::getInstance()) om->gc(ObjectManager::kFreeAll);
 }
 
+// Each resource-pack entry the game seeks, as an event of kind pack:
+// "<pack> <entry>".
+void observePackEntry(String* pack, int32_t entry) {
+  GameHarness::Recorder* r = gRecorder.load();
+  if (!r) return;
+  r->event(gamerecorder::Kind::Pack,
+           (pack ? String::toNativeString(pack) : std::string("-")) + " " + std::to_string(entry));
+}
+
 // Waits on a stand-in handle with the run token given up.
 void waitOutside(HANDLE h) {
   SafeRegion region;
@@ -207,6 +219,7 @@ bool GameHarness::start(const Options& options) {
   gRecorder = recorder_;
   gamerecorder::setSink(recorder_);
   javax_microedition_midlet_MIDlet::setCallObserver(&observeMidletCall);
+  ResourcePack::setEntryObserver(&observePackEntry);
   Application::setDestroyAppHook(&destroyAndFinalize);
   framegate::setRunLoopGate(gate_);
   frames_ = 0;
@@ -300,6 +313,7 @@ void GameHarness::stop() {
   restoreMenuActions();
   framegate::setRunLoopGate(nullptr);
   javax_microedition_midlet_MIDlet::setCallObserver(nullptr);
+  ResourcePack::setEntryObserver(nullptr);
   gamerecorder::setSink(nullptr);
   gRecorder = nullptr;
   MainWindow::resetForTests();

@@ -31,8 +31,9 @@
 #include "runtime/thread/RunToken.h"
 #include "runtime/util/java_util_Random.h"
 #include "tests/support/game/GameTestSupport.h"
+#include "tests/support/game/ProgramSupport.h"
 
-extern char** environ;
+
 
 namespace gametest {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(HarnessTest, ScriptsThatDoNotHoldTogetherAreRefusedWithTheirLine) {
 
 TEST_F(HarnessTest, AFailedExpectIsNamedWithItsLineAndFrame) {
   const Script script = parsed(
-      "@3 expect cGame::gameState GS_BOOT\n"
+      "@3 expect cGame::gameState GS_LOADING\n"
       "@3 expect cGame::gameState GS_PLAY\n"
       "@4 expect cGame::backBuffer null\n"
       "@5 expect hash 0\n"
@@ -134,7 +135,7 @@ TEST_F(HarnessTest, AFailedExpectIsNamedWithItsLineAndFrame) {
   ASSERT_EQ(failures.size(), 4u);
   EXPECT_EQ(failures[0],
             "test.km:5: expect cGame::gameState 0: frame 30 is after the last frame 6");
-  EXPECT_EQ(failures[1], "test.km:2: frame 3: expect cGame::gameState GS_PLAY: it is 0");
+  EXPECT_EQ(failures[1], "test.km:2: frame 3: expect cGame::gameState GS_PLAY: it is 1");
   EXPECT_EQ(failures[2], "test.km:3: frame 4: expect cGame::backBuffer null: it is nonnull");
   EXPECT_EQ(failures[3].rfind("test.km:4: frame 5: expect hash 0: the frame's hash is ", 0), 0u);
   EXPECT_EQ(r.framesRun, 6);
@@ -315,58 +316,6 @@ TEST_F(HarnessTest, ACallbackDuringARecordStoreWriteWaitsForTheStepsEnd) {
 
 // ---- the game program
 // ------------------------------------------------------------------------------
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Starts the game program with `args` on a fresh fixture data root, its
-// standard output in folder/stdout.txt and its standard error in
-// folder/stderr.txt; the child's pid, or -1.
-pid_t startProgram(const std::vector<std::string>& args, const TempFolder& folder) {
-  harness::fixture::writeDataRoot(folder.path() + "/data");
-  std::vector<std::string> env{"KM_BACKEND=headless", "KM_DATA_ROOT=" + folder.path() + "/data",
-                               "KM_TEMP_ROOT=" + folder.path() + "/temp"};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "KM_BACKEND=", 11) && std::strncmp(*e, "KM_DATA_ROOT=", 13) &&
-        std::strncmp(*e, "KM_TEMP_ROOT=", 13))
-      env.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv{KM_GAME_PROGRAM};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> argp;
-  for (std::string& a : argv) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  const std::string outPath = folder.path() + "/stdout.txt";
-  const std::string errPath = folder.path() + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-int exitCodeOf(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs the game program to its end; its exit code, its standard error in
-// `err`.
-int runProgram(const std::vector<std::string>& args, const TempFolder& folder, std::string* err) {
-  const int code = exitCodeOf(startProgram(args, folder));
-  *err = readFile(folder.path() + "/stderr.txt");
-  return code;
-}
 
 TEST(HarnessProgram, TheKeyScriptGivesItsCommittedHashes) {
   TempFolder folder;

@@ -111,6 +111,7 @@ TEST_F(FrameTest, TheBootAndLoadingHandlersExceptionsAreCaughtAndTheCopyStillRun
     for (const std::string& l : log)
       full += l.find("caught, the frame goes on") != std::string::npos;
     EXPECT_EQ(full, 1);
+    h.replaceHandler(GS_TITLE, &markHandler);
     log = rt::logLinesOf([&] {
       cGame::setGameState(GS_TITLE);
       frames(1);

@@ -197,6 +197,7 @@ TEST_F(KeysTest, CheatSequences) {
 }
 
 TEST_F(KeysTest, ConsumingFireWhileHeldHidesItUntilPressedAgain) {
+  frames(1);  // the boot's switch to the loading screen clears the keys
   h.keyDown(Key::Fire);
   frames(2);
   ASSERT_TRUE(cGame::isKeyHeld(GK_FIRE));

@@ -372,10 +372,11 @@ TEST_F(GameStateTest, AFadeOfNoLengthIsLoggedOnce) {
 }
 
 TEST_F(GameStateTest, TheBackdropIsDarkenedOnceAndDrawn) {
-  // No backdrop yet: the build is asked for; the stand-in makes none, so
-  // nothing is drawn.
-  EXPECT_EQ(callsOf([] { cGame::drawDimmedBackdrop(); }),
-            std::vector<std::string>{"cGame::buildBackdrops 0"});
+  // No backdrop yet: it is built (blank on this data root, which has no UI
+  // pack) and drawn darkened.
+  cGame::drawDimmedBackdrop();
+  EXPECT_NE(cGame::menuBackground, nullptr);
+  EXPECT_TRUE(cGame::backdropDimmed);
   Image* backdrop = Image::createImage(800, 480);
   javax_microedition_lcdui_Graphics* g = backdrop->getGraphics();
   g->setColor(0xFFFFFF);
