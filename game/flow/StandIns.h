@@ -10,8 +10,7 @@
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
-//   cGame::drawSoftKeys, loadNumberedTextLines          cGamePlayStandIns.cpp (soft keys,
-//                                                       dialogue lines)
+//   cGame::drawSoftKeys                                 cGamePlayStandIns.cpp (soft keys)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state

@@ -36,8 +36,9 @@
 //                        translucent rectangle, the navigation arrows
 //   cGameScreens.cpp     the level-loading screen
 //   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
-//                        painter call of parts built later (soft keys, the
-//                        dialogue's lines)
+//                        painter call of parts built later (soft keys)
+//   cGameResults.cpp     the level results and the level-failed screen
+//   cGameDialogue.cpp    the dialogue: its lines, pages and the question
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
 //                        loading bar, the costume rows
 //
@@ -239,9 +240,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void runScriptEvent(int32_t a1, int32_t a2, int32_t a3, int32_t count);
   // Removes the actor when its animation is 2 and has ended (nothing calls it).
   static void removeIfAnimDone(cActor* actor);
-  // The dialogue's numbered text lines (built with the dialogue; the
-  // recorded stand-in answers no lines).
-  static bool loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last);
 
   // ---- sound (cGameSound.cpp) ----------------------------------------------------------------
   // SoundPlayer::play while sound effects are on.
@@ -364,6 +362,25 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The level tables of the screens (cGame::levelNameIds, levelDescIds).
   static void initScreens();
 
+  // ---- level results and level failed (cGameResults.cpp) ------------------------------------
+  // The score tables (part of the static initialiser).
+  static void initResults();
+  // GS_LEVEL_RESULTS: the first frame scores, records and saves the level;
+  // every frame shows the rows and reads the soft keys.
+  static void updateResults();
+  // GS_LEVEL_FAILED and GS_LEVEL_FAILED_ALT: retry or back to the menu.
+  static void updateLevelFailed();
+
+  // ---- the dialogue (cGameDialogue.cpp) -------------------------------------------------------
+  // The dialogue tables (part of the static initialiser).
+  static void initDialogue();
+  // Texts first..last of text pack `pack` as the dialogue's lines (kind 0)
+  // or the question's two answers (kind 1); false, changing nothing, for
+  // first -1 or a question of one line. At most 15 lines are taken.
+  static bool loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last);
+  // GS_DIALOGUE.
+  static void updateDialogue();
+
   // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
 
@@ -376,11 +393,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updateHelp();
   static void updateCredits();
   static void updatePromo();
-  static void updateLevelFailed();
   static void updatePauseMenu();
-  static void updateResults();
   static void updateTitle();
-  static void updateDialogue();
   static void updateSoundQuestion();
   static void updateInterstitial();
   static void updateSoundLoading();

@@ -50,11 +50,8 @@ void cGame::updateSubmenu() { handler("cGame::updateSubmenu"); }
 void cGame::updateHelp() { handler("cGame::updateHelp"); }
 void cGame::updateCredits() { handler("cGame::updateCredits"); }
 void cGame::updatePromo() { handler("cGame::updatePromo"); }
-void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
 void cGame::updatePauseMenu() { handler("cGame::updatePauseMenu"); }
-void cGame::updateResults() { handler("cGame::updateResults"); }
 void cGame::updateTitle() { handler("cGame::updateTitle"); }
-void cGame::updateDialogue() { handler("cGame::updateDialogue"); }
 void cGame::updateSoundQuestion() { handler("cGame::updateSoundQuestion"); }
 void cGame::updateInterstitial() { handler("cGame::updateInterstitial"); }
 void cGame::updateSoundLoading() { handler("cGame::updateSoundLoading"); }

@@ -124,4 +124,6 @@ void cGame::staticInit() {
   initLevelTables();
   initTextBoxes();
   initScreens();
+  initResults();
+  initDialogue();
 }
