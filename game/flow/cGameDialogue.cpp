@@ -267,6 +267,7 @@ void updateQuestion(Graphics* g) {
 }  // namespace
 
 void cGame::initDialogue() {
+  missingSignLogged() = false;
   dialogueTexts = ObjectArray::newArray(kMaxLines);
   dialoguePortraits = IntArray::newArray(kMaxLines);
   dialogueSides = IntArray::newArray(kMaxLines);

@@ -5,6 +5,7 @@
 
 #include "game/actors/mechanisms/CheckpointRecord.h"
 #include "tests/support/game/FlowTestSupport.h"
+#include "tests/support/game/ScriptHashSupport.h"
 #include "tests/support/runtime/RuntimeContext.h"
 
 namespace gametest {
@@ -294,6 +295,19 @@ TEST_F(LevelFailedTest, RetryRestartsByModeAndBackLeavesForTheMenu) {
     }
   }
 }
+
+using ResultsScript = LevelTest;
+
+// The results of level 0's dialogue scene, frame 31 (every row shown), and
+// the half-shown page of its first line (tests/game/scripts/dialogue.km).
+TEST_F(ResultsScript, TheDialogueSceneAndItsResultsGiveTheirCommittedHashes) {
+  expectCommittedHashes(h, "dialogue", 161, {100, 161});
+}
+
+using LevelFailedScript = LevelTest;
+
+// The level-failed screen of level 0 in time trial (failed.km).
+TEST_F(LevelFailedScript, TheTimeTrialFailureGivesItsCommittedHash) { expectCommittedHashes(h, "failed", 90, {86}); }
 
 }  // namespace
 }  // namespace gametest
