@@ -10,7 +10,6 @@
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
-//   cGame::drawSoftKeys                                 cGamePlayStandIns.cpp (soft keys)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
@@ -21,6 +20,13 @@
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
+//   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
+//   cGame::paintSideButtons, paintLevelListArrows       cGamePaintSideButtonsStandIn.cpp,
+//                                                       cGamePaintLevelListArrowsStandIn.cpp
+//   the promotion screen (PromoHub::initialize, open,
+//   openDirectLink, resolveDirectLink, countAvailable,
+//   availability, hitTest, update, paint): as without
+//   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...)                                                game/actors/enemies/EnemyServices.cpp

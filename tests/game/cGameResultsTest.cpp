@@ -159,6 +159,9 @@ using ResultsKeysTest = FlowTest;
 
 TEST_F(ResultsKeysTest, TheSoftKeysGoOnOrQuitByMode) {
   enum Press { kNone, kLeft, kRight };
+  // The left label the frame drew: the screen's own (text 17, go on; 0, none)
+  // or, with the question open, the question's (text 15, yes).
+  constexpr int32_t kGoOn = 17, kYes = 15, kNoLabel = 0;
   struct Case {
     const char* what;
     int32_t mode;
@@ -166,22 +169,22 @@ TEST_F(ResultsKeysTest, TheSoftKeysGoOnOrQuitByMode) {
     int32_t level;  // the level finished
     bool box;
     Press key;
-    int32_t state, levelAfter;
-    bool leftLabel, box2, sound;
+    int32_t state, levelAfter, leftLabel;
+    bool box2, sound;
   } cases[] = {
-      {"story: left goes on to the next level", kStory, false, 2, false, kLeft, GS_LEVEL_LOADING, 3, true, false, true},
-      {"story after level 6: left stays", kStory, false, 6, false, kLeft, GS_LEVEL_RESULTS, 7, false, false, true},
-      {"story: right opens the question", kStory, false, 2, false, kRight, GS_LEVEL_RESULTS, 3, true, true, true},
-      {"story: right closes it", kStory, false, 2, true, kRight, GS_LEVEL_RESULTS, 3, true, false, true},
-      {"story: yes leaves for the main menu", kStory, false, 2, true, kLeft, GS_MAIN_MENU, 3, true, false, true},
-      {"story: no key, nothing", kStory, false, 2, false, kNone, GS_LEVEL_RESULTS, 3, true, false, false},
-      {"arena, wave cleared: left, the next wave", kArena, true, 8, false, kLeft, GS_LEVEL_LOADING, 8, true, false, true},
-      {"arena, not cleared: left changes nothing but sounds", kArena, false, 8, false, kLeft, GS_LEVEL_RESULTS, 8, false, false, true},
-      {"arena: yes leaves for the main menu", kArena, true, 8, true, kLeft, GS_MAIN_MENU, 8, true, false, true},
-      {"arena: right opens the question", kArena, false, 8, false, kRight, GS_LEVEL_RESULTS, 8, false, true, true},
-      {"time trial: left without the question does nothing", kTrial, false, 1, false, kLeft, GS_LEVEL_RESULTS, 1, false, false, false},
-      {"time trial: yes leaves for the main menu", kTrial, false, 1, true, kLeft, GS_MAIN_MENU, 1, false, false, true},
-      {"time trial: right opens the question", kTrial, false, 1, false, kRight, GS_LEVEL_RESULTS, 1, false, true, true},
+      {"story: left goes on to the next level", kStory, false, 2, false, kLeft, GS_LEVEL_LOADING, 3, kGoOn, false, true},
+      {"story after level 6: left stays", kStory, false, 6, false, kLeft, GS_LEVEL_RESULTS, 7, kNoLabel, false, true},
+      {"story: right opens the question", kStory, false, 2, false, kRight, GS_LEVEL_RESULTS, 3, kGoOn, true, true},
+      {"story: right closes it", kStory, false, 2, true, kRight, GS_LEVEL_RESULTS, 3, kYes, false, true},
+      {"story: yes leaves for the main menu", kStory, false, 2, true, kLeft, GS_MAIN_MENU, 3, kYes, false, true},
+      {"story: no key, nothing", kStory, false, 2, false, kNone, GS_LEVEL_RESULTS, 3, kGoOn, false, false},
+      {"arena, wave cleared: left, the next wave", kArena, true, 8, false, kLeft, GS_LEVEL_LOADING, 8, kGoOn, false, true},
+      {"arena, not cleared: left changes nothing but sounds", kArena, false, 8, false, kLeft, GS_LEVEL_RESULTS, 8, kNoLabel, false, true},
+      {"arena: yes leaves for the main menu", kArena, true, 8, true, kLeft, GS_MAIN_MENU, 8, kYes, false, true},
+      {"arena: right opens the question", kArena, false, 8, false, kRight, GS_LEVEL_RESULTS, 8, kNoLabel, true, true},
+      {"time trial: left without the question does nothing", kTrial, false, 1, false, kLeft, GS_LEVEL_RESULTS, 1, kNoLabel, false, false},
+      {"time trial: yes leaves for the main menu", kTrial, false, 1, true, kLeft, GS_MAIN_MENU, 1, kYes, false, true},
+      {"time trial: right opens the question", kTrial, false, 1, false, kRight, GS_LEVEL_RESULTS, 1, kNoLabel, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,11 +205,8 @@ TEST_F(ResultsKeysTest, TheSoftKeysGoOnOrQuitByMode) {
     frames(1);  // the key is held
     h.takeEvents();
     frames(1);  // and pressed
-    const std::vector<std::string> calls = take({Kind::StandIn, Kind::Sound});
-    bool found = false;
-    const bool left = leftLabelIn(calls, &found);
-    EXPECT_TRUE(found);
-    EXPECT_EQ(left, c.leftLabel);
+    const std::vector<std::string> calls = take({Kind::Sound});
+    EXPECT_EQ(leftLabelText({kGoOn, kYes}), c.leftLabel);
     EXPECT_EQ(get("cGame::gameState"), c.state);
     EXPECT_EQ(get("cGame::level"), c.levelAfter);
     EXPECT_EQ(get("cGame::confirmBox"), c.box2);

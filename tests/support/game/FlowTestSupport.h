@@ -109,20 +109,14 @@ class FlowTest : public LevelTest {
     harness::levelExit();
   }
 
-  // Whether the screen's own soft keys (the first that `calls` draw; the
-  // question's box draws its own after them) have a left label, by the soft
-  // keys' recorded call ("cGame::drawSoftKeys RIGHT LEFT BARS OVER", the
-  // labels by length, -1 for none).
-  static bool leftLabelIn(const std::vector<std::string>& calls, bool* found) {
-    for (const std::string& c : calls) {
-      if (c.rfind("cGame::drawSoftKeys ", 0) != 0) continue;
-      *found = true;
-      int right = 0, left = 0, bars = 0, over = 0;
-      std::sscanf(c.c_str(), "cGame::drawSoftKeys %d %d %d %d", &right, &left, &bars, &over);
-      return left >= 0;
-    }
-    *found = false;
-    return false;
+  // The text (pack 0) that the soft keys drew last as their left label:
+  // `candidates` are tried; 0 for no label, -1 for another.
+  static int32_t leftLabelText(std::initializer_list<int32_t> candidates) {
+    String* label = cGame::leftSoftLabel;
+    if (!label || label->length() == 0) return 0;
+    for (int32_t id : candidates)
+      if (String* t = cGame::getString(id); t && String::toNativeString(t) == String::toNativeString(label)) return id;
+    return -1;
   }
   static bool played(const std::vector<std::string>& sounds, int32_t id) {
     const std::string prefix = "SoundPlayer::play " + std::to_string(id) + " ";
