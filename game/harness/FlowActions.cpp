@@ -9,23 +9,14 @@
 namespace harness {
 namespace {
 
-struct Action {
-  const char* name;
-  size_t args;
-  const char* usage;
-};
-constexpr Action kActions[] = {
+constexpr NumberAction kActions[] = {
     {"level-exit", 0, "do level-exit"},
     {"hero-death", 0, "do hero-death"},
     {"question", 4, "do question FIRST LAST SCENE0 SCENE1"},
     {"play-clock", 1, "do play-clock MS"},
 };
 
-const Action* find(const std::string& name) {
-  for (const Action& a : kActions)
-    if (name == a.name) return &a;
-  return nullptr;
-}
+constexpr size_t kActionCount = sizeof kActions / sizeof kActions[0];
 
 }  // namespace
 
@@ -53,18 +44,10 @@ void setPlayClock(int32_t ms) {
 }
 
 bool parseFlowAction(const std::vector<std::string>& words, Command* c, std::string* why, bool* ok) {
-  const Action* a = words.empty() ? nullptr : find(words[0]);
-  if (!a) return false;
-  *ok = false;
-  if (words.size() != a->args + 1) {
-    *why = std::string(a->usage) + " takes " + std::to_string(a->args) + " numbers";
-    return true;
-  }
-  *ok = parseNumberArgs(words, a->usage, c, why);
-  return true;
+  return parseNumberAction(kActions, kActionCount, words, c, why, ok);
 }
 
-bool isFlowAction(const Command& c) { return find(c.name) != nullptr; }
+bool isFlowAction(const Command& c) { return findNumberAction(kActions, kActionCount, c.name) != nullptr; }
 
 bool runFlowAction(const Command& c, std::string* why) {
   auto arg = [&c](size_t i) { return static_cast<int32_t>(c.args[i]); };
