@@ -304,6 +304,10 @@ TEST_F(ResultsScript, TheDialogueSceneAndItsResultsGiveTheirCommittedHashes) {
   expectCommittedHashes(h, "dialogue", 161, {100, 161});
 }
 
+// The arena's results on difficulty 2, at the points of difficulty 0
+// (arena.km).
+TEST_F(ResultsScript, TheArenaResultsGiveTheirCommittedHash) { expectCommittedHashes(h, "arena", 122, {120}); }
+
 using LevelFailedScript = LevelTest;
 
 // The level-failed screen of level 0 in time trial (failed.km).
