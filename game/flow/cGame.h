@@ -35,6 +35,12 @@
 //   cGameTextBoxes.cpp   the hint box, framed text, the bar, the cached
 //                        translucent rectangle, the navigation arrows
 //   cGameScreens.cpp     the level-loading screen
+//   cGameMenuTable.cpp   the menus' model: the item table, the titles, the
+//                        items' labels
+//   cGameMenuPaint.cpp   the menu painter, the soft keys, the confirmation
+//                        box, the title screen's banner
+//   cGameShopPaint.cpp   the shop screen
+//   cGamePromo.cpp       the promotion screen's state (game/promo/PromoHub.h)
 //   cGameResults.cpp     the level results and the level-failed screen
 //   cGameDialogue.cpp    the dialogue: its lines, pages and the question
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
@@ -424,6 +430,12 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // touch layer).
   static void paintSideButtons();
   static void paintLevelListArrows();
+
+  // ---- the shop screen (cGameShopPaint.cpp) ---------------------------------------------------
+  // The whole GS_SHOP screen as the shop's state stands; the list rows of
+  // the music and gallery categories.
+  static void drawShopScreen();
+  static void drawShopList();
 
   // ---- the promotion screen's state (cGamePromo.cpp) -------------------------------------------
   // The frame handler of GS_PROMO and GS_PROMO_LINK.
