@@ -603,6 +603,26 @@ class javax_microedition_rms_RecordStore;
 // the menus' (cGame::newBadgeImage, cGame::directLinkAvailable).
 #define KM_WORDS_cGameBoot(X)                                                                 \
   X(cGame, loadingImage, 820, Ref, javax_microedition_lcdui_Image) /* GS_LOADING's picture */
+// ---- cGame: level results, level failed, dialogue (words 850-869) ------------------------
+#define KM_WORDS_cGameResults(X)                                                              \
+  /* the dialogue (cut-scene command 105, the question trigger) */                           \
+  X(cGame, dialogueKind, 850, Int, int32_t)             /* 0 lines, 1 a question */          \
+  X(cGame, dialogueLine, 851, Int, int32_t)             /* the line shown */                 \
+  X(cGame, dialogueLineCount, 852, Int, int32_t)                                             \
+  X(cGame, dialogueTexts, 853, Ref, ObjectArray)        /* String[15]: the spoken lines */   \
+  X(cGame, dialoguePortraits, 854, Ref, IntArray)       /* int[15]: portrait digit, -1 none */ \
+  X(cGame, dialogueSides, 855, Ref, IntArray)           /* int[15]: 0 left, else right */    \
+  X(cGame, dialogueShown, 856, Ref, IntArray)           /* int[2]: characters revealed */    \
+  X(cGame, dialogueChoice, 857, Int, int32_t)           /* -1 none, 0 upper, 1 lower */      \
+  X(cGame, dialogueChoiceScenes, 858, Ref, IntArray)    /* int[15]: the answers' scene ids */ \
+  /* the results' score tables, per difficulty */                                            \
+  X(cGame, scoreBase, 859, Ref, IntArray)               /* int[3] */                         \
+  X(cGame, scorePerUnit, 860, Ref, IntArray)            /* int[3] */                         \
+  X(cGame, timeBonusFast, 861, Ref, IntArray)           /* int[3]: under 180 s */            \
+  X(cGame, timeBonusMedium, 862, Ref, IntArray)         /* int[3]: under 300 s */            \
+  X(cGame, timeBonusSlow, 863, Ref, IntArray)           /* int[3]: under 600 s */            \
+  X(cGame, levelBonusKills, 864, Ref, IntArray)         /* int[7], per story level */        \
+  X(cGame, arenaWaveCleared, 865, Bool, bool)           /* the level exit in arena mode */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
@@ -650,6 +670,7 @@ struct cGameStatics {
               KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameBoot(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameResults(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -663,6 +684,7 @@ struct cGameStatics {
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
                               KM_WORDS_cGameBoot(X)
+                              KM_WORDS_cGameResults(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

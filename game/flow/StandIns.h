@@ -9,10 +9,9 @@
 //
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
-//   cGame::loadNumberedTextLines                        cGamePlayStandIns.cpp (dialogue lines)
-//   the state handlers of the help, credits, level
-//   failed, results, dialogue, shop and shop loading
-//   states (cGame::updateHelp ... updateShopLoading)    cGameStandIns.cpp: each draws the
+//   the state handlers of the help, credits, shop and
+//   shop loading states (cGame::updateHelp ...
+//   updateShopLoading)                                  cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
 //   CTouch::centredSoftKeys (set by the sound
 //   question)                                           CTouchSetCentredSoftKeysStandIn.cpp

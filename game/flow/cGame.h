@@ -48,8 +48,8 @@
 //                        box, the title screen's banner
 //   cGameShopPaint.cpp   the shop screen
 //   cGamePromo.cpp       the promotion screen's state (game/promo/PromoHub.h)
-//   cGamePlayStandIns.cpp  recorded stand-ins of what the cut-scenes call of
-//                        parts built later (the dialogue's lines)
+//   cGameResults.cpp     the level results and the level-failed screen
+//   cGameDialogue.cpp    the dialogue: its lines, pages and the question
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
 //                        loading bar, the costume rows
 //
@@ -251,9 +251,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void runScriptEvent(int32_t a1, int32_t a2, int32_t a3, int32_t count);
   // Removes the actor when its animation is 2 and has ended (nothing calls it).
   static void removeIfAnimDone(cActor* actor);
-  // The dialogue's numbered text lines (built with the dialogue; the
-  // recorded stand-in answers no lines).
-  static bool loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last);
 
   // ---- sound (cGameSound.cpp) ----------------------------------------------------------------
   // SoundPlayer::play while sound effects are on.
@@ -376,6 +373,26 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The level tables of the screens (cGame::levelNameIds, levelDescIds).
   static void initScreens();
 
+  // ---- level results and level failed (cGameResults.cpp) ------------------------------------
+  // The score tables (part of the static initialiser).
+  static void initResults();
+  // GS_LEVEL_RESULTS: the first frame scores, records and saves the level;
+  // every frame shows the rows and reads the soft keys.
+  static void updateResults();
+  // GS_LEVEL_FAILED and GS_LEVEL_FAILED_ALT: retry or back to the menu.
+  static void updateLevelFailed();
+
+  // ---- the dialogue (cGameDialogue.cpp) -------------------------------------------------------
+  // The dialogue tables (part of the static initialiser).
+  static void initDialogue();
+  // Texts first..last of text pack `pack` as the dialogue's lines (kind 0)
+  // or the question's two answers (kind 1); false, changing nothing, for
+  // first -1 or a question of one line. At most 15 lines are taken.
+  static bool loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last);
+  // GS_DIALOGUE.
+  static void updateDialogue();
+
+
   // ---- the menus' model (cGameMenuTable.cpp) ------------------------------------------------
   // Fills cGame::menus (the item ids of each menu) and cGame::menuTitles and
   // sets the menus' flags to their start values.
@@ -465,9 +482,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void updateHelp();
   static void updateCredits();
-  static void updateLevelFailed();
-  static void updateResults();
-  static void updateDialogue();
   static void updateShop();
   static void updateShopLoading();
   // The diagnostic screen a stand-in handler draws on cGame::graphics: the

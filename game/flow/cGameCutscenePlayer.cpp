@@ -44,9 +44,6 @@ constexpr int32_t kLastMusic = 20;
 constexpr int32_t kLastLevel = 7;
 constexpr int32_t kCreditsStart = 480 - 65;
 constexpr int32_t kCompletionFade = 10;
-constexpr int32_t kOrbsMax = 32767;
-// The kills a completed story level adds to the kill count, levels 0-6.
-constexpr int32_t kLevelBonusKills[SaveData::kStoryLevels] = {1, 3, 0, 4, 5, 0, 29};
 
 // Event 8 dropped the tables (the level reset): the tick ends at once.
 bool tickEnded = false;
@@ -78,32 +75,6 @@ void levelWon() {
   cGame::paintGame();
 }
 
-// The completed story level into the save record, as the results screen
-// records it, then saved.
-void recordCompletedLevel(int32_t level, int32_t d) {
-  ByteArray* save = cGame::saveData;
-  IntArray* stats = cGame::levelStats;
-  if (!save || !stats) return;
-  IntArray::set(stats, 0, actors::jadd(IntArray::get(stats, 0), kLevelBonusKills[level]));
-  cGame::setShortLE(save, SaveData::storyFinishedOnce(level), 1);
-  const int32_t orbs = IntArray::get(stats, 3);
-  cGame::setShortLE(save, SaveData::orbs(d, level), orbs > kOrbsMax ? kOrbsMax : orbs);
-  cGame::setByte(save, SaveData::levelFinished(level), 1);
-  cGame::money = actors::jadd(cGame::money, orbs);
-  cGame::setIntLE(save, SaveData::kMoney, cGame::money);
-  cGame::setByte(save, SaveData::healthLevel(d), cGame::healthUpgrades);
-  cGame::setByte(save, SaveData::levelByte(d, level), cGame::levelProgress);
-  const int32_t next = level + 1;
-  cGame::setByte(save, SaveData::kLastDifficulty, d);
-  cGame::setByte(save, SaveData::nextLevel(d), next);
-  if (cGame::getByte(save, SaveData::levelReached(d)) < next) cGame::setByte(save, SaveData::levelReached(d), next);
-  if (next > SaveData::kStoryLevels - 1) {
-    if (d == 0) cGame::setByte(save, SaveData::kStoryDone0, 1);
-    if (d == 1) cGame::setByte(save, SaveData::kStoryDone1, 1);
-  }
-  cGame::saveOrLoad(true);
-}
-
 void storyCompleted() {
   const int32_t level = cGame::level;
   const int32_t d = cGame::difficulty;
@@ -125,7 +96,7 @@ void storyCompleted() {
                level, d);
     return;
   }
-  recordCompletedLevel(level, d);
+  cgame::recordStoryLevel(level, d);
 }
 
 // The subject of a track this tick, or null (a camera track); `skip` when

@@ -46,6 +46,10 @@ bool playFrameHasSwitched();
 // previous state is remembered and the state's frame count restarts; the
 // entry actions are the caller's. `how` names the change for the recorder.
 void switchState(int32_t to, const char* how);
+// The completed story level into the save record as the results record
+// it, then saved (the results' first frame, cut-scene event 8): level 0-6,
+// difficulty 0-2.
+void recordStoryLevel(int32_t level, int32_t difficulty);
 // The diagnostic screen's line about the loaded level ("" without one).
 std::string levelDiagnosticLine();
 

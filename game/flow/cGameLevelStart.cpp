@@ -82,6 +82,7 @@ void enterPlay(const char* how) {
                            ? int32_t{cGame::savedStateFrames}
                            : 0;
   cGame::gameState = GS_PLAY;
+  cGame::arenaWaveCleared = false;
   cGame::noteStateChange(from, GS_PLAY, how);
 }
 

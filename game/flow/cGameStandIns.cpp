@@ -41,9 +41,6 @@ void handler(const char* routine) {
 
 void cGame::updateHelp() { handler("cGame::updateHelp"); }
 void cGame::updateCredits() { handler("cGame::updateCredits"); }
-void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
-void cGame::updateResults() { handler("cGame::updateResults"); }
-void cGame::updateDialogue() { handler("cGame::updateDialogue"); }
 void cGame::updateShop() { handler("cGame::updateShop"); }
 void cGame::updateShopLoading() { handler("cGame::updateShopLoading"); }
 

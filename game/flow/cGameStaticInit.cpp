@@ -125,4 +125,6 @@ void cGame::staticInit() {
   initLevelTables();
   initTextBoxes();
   initScreens();
+  initResults();
+  initDialogue();
 }

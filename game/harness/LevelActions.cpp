@@ -10,6 +10,7 @@
 #include "game/flow/cGame.h"
 #include "game/harness/ActorActions.h"
 #include "game/harness/CutsceneActions.h"
+#include "game/harness/FlowActions.h"
 #include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
@@ -148,6 +149,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   }
   if (bool ok = false; parsePlayAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseCutsceneAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseFlowAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseMenuAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
@@ -168,6 +170,7 @@ bool runAction(const Command& c, std::string* why) {
   if (c.name == "update-actor" || c.name.rfind("tile ", 0) == 0) return runActorAction(c, why);
   if (isPlayAction(c)) return runPlayAction(c, why);
   if (isCutsceneAction(c)) return runCutsceneAction(c, why);
+  if (isFlowAction(c)) return runFlowAction(c, why);
   if (isMenuAction(c)) return runMenuAction(c, why);
   *why = "no action " + c.name;
   return false;

@@ -7,22 +7,13 @@
 namespace harness {
 namespace {
 
-struct Action {
-  const char* name;
-  size_t args;
-  const char* usage;
-};
-constexpr Action kActions[] = {
+constexpr NumberAction kActions[] = {
     {"hero-walk", 2, "do hero-walk DX DY"},
     {"hero-focus", 1, "do hero-focus SPEED"},
     {"camera", 5, "do camera X Y SPEED MODE PRIORITY"},
 };
 
-const Action* find(const std::string& name) {
-  for (const Action& a : kActions)
-    if (name == a.name) return &a;
-  return nullptr;
-}
+constexpr size_t kActionCount = sizeof kActions / sizeof kActions[0];
 
 constexpr int32_t kFocusAhead = 200;
 constexpr int32_t kFocusAheadLeft = 600;
@@ -30,9 +21,15 @@ constexpr int32_t kFocusAbove = 390;
 
 }  // namespace
 
-bool parsePlayAction(const std::vector<std::string>& words, Command* c, std::string* why,
-                     bool* ok) {
-  const Action* a = words.empty() ? nullptr : find(words[0]);
+const NumberAction* findNumberAction(const NumberAction* table, size_t size, const std::string& name) {
+  for (size_t i = 0; i < size; ++i)
+    if (name == table[i].name) return &table[i];
+  return nullptr;
+}
+
+bool parseNumberAction(const NumberAction* table, size_t size, const std::vector<std::string>& words, Command* c,
+                       std::string* why, bool* ok) {
+  const NumberAction* a = words.empty() ? nullptr : findNumberAction(table, size, words[0]);
   if (!a) return false;
   *ok = false;
   if (words.size() != a->args + 1) {
@@ -41,6 +38,11 @@ bool parsePlayAction(const std::vector<std::string>& words, Command* c, std::str
   }
   *ok = parseNumberArgs(words, a->usage, c, why);
   return true;
+}
+
+bool parsePlayAction(const std::vector<std::string>& words, Command* c, std::string* why,
+                     bool* ok) {
+  return parseNumberAction(kActions, kActionCount, words, c, why, ok);
 }
 
 bool parseNumberArgs(const std::vector<std::string>& words, const char* usage, Command* c, std::string* why) {
@@ -57,7 +59,7 @@ bool parseNumberArgs(const std::vector<std::string>& words, const char* usage, C
   return true;
 }
 
-bool isPlayAction(const Command& c) { return find(c.name) != nullptr; }
+bool isPlayAction(const Command& c) { return findNumberAction(kActions, kActionCount, c.name) != nullptr; }
 
 bool runPlayAction(const Command& c, std::string* why) {
   auto arg = [&c](size_t i) { return static_cast<int32_t>(c.args[i]); };

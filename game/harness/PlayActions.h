@@ -14,6 +14,7 @@
 // camera X Y SPEED MODE PRIORITY   cGame::requestCamera with these values
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ struct Command;
 // whether they parse (with why).
 bool parsePlayAction(const std::vector<std::string>& words, Command* command, std::string* why,
                      bool* ok);
+// An action of a fixed count of numbers: its name, the count, its usage.
+struct NumberAction {
+  const char* name;
+  size_t args;
+  const char* usage;
+};
+// The action of `table` named `name`; null for none.
+const NumberAction* findNumberAction(const NumberAction* table, size_t size, const std::string& name);
+// Whether `words` name an action of `table`; when they do, `ok` says
+// whether they parse (its count of numbers, with why).
+bool parseNumberAction(const NumberAction* table, size_t size, const std::vector<std::string>& words,
+                       Command* command, std::string* why, bool* ok);
 // The numbers after words[0] into command->args, and words[0] as its name;
 // false (with why, naming `usage`) for a word that is not a number.
 bool parseNumberArgs(const std::vector<std::string>& words, const char* usage, Command* command,

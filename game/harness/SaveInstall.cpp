@@ -28,6 +28,14 @@ std::string constantText(int32_t n) {
   return s ? String::toNativeString(s) : std::string();
 }
 
+kit::RecordStoreFileNames storeFileNames() {
+  return {constantText(kFilePrefix), constantText(kFileExtension), constantText(kRecordSeparator)};
+}
+
+std::optional<std::string> applicationFolder() {
+  return wince::mapDevicePath("\\Program Files\\Vantorel\\Kestrelmoor");
+}
+
 }  // namespace
 
 bool installSaveRecord(const std::string& path, std::string* why) {
@@ -48,21 +56,40 @@ bool installSaveRecord(const std::string& path, std::string* why) {
     *why = "the game has no save record";
     return false;
   }
-  const std::optional<std::string> folder =
-      wince::mapDevicePath("\\Program Files\\Vantorel\\Kestrelmoor");
+  const std::optional<std::string> folder = applicationFolder();
   if (!folder) {
     *why = "the game's application folder does not map onto the data root";
     return false;
   }
-  const kit::RecordStoreFileNames names{constantText(kFilePrefix), constantText(kFileExtension),
-                                        constantText(kRecordSeparator)};
   try {
-    kit::writeRecordStore(*folder, names, constantText(kStoreName), {bytes});
+    kit::writeRecordStore(*folder, storeFileNames(), constantText(kStoreName), {bytes});
   } catch (const kit::Error& e) {
     *why = std::string("the record store cannot be written: ") + e.what();
     return false;
   }
   cGame::saveOrLoad(false);
+  return true;
+}
+
+bool readStoredSaveRecord(std::vector<uint8_t>* bytes, std::string* why) {
+  const std::optional<std::string> folder = applicationFolder();
+  if (!folder) {
+    *why = "the game's application folder does not map onto the data root";
+    return false;
+  }
+  std::string path;
+  try {
+    path = *folder + "/" + kit::recordFileName(storeFileNames(), constantText(kStoreName), 1);
+  } catch (const kit::Error& e) {
+    *why = std::string("the record's file has no name: ") + e.what();
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot read " + path;
+    return false;
+  }
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
 }
 

@@ -5,7 +5,9 @@
 // record in memory is what the game reads from that store.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace harness {
 
@@ -13,5 +15,10 @@ namespace harness {
 // not hold 512 bytes, a game without a save record, or a store that cannot
 // be written.
 bool installSaveRecord(const std::string& path, std::string* why);
+
+// The bytes of record 1 of the game's record store as its file in the data
+// root holds them (what the game saved last); false, with why, when the
+// file cannot be read.
+bool readStoredSaveRecord(std::vector<uint8_t>* bytes, std::string* why);
 
 }  // namespace harness

@@ -381,11 +381,16 @@ TEST_F(CutsceneTest, CommandsAndEventsActAtTheirTickOnTheirSubject) {
          EXPECT_EQ(get("cGame::shakeAmplitude"), 6);
          EXPECT_EQ(get("cGame::shakeContinuous"), 1);
        }},
-      {"105 no lines: play goes on", "dialogue 4 6", nullptr,
-       [](cActor*, const std::vector<std::string>& r) {
-         EXPECT_TRUE(anyStarts(r, "cGame::loadNumberedTextLines 0 "));
-         EXPECT_EQ(get("cGame::gameState"), GS_PLAY);
+      {"105 the lines of the level's pack start the dialogue", "dialogue 4 6", nullptr,
+       [](cActor*, const std::vector<std::string>&) {
+         EXPECT_EQ(get("cGame::gameState"), GS_DIALOGUE);
+         EXPECT_EQ(get("cGame::prevGameState"), GS_PLAY);
+         EXPECT_EQ(get("cGame::freezeAnimations"), 1);
+         EXPECT_EQ(get("cGame::dialogueKind"), 0);
+         EXPECT_EQ(get("cGame::dialogueLineCount"), 3);
        }},
+      {"105 without lines (first -1): play goes on", "dialogue -1 6", nullptr,
+       [](cActor*, const std::vector<std::string>&) { EXPECT_EQ(get("cGame::gameState"), GS_PLAY); }},
       {"111 the flags", "actor-flags 0x12345", nullptr,
        [](cActor* a, const std::vector<std::string>&) { EXPECT_EQ(a->flags, 0x12345); }},
       {"112 mode 0 hides", "show 0", [](cActor* a) { a->flags = 0x10; },
