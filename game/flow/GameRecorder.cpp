@@ -23,6 +23,8 @@ const char* kindName(Kind kind) {
       return "lifecycle";
     case Kind::Paint:
       return "paint";
+    case Kind::Touch:
+      return "touch";
   }
   return "?";
 }

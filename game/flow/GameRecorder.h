@@ -23,6 +23,7 @@ enum class Kind {
   Exception,  // what was logged: class, state, frame
   Lifecycle,  // "notifyDestroyed", "platformRequest <url>", "VantoKM10::startApp", ...
   Paint,      // the world painter's steps: "parallax -40", "layer 0", "list middle 3", ...
+  Touch,      // the key calls touch input makes: "keyPressed 53", "keyReleased 53"
 };
 
 const char* kindName(Kind kind);

@@ -147,10 +147,43 @@ class javax_microedition_rms_RecordStore;
   X(SoundPlayer, streams, 98, Ref, ObjectArray) /* InputStream[64]: read slots */     \
   X(SoundPlayer, types, 99, Ref, IntArray)      /* int[64]: the entries' types */
 
-// ---- PromoHub (words 112-199), CTouch (480-529) -----------------------------------------
+// ---- PromoHub (words 112-199) ---------------------------------------------------------------
 #define KM_WORDS_PromoHub(X)
-#define KM_WORDS_CTouch(X)
 #define KM_WORDS_ActorType_2010(X)
+
+// ---- CTouch: touch input, the touch buttons and the virtual joystick (words 480-529) ------
+class BoolArray;
+class CTouch;
+class String;
+#define KM_WORDS_CTouch(X)                                                                      \
+  X(CTouch, instance, 480, Ref, CTouch)                                                        \
+  X(CTouch, canvas, 481, Ref, cGame)      /* receives the synthesised key calls */             \
+  X(CTouch, pointerX, 482, Int, int32_t)  /* game coordinates; -9999 none */                   \
+  X(CTouch, pointerY, 483, Int, int32_t)                                                       \
+  X(CTouch, pointerState, 484, Int, int32_t) /* -1 none, 0 dragged, 1 released, 2 pressed */ \
+  X(CTouch, zones, 485, Ref, ObjectArray)    /* 19 int[7]: x, y, w, h, key, state, mode */    \
+  X(CTouch, centredSoftKeys, 486, Bool, bool)                                                  \
+  X(CTouch, screenLocks, 487, Ref, BoolArray) /* bool[5] */                                    \
+  X(CTouch, joystickKeys, 488, Ref, IntArray) /* int[12]: the key of each sector */            \
+  X(CTouch, joystickEnabled, 489, Bool, bool)                                                  \
+  X(CTouch, joystickFourWay, 490, Bool, bool)                                                  \
+  X(CTouch, joystickDirection, 491, Int, int32_t) /* -1 none, -9999 the dead zone */           \
+  X(CTouch, joystickHeldKey, 492, Int, int32_t)   /* -1 none */
+
+// ---- cGame: what touch input reads and writes of the menus, the soft keys, the dialogue
+// and the sound loading (words 921-940) ------------------------------------------------------
+#define KM_WORDS_cGameTouch(X)                                                                  \
+  X(cGame, levelListCount, 921, Int, int32_t) /* the levels MENU_LEVEL_SELECT offers */        \
+  X(cGame, levelListTop, 922, Int, int32_t)   /* the first level row shown */                   \
+  X(cGame, confirmBox, 923, Bool, bool)       /* the yes/no box is open */                      \
+  X(cGame, quitRequest, 924, Bool, bool)      /* the box came from the touch quit button */    \
+  X(cGame, greyedItem, 925, Int, int32_t)     /* the row a release does not select; -1 */      \
+  X(cGame, lockedLevels, 926, Ref, String)    /* "<index><constant 1>" rows; constant 1 */     \
+  X(cGame, pageCount, 927, Int, int32_t)      /* pages of the paged text screens */            \
+  X(cGame, leftSoftLabel, 928, Ref, String)   /* the soft-key labels last painted */           \
+  X(cGame, rightSoftLabel, 929, Ref, String)                                                   \
+  X(cGame, directLinkAvailable, 930, Bool, bool)                                               \
+  X(cGame, dialogueKind, 931, Int, int32_t) /* 0 from a cut-scene, 1 a question */
 
 // ---- cActor: the actor framework (words 530-659) --------------------------------------
 #define KM_WORDS_cActor(X)                                                                  \
@@ -579,7 +612,10 @@ struct cGameStatics {
   KM_WORDS_cGame(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameLevel(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
-              KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
+              KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD)
+};
+struct CTouchStatics {
+  KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -591,7 +627,8 @@ struct cGameStatics {
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
-                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X)
+                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) \
+                              KM_WORDS_cGameTouch(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -8,8 +8,8 @@
 // The stand-ins, by the routine they stand for:
 //
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
-//   cGame::pointerPressed, pointerReleased,
-//   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
+//   PromoHub::hitTest                                   PromoHubStandIn.cpp (the promotion
+//                                                       screen's hit test, from touch input)
 //   cGame::drawSoftKeys, loadNumberedTextLines          cGamePlayStandIns.cpp (soft keys,
 //                                                       dialogue lines)
 //   the state handlers of every state but the ones
@@ -20,8 +20,6 @@
 //   the painters of the hero, the enemies and bosses
 //   and the mechanisms (cActor::paintHero,
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
-//   CTouch::getJoystickKey, isZoneShown, isZonePressed,
-//   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...)                                                game/actors/enemies/EnemyServices.cpp

@@ -391,4 +391,15 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The diagnostic screen a stand-in handler draws on cGame::graphics: the
   // state, the counters, the key words, the routine it stands for.
   static void drawDiagnosticScreen(const char* routine);
+
+  // ---- touch input on the canvas (cGameTouch.cpp) ------------------------------------------
+  // The start values of what touch reads of the menus: no greyed row (-1),
+  // no locked level (constant string 1, the empty list). Part of the static
+  // initialiser.
+  static void initTouchStatics();
+  // The level list's up and down arrows while they lead somewhere, and the
+  // main menu's help, credits and quit buttons, each pressed while the
+  // stylus is on it (softKeySprite frames 6-15).
+  static void paintLevelListArrows();
+  static void paintSideButtons();
 };
