@@ -8,7 +8,7 @@
 
 #include "game/flow/GameConstants.h"
 #include "game/flow/GameRecorder.h"
-#include "game/flow/PromoHubStandIn.h"
+#include "game/promo/PromoHub.h"
 #include "game/flow/cGame.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"

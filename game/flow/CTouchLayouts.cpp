@@ -8,7 +8,7 @@
 
 #include "game/flow/CTouch.h"
 #include "game/flow/GameConstants.h"
-#include "game/flow/PromoHubStandIn.h"
+#include "game/promo/PromoHub.h"
 #include "engine/sprite/ASprite.h"
 #include "engine/sprite/cSprite.h"
 #include "game/actors/cActor.h"

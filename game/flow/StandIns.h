@@ -8,10 +8,7 @@
 // The stand-ins, by the routine they stand for:
 //
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
-//   PromoHub::hitTest                                   PromoHubStandIn.cpp (the promotion
-//                                                       screen's hit test, from touch input)
-//   cGame::drawSoftKeys, loadNumberedTextLines          cGamePlayStandIns.cpp (soft keys,
-//                                                       dialogue lines)
+//   cGame::loadNumberedTextLines                        cGamePlayStandIns.cpp (dialogue lines)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
@@ -20,6 +17,10 @@
 //   the painters of the hero, the enemies and bosses
 //   and the mechanisms (cActor::paintHero,
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
+//   the promotion screen (PromoHub::initialize, open,
+//   openDirectLink, resolveDirectLink, countAvailable,
+//   availability, hitTest, update, paint): as without
+//   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...)                                                game/actors/enemies/EnemyServices.cpp

@@ -87,6 +87,7 @@ void cGame::staticInit() {
   menuId = 0;
   menuCursor = 0;
   menus = ObjectArray::newArray(kMenuCount);
+  initMenuTable();
 
   screenStates = IntArray::newArray(kScreenStackSize);
   screenMenus = IntArray::newArray(kScreenStackSize);

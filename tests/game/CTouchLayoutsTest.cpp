@@ -111,7 +111,8 @@ TEST_F(TouchLayouts, EveryStatesLayout) {
       {"promotion", GS_PROMO, false, true, false, 0, 0, 0x8, {right}},
       {"level loading", GS_LEVEL_LOADING, false, false, false, 0, 0, 0x10, {}},
       {"level failed", GS_LEVEL_FAILED, false, false, false, 0, 0, 0, {}},
-      {"pause menu", GS_PAUSE_MENU, false, false, false, 0, 0, 0, {}},
+      // The pause menu's rows set the corner zones (its rows: MenuRows).
+      {"pause menu", GS_PAUSE_MENU, false, false, false, 0, 0, 0, corners},
       {"level results", GS_LEVEL_RESULTS, true, true, false, 0, 0, 0, {left, right}},
       {"title", GS_TITLE, false, false, false, 0, 0, 0x10, {"5 0 0 800 480 53 1 0"}},
       {"dialogue from a scene", GS_DIALOGUE, true, true, false, 0, 0, 0, {left, right}},
@@ -149,6 +150,7 @@ TEST_F(TouchLayouts, EveryStatesLayout) {
     CTouch::centredSoftKeys = r.centred;
     cGame::dialogueKind = r.setup;
     cGame::shopCategory = r.setup;
+    cGame::menuId = r.state == GS_PAUSE_MENU ? MENU_PAUSE : MENU_MAIN_FIRST;
     for (int32_t i = 0; i < CTouch::kLockCount; ++i) CTouch::setLock(i, (r.locksBefore >> i) & 1u);
     enter(r.state);
     std::vector<std::string> expected = r.zones;
@@ -157,7 +159,9 @@ TEST_F(TouchLayouts, EveryStatesLayout) {
     });
     EXPECT_EQ(enabledZones(), expected) << r.what;
     EXPECT_EQ(lockBits(), r.locksAfter) << r.what;
-    EXPECT_EQ(touch->itemCount, 0) << r.what;
+    if (r.state != GS_MAIN_MENU && r.state != GS_PAUSE_MENU) {
+      EXPECT_EQ(touch->itemCount, 0) << r.what;
+    }
     EXPECT_EQ(touch->buttonCount, 0) << r.what;
   }
 }
