@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/cActor.h"
 #include "game/flow/CTouch.h"
 #include "game/flow/cGame.h"
 #include "game/harness/TouchLog.h"
@@ -287,6 +288,29 @@ TEST_F(TouchZones, WithinRadius) {
   EXPECT_FALSE(CTouch::isWithinRadius(-1, -1, -1, -1, 100));
   EXPECT_EQ(CTouch::octagonalDistance(0, 0), 0);
   EXPECT_EQ(CTouch::octagonalDistance(80, 80), 80 + 80 + 10 - 20 - 40);
+}
+
+// The stylus on an actor's attached icon: within 80 of the child's screen
+// position less 32 on each axis.
+TEST_F(TouchZones, TheChildIcon) {
+  cActor* actor = newObject<cActor>();
+  EXPECT_FALSE(cActor::isChildIconTouched(actor)) << "no child";
+  cActor* child = newObject<cActor>();
+  actor->child = child;
+  child->x = 500;
+  child->y = 300;
+  cGame::cameraX = 100;
+  cGame::cameraY = 50;
+  // The icon's centre on the screen: (368, 218).
+  struct Case {
+    int32_t x, y;
+    bool touched;
+  };
+  for (const Case& c : {Case{448, 218, true}, Case{449, 218, false}, Case{368, 138, true},
+                        Case{368, 137, false}, Case{500, 300, false}}) {
+    h.touchDown(c.x, c.y);
+    EXPECT_EQ(cActor::isChildIconTouched(actor), c.touched) << c.x << ", " << c.y;
+  }
 }
 
 TEST_F(TouchZones, SoftKeyZonesFollowThePaintedLabels) {
