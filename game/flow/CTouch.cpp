@@ -129,31 +129,38 @@ void CTouch::releaseKey(int32_t key) {
 
 // ---- the stylus --------------------------------------------------------------------------------
 
-void CTouch::pointerPressed(int32_t x, int32_t y) {
-  const int32_t gx = y, gy = cGame::kScreenH - x;
-  pointerX = gx;
-  pointerY = gy;
-  pointerState = TOUCH_PRESSED;
-  const int32_t code = PromoHub::hitTest(gx, gy);
+namespace {
+
+// The game point of a device point, and the stylus state.
+void storePoint(int32_t x, int32_t y, int32_t state) {
+  CTouch::pointerX = y;
+  CTouch::pointerY = cGame::kScreenH - x;
+  CTouch::pointerState = state;
+}
+
+// The promotion screen's control under the point, highlighted.
+void highlightPromoControl() {
+  const int32_t code = PromoHub::hitTest(CTouch::pointerX, CTouch::pointerY);
   if (code != 0) PromoHub::pressedZone = code;
+}
+
+}  // namespace
+
+void CTouch::pointerPressed(int32_t x, int32_t y) {
+  storePoint(x, y, TOUCH_PRESSED);
+  highlightPromoControl();
 }
 
 void CTouch::pointerDragged(int32_t x, int32_t y) {
-  const int32_t gx = y, gy = cGame::kScreenH - x;
-  pointerX = gx;
-  pointerY = gy;
-  pointerState = TOUCH_DRAGGED;
+  storePoint(x, y, TOUCH_DRAGGED);
   PromoHub::action = 0;
   PromoHub::pressedZone = 0;
-  const int32_t code = PromoHub::hitTest(gx, gy);
-  if (code != 0) PromoHub::pressedZone = code;
+  highlightPromoControl();
 }
 
 void CTouch::pointerReleased(int32_t x, int32_t y) {
-  const int32_t gx = y, gy = cGame::kScreenH - x;
-  pointerX = gx;
-  pointerY = gy;
-  pointerState = TOUCH_RELEASED;
+  storePoint(x, y, TOUCH_RELEASED);
+  const int32_t gx = pointerX, gy = pointerY;
   const int32_t code = PromoHub::hitTest(gx, gy);
   if (code != 0) {
     PromoHub::action = code;

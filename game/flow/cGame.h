@@ -40,6 +40,9 @@
 //                        dialogue's lines)
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
 //                        loading bar, the costume rows
+//   cGameTouch.cpp       the stylus operations handed to touch input
+//                        (CTouch.h), the level list's arrows and the main
+//                        menu's side buttons
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's

@@ -19,18 +19,11 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-class Joystick : public GameTest {
+class Joystick : public touchtest::TouchTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    h.replaceHandler(GS_BOOT, [] {});
-    frames(1);
-    touch = CTouch::instance;
-    ASSERT_NE(touch, nullptr);
-  }
-  void TearDown() override {
-    EXPECT_TRUE(harness::injectedNoKey(h));
-    GameTest::TearDown();
+    TouchTest::SetUp();
+    startTouch({GS_BOOT});
   }
   void makePad(bool fourWay) {
     touch->buttonCount = 0;
@@ -44,8 +37,6 @@ class Joystick : public GameTest {
     touch->updateButtons(CTouch::pointerX, CTouch::pointerY);
     return touch->joystickKey();
   }
-
-  CTouch* touch = nullptr;
 };
 
 // Quadrant q's point for the components (a, c) of its sector test.

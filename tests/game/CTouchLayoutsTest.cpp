@@ -51,21 +51,14 @@ uint32_t lockBits() {
   return bits;
 }
 
-class TouchLayouts : public GameTest {
+class TouchLayouts : public touchtest::TouchTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    for (int32_t s : kStates) h.replaceHandler(s, [] {});
-    frames(1);
-    touch = CTouch::instance;
-    ASSERT_NE(touch, nullptr);
+    TouchTest::SetUp();
+    startTouch(std::vector<int32_t>(std::begin(kStates), std::end(kStates)));
     // As after the sound question, with no cut-scene.
     CTouch::centredSoftKeys = false;
     cGame::cutsceneSkippable = 0;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(harness::injectedNoKey(h));
-    GameTest::TearDown();
   }
   // Enters `state` from a state without a layout: its layout and first step.
   void enter(int32_t state) {
@@ -81,8 +74,6 @@ class TouchLayouts : public GameTest {
     cGame::leftSoftLabel = left ? String::fromCString("Yes") : none;
     cGame::rightSoftLabel = right ? String::fromCString("No") : none;
   }
-
-  CTouch* touch = nullptr;
 };
 
 TEST_F(TouchLayouts, EveryStatesLayout) {

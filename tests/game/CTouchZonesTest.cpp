@@ -24,22 +24,14 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-class TouchZones : public GameTest {
+class TouchZones : public touchtest::TouchTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    // A state without a touch layout whose handler does nothing, so that
-    // only the test sets zones.
-    h.replaceHandler(GS_BOOT, [] {});
-    frames(1);
-    touch = CTouch::instance;
-    ASSERT_NE(touch, nullptr);
+    TouchTest::SetUp();
+    // A state without a touch layout, so that only the test sets zones.
+    startTouch({GS_BOOT});
     CTouch::disableAllZones();
     h.takeEvents();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(harness::injectedNoKey(h)) << "a touch test pressed a key";
-    GameTest::TearDown();
   }
 
   // One zone step at the current pointer; the touch key calls it made.
@@ -49,8 +41,6 @@ class TouchZones : public GameTest {
     return touchtest::touchKeys(h.takeEvents());
   }
   static int32_t state(int32_t zone) { return CTouch::zoneField(zone, CTouch::kZoneState); }
-
-  CTouch* touch = nullptr;
 };
 
 TEST_F(TouchZones, DevicePointsBecomeGamePoints) {

@@ -10,6 +10,8 @@
 #include "game/flow/CTouch.h"
 #include "game/flow/GameRecorder.h"
 #include "game/harness/GameHarness.h"
+#include "game/harness/TouchLog.h"
+#include "tests/support/game/GameTestSupport.h"
 
 namespace touchtest {
 
@@ -37,5 +39,24 @@ inline std::vector<std::string> touchKeys(const std::vector<harness::Event>& eve
     if (e.kind == gamerecorder::Kind::Touch) out.push_back(e.text);
   return out;
 }
+
+// A touch test: the game started with the handlers of `states` doing
+// nothing (so that only touch input acts) and one frame run; the test must
+// drive the game by the stylus alone.
+class TouchTest : public gametest::GameTest {
+ protected:
+  void startTouch(const std::vector<int32_t>& states) {
+    for (int32_t s : states) h.replaceHandler(s, [] {});
+    frames(1);
+    touch = CTouch::instance;
+    ASSERT_NE(touch, nullptr);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(harness::injectedNoKey(h)) << "a touch test injected a key";
+    gametest::GameTest::TearDown();
+  }
+
+  CTouch* touch = nullptr;
+};
 
 }  // namespace touchtest
