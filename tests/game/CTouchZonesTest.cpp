@@ -375,6 +375,105 @@ TEST_F(TouchZones, PageArrows) {
   EXPECT_EQ(cGame::menuCursor, 1);
 }
 
+// The level list's arrows move the cursor on a release while a row lies
+// that way, with the move sound.
+TEST_F(TouchZones, TheLevelListsArrows) {
+  cGame::menuId = MENU_LEVEL_SELECT;
+  cGame::levelListCount = 3;
+  cGame::sfxEnabled = true;
+  struct Case {
+    int32_t x, y, cursor, after;
+  };
+  const Case cases[] = {
+      {400, 60, 1, 0},   {374, 50, 2, 1},   {446, 92, 2, 1},  {447, 60, 1, 1},
+      {400, 60, 0, 0},   {400, 380, 0, 1},  {400, 363, 1, 2}, {400, 380, 2, 2},
+      {400, 406, 0, 0},  {400, 240, 1, 1},
+  };
+  for (const Case& c : cases) {
+    cGame::menuCursor = c.cursor;
+    h.takeEvents();
+    h.tap(c.x, c.y);
+    EXPECT_EQ(cGame::menuCursor, c.after) << c.x << ", " << c.y << " from " << c.cursor;
+    EXPECT_EQ(take({Kind::Sound}).size(), c.after != c.cursor ? 1u : 0u) << c.x << ", " << c.y;
+  }
+  // Outside the level list the arrows are not there.
+  cGame::menuId = MENU_MAIN;
+  cGame::menuCursor = 1;
+  h.tap(400, 60);
+  EXPECT_EQ(cGame::menuCursor, 1);
+}
+
+// The main menu's side buttons act once per screen: only in the main menu
+// on one of its two menus, with no screen lock and no confirmation box.
+TEST_F(TouchZones, TheSideButtons) {
+  auto mainMenu = [&] {
+    cGame::gameState = GS_MAIN_MENU;
+    cGame::menuId = MENU_MAIN;
+    cGame::menuCursor = 2;
+    cGame::confirmBox = false;
+    cGame::quitRequest = false;
+    touch->layoutMenu = MENU_MAIN;
+    for (int32_t i = 0; i < CTouch::kLockCount; ++i) CTouch::setLock(i, false);
+  };
+  mainMenu();
+  h.tap(760, 380);  // quit
+  EXPECT_TRUE(cGame::confirmBox);
+  EXPECT_TRUE(cGame::quitRequest);
+
+  mainMenu();
+  const int32_t top = cGame::screenTop;
+  h.tap(760, 240);  // help
+  EXPECT_EQ(cGame::menuId, MENU_HELP);
+  EXPECT_EQ(cGame::menuCursor, 0);
+  EXPECT_EQ(cGame::screenTop, top + 1);
+  // A second tap before the layout follows the new screen does nothing.
+  h.tap(760, 240);
+  EXPECT_EQ(cGame::screenTop, top + 1);
+
+  mainMenu();
+  const int32_t before = cGame::screenTop;
+  h.tap(760, 300);  // credits
+  EXPECT_EQ(int32_t{cGame::gameState}, GS_CREDITS);
+  EXPECT_EQ(cGame::screenTop, before + 1);
+  h.tap(760, 300);
+  EXPECT_EQ(cGame::screenTop, before + 1);
+
+  // What keeps them from acting.
+  struct Case {
+    const char* what;
+    int32_t lock;  // -1 none
+    bool box;
+    int32_t layoutMenu, menuId, state;
+  };
+  const Case cases[] = {
+      {"a screen lock", 2, false, MENU_MAIN, MENU_MAIN, GS_MAIN_MENU},
+      {"the confirmation box", -1, true, MENU_MAIN, MENU_MAIN, GS_MAIN_MENU},
+      {"another menu's rows", -1, false, MENU_OPTIONS, MENU_MAIN, GS_MAIN_MENU},
+      {"another menu", -1, false, MENU_MAIN, MENU_OPTIONS, GS_MAIN_MENU},
+      {"another state", -1, false, MENU_MAIN, MENU_MAIN, GS_SUBMENU},
+  };
+  for (const Case& c : cases) {
+    mainMenu();
+    if (c.lock >= 0) CTouch::setLock(c.lock, true);
+    cGame::confirmBox = c.box;
+    touch->layoutMenu = c.layoutMenu;
+    cGame::menuId = c.menuId;
+    cGame::gameState = c.state;
+    const int32_t stack = cGame::screenTop;
+    h.tap(760, 240);
+    EXPECT_EQ(cGame::menuId, c.menuId) << c.what;
+    EXPECT_EQ(cGame::screenTop, stack) << c.what;
+    h.tap(760, 380);
+    EXPECT_FALSE(cGame::quitRequest) << c.what;
+  }
+  // The first main menu works too.
+  mainMenu();
+  cGame::menuId = MENU_MAIN_FIRST;
+  touch->layoutMenu = MENU_MAIN_FIRST;
+  h.tap(732, 351);
+  EXPECT_TRUE(cGame::quitRequest);
+}
+
 // Every stylus event goes to the promotion screen's hit test, in game
 // coordinates; while it is closed (it answers 0) a drag clears its pending
 // action and highlight, a release its highlight.
