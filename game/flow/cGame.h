@@ -409,6 +409,12 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void paintMenuSoftKeys(int32_t menuId);
   // The touch controls' painters the menus call: cGameTouch.cpp.
 
+  // ---- the shop screen (cGameShopPaint.cpp) ---------------------------------------------------
+  // The whole GS_SHOP screen as the shop's state stands; the list rows of
+  // the music and gallery categories.
+  static void drawShopScreen();
+  static void drawShopList();
+
   // ---- the promotion screen's state (cGamePromo.cpp) -------------------------------------------
   // The frame handler of GS_PROMO and GS_PROMO_LINK.
   static void updatePromo();

@@ -28,6 +28,7 @@
 #include "game/flow/CTouch.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/cGame.h"
+#include "game/flow/cGameInternal.h"
 #include "game/promo/PromoHub.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
@@ -279,6 +280,9 @@ int32_t saveByte(int32_t i) {
   return save && i >= 0 && i < save->length ? ByteArray::get(save, i) : 0;
 }
 
+// The text of a table's entry; none for a missing one (-1).
+String* textOf(int32_t id) { return id >= 0 ? cGame::getString(id) : nullptr; }
+
 int32_t entry(IntArray* a, int32_t i) {
   return a && i >= 0 && i < a->length ? IntArray::get(a, i) : -1;
 }
@@ -298,10 +302,6 @@ bool isTrialLocked(int32_t level) {
 
 void setPalette(ASprite* font, int32_t p) {
   if (font) font->setCurrentPalette(p);
-}
-
-void paintSpriteFrame(cSprite* s, Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags = 0) {
-  if (s) s->paintFrame(g, frame, x, y, flags, 0, 0);
 }
 
 }  // namespace
@@ -366,8 +366,8 @@ void cGame::paintFullRows(int32_t m, int32_t cx, int32_t y0, bool promo) {
     if (item == 145 && effectsOffAtStart) continue;
     const int32_t y = y0 + kRowStep * row++;
     const bool under = i == cursor;
-    if (m == MENU_OPTIONS) paintSpriteFrame(boxes, g, kRowFrame, cx + 6, y);
-    if (under) paintSpriteFrame(boxes, g, kRowHighlightFrame, cx, y);
+    if (m == MENU_OPTIONS) cgame::paintSpriteFrame(boxes, g, kRowFrame, cx + 6, y);
+    if (under) cgame::paintSpriteFrame(boxes, g, kRowHighlightFrame, cx, y);
 
     int32_t palette = under ? 1 : 0;
     if ((mainMenu && item == 28 && promo) || (item == 155 && directLinkAvailable))
@@ -393,7 +393,7 @@ void cGame::paintFullRows(int32_t m, int32_t cx, int32_t y0, bool promo) {
         drawLabel(font, g, getMenuItemText(m, i), cx, y);
         break;
       case 28: {
-        if (!under) paintSpriteFrame(boxes, g, kRowFrame, cx, y);
+        if (!under) cgame::paintSpriteFrame(boxes, g, kRowFrame, cx, y);
         Image* badge = newBadgeImage;
         if (badge && saveByte(0) == 0 && stateFrames % 10 < 5)
           g->drawImage(badge, kScreenW - badge->getWidth() - 150, y - font->getFontHeight() / 2, 0);
@@ -403,7 +403,7 @@ void cGame::paintFullRows(int32_t m, int32_t cx, int32_t y0, bool promo) {
         break;
       }
       default:
-        if (!under) paintSpriteFrame(boxes, g, kRowFrame, cx, y);
+        if (!under) cgame::paintSpriteFrame(boxes, g, kRowFrame, cx, y);
         drawLabel(font, g, getMenuItemText(m, i), cx, y);
         break;
     }
@@ -428,8 +428,8 @@ void cGame::paintCompactRows(int32_t m) {
     const bool under = j == menuCursor;
     font->setCurrentPalette(under ? 1 : 0);
     g->setClip(0, 0, kScreenW, kScreenH);
-    paintSpriteFrame(boxes, g, kRowFrame, 406, yr);
-    if (under) paintSpriteFrame(boxes, g, kRowHighlightFrame, kScreenW / 2, yr);
+    cgame::paintSpriteFrame(boxes, g, kRowFrame, 406, yr);
+    if (under) cgame::paintSpriteFrame(boxes, g, kRowHighlightFrame, kScreenW / 2, yr);
     const int32_t item = IntArray::get(items, j);
     if (item == 24 || item == 149 || item == 88 || (item == 145 && !effectsOffAtStart))
       drawLabel(font, g, composeMenuLabel(m, j, kCompactSeparator), kScreenW / 2, yj);
@@ -456,7 +456,7 @@ void cGame::paintLevelList() {
   for (int32_t j = top; j < top + rows; ++j) {
     const int32_t y = (3 - rows) * kLevelRowStep / 2 + (j - top) * kLevelRowStep + 151 - (trial ? 20 : 0);
     const bool under = j == cursor;
-    paintSpriteFrame(boxes, g, under ? kLevelRowHighlightFrame : kLevelRowFrame, 43, y - 40);
+    cgame::paintSpriteFrame(boxes, g, under ? kLevelRowHighlightFrame : kLevelRowFrame, 43, y - 40);
 
     StringBuffer* b = newObject<StringBuffer>();
     if (!b) return;
@@ -471,7 +471,7 @@ void cGame::paintLevelList() {
         115 + SpriteLoading::getStringWidth(heading) + SpriteLoading::getStringWidth(constant(kSpaceConstant));
     if (!font2) continue;
     font2->setCurrentPalette(0);
-    if (String* name = getString(entry(levelNameIds, j))) font2->drawStringFlags(g, name, nameX, y - 6, 0x24, false);
+    if (String* name = textOf(entry(levelNameIds, j))) font2->drawStringFlags(g, name, nameX, y - 6, 0x24, false);
 
     int32_t status = j < saveByte(6 + difficulty) ? kReachedText : kNotReachedText;
     if (isTrialLocked(j)) status = kTrialLockedText;
@@ -524,4 +524,8 @@ void cGame::paintMenuSoftKeys(int32_t m) {
       drawSoftKeys(back, select, true, false);
       break;
   }
+}
+
+void cgame::paintSpriteFrame(cSprite* sprite, Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags) {
+  if (sprite) sprite->paintFrame(g, frame, x, y, flags, 0, 0);
 }
