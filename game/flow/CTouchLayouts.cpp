@@ -39,6 +39,18 @@ constexpr Zone kJoystickPad{CTouch::JOYSTICK_BUTTON, -13, 223, 274, 274};
 
 void hold(const Zone& z) { CTouch::setZone(z.zone, z.x, z.y, z.w, z.h, CTouch::ZONE_HOLD); }
 
+// A zone that a step sets again every frame: its rectangle and mode, and
+// enabled when it was off. A zone the stylus holds stays pressed: enabling
+// it afresh each frame would press its key again every frame.
+void keep(const Zone& z, int32_t mode) {
+  if (!CTouch::isZoneEnabled(z.zone)) {
+    CTouch::setZone(z.zone, z.x, z.y, z.w, z.h, mode);
+    return;
+  }
+  CTouch::setZoneRect(z.zone, z.x, z.y, z.w, z.h);
+  CTouch::setZoneField(z.zone, CTouch::kZoneMode, mode);
+}
+
 int32_t itemCountOf(int32_t menu) {
   ObjectArray* menus = cGame::menus;
   if (!menus || menu < 0 || menu >= menus->length) return 0;
@@ -78,7 +90,7 @@ void CTouch::setSoftKeys(bool left, bool right) {
 }
 
 void CTouch::setCornerZones() {
-  for (const Zone& z : kCorners) setZone(z.zone, z.x, z.y, z.w, z.h, ZONE_TAP);
+  for (const Zone& z : kCorners) keep(z, ZONE_TAP);
 }
 
 void CTouch::disableCornerZones() {
@@ -208,7 +220,7 @@ void CTouch::runStep(int32_t state) {
       handlePageArrows();
       return;
     case GS_LEVEL_LOADING:
-      if (cGame::stateFrames >= kLoadingTapFrame) hold(kWholeScreen);
+      if (cGame::stateFrames >= kLoadingTapFrame) keep(kWholeScreen, ZONE_HOLD);
       else disableZone(kWholeScreen.zone);
       processZones(pointerX, pointerY);
       return;
@@ -250,8 +262,12 @@ void CTouch::playLayout() {
 void CTouch::playStep() {
   const bool autoScroll = isAutoScrollLevel();
   // The soft keys: skip while a skippable scene runs (not on auto-scroll
-  // levels), else pause; the pause zone sits in the top-right corner.
-  const bool skip = cGame::cutsceneSkippable != 0 && !autoScroll;
+  // levels), else pause; the pause zone sits in the top-right corner. The
+  // skippable flag alone is not enough: it stays set from start-up until a
+  // scene ends, and the pause button is painted whenever no skippable scene
+  // runs, so it must answer then.
+  const bool sceneRuns = cGame::cutsceneSkippable != 0 && cGame::isCutsceneActive();
+  const bool skip = sceneRuns && !autoScroll;
   leftSoftVisible = !skip;
   rightSoftVisible = skip;
   placeSoftKeyZones();
@@ -282,8 +298,8 @@ void CTouch::playStep() {
 
   // The action zone: away while a skippable scene runs; the final level
   // has none.
-  if (cGame::cutsceneSkippable != 0 && cGame::isCutsceneActive()) disableZone(kActionZone.zone);
-  else if (cGame::level != kPauseOnlyLevel) hold(kActionZone);
+  if (sceneRuns) disableZone(kActionZone.zone);
+  else if (cGame::level != kPauseOnlyLevel) keep(kActionZone, ZONE_HOLD);
 
   processZones(pointerX, pointerY);
   hitItems(pointerX, pointerY);

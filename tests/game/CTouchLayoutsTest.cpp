@@ -14,6 +14,7 @@
 #include "game/flow/CTouch.h"
 #include "game/flow/cGame.h"
 #include "game/harness/TouchLog.h"
+#include "runtime/core/Array.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
 #include "tests/support/game/GameTestSupport.h"
@@ -189,14 +190,28 @@ TEST_F(TouchLayouts, Play) {
     // The skip zone keeps its place at the bottom right while hidden.
     EXPECT_EQ(zoneText(15), "15 620 430 180 50 -7 0 1") << r.what;
   }
-  // A skippable scene shows skip instead of pause (not on auto-scroll levels).
-  for (int32_t level : {0, 2}) {
-    cGame::level = level;
+  // A skippable scene that runs shows skip instead of pause (not on
+  // auto-scroll levels) and takes the action zone away; the skippable flag
+  // without a running scene (it is set from start-up until a scene ends)
+  // leaves the pause zone, which the world painter draws then.
+  struct Scene {
+    int32_t level;
+    bool running;
+    bool skip, pause, action;
+  };
+  for (const Scene& c : {Scene{0, true, true, false, false}, Scene{2, true, false, true, false},
+                         Scene{0, false, false, true, true}}) {
+    cGame::level = c.level;
     enter(GS_PLAY);
     cGame::cutsceneSkippable = 1;
+    ShortArray* states = ShortArray::newArray(1);
+    ShortArray::set(states, 0, c.running ? 0 : -2);
+    cGame::cutsceneStates = states;
     frames(1);
-    EXPECT_EQ(CTouch::isZoneEnabled(15), level == 0) << level;
-    EXPECT_EQ(CTouch::isZoneEnabled(14), level == 2) << level;
+    EXPECT_EQ(CTouch::isZoneEnabled(15), c.skip) << c.level << " " << c.running;
+    EXPECT_EQ(CTouch::isZoneEnabled(14), c.pause) << c.level << " " << c.running;
+    EXPECT_EQ(CTouch::isZoneEnabled(5), c.action) << c.level << " " << c.running;
+    cGame::cutsceneStates = nullptr;
     cGame::cutsceneSkippable = 0;
   }
 }
@@ -263,6 +278,28 @@ TEST_F(TouchLayouts, TheUpZonesKey) {
     frames(1);
   }
   cGame::player = nullptr;
+}
+
+// The action zone held for many frames presses its key once, although the
+// play step sets the zone again every frame; so does the loading screen's.
+TEST_F(TouchLayouts, AHeldZonePressesOnce) {
+  cGame::level = 1;
+  enter(GS_PLAY);
+  h.touchDown(640, 400);
+  h.takeEvents();
+  frames(5);
+  EXPECT_EQ(touchtest::touchKeys(h.takeEvents()), std::vector<std::string>{"keyPressed 53"});
+  EXPECT_TRUE(CTouch::isZonePressed(5));
+  h.touchUp(640, 400);
+  frames(1);
+  EXPECT_EQ(touchtest::touchKeys(h.takeEvents()), std::vector<std::string>{"keyReleased 53"});
+
+  enter(GS_LEVEL_LOADING);
+  while (cGame::stateFrames < 90) frames(1);
+  h.touchDown(400, 240);
+  h.takeEvents();
+  frames(5);
+  EXPECT_EQ(touchtest::touchKeys(h.takeEvents()), std::vector<std::string>{"keyPressed 53"});
 }
 
 // A level without a hero: the up zone keeps its key and the step goes on.
