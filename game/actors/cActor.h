@@ -494,4 +494,10 @@ class cActor : public Object,
   // and b are passed on (callers give 0).
   static void snapHeroToActor(cActor* anchor, int32_t a, int32_t b, int32_t anchorAlign,
                               int32_t heroAlign);
+
+  // ---- touch (cActorTouch.cpp) ------------------------------------------------------------------
+  // The stylus on the actor's attached icon: within 80 (octagonal
+  // distance) of the child's screen position less 32 on each axis; false
+  // without a child. Nothing in the game calls it.
+  static bool isChildIconTouched(cActor* actor);
 };

@@ -25,6 +25,8 @@ const char* kindName(Kind kind) {
       return "paint";
     case Kind::Pack:
       return "pack";
+    case Kind::Touch:
+      return "touch";
   }
   return "?";
 }

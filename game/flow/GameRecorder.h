@@ -24,6 +24,7 @@ enum class Kind {
   Lifecycle,  // "notifyDestroyed", "platformRequest <url>", "VantoKM10::startApp", ...
   Paint,      // the world painter's steps: "parallax -40", "layer 0", "list middle 3", ...
   Pack,       // a resource-pack entry sought: "ui.pack 1"
+  Touch,      // the key calls touch input makes: "keyPressed 53", "keyReleased 53"
 };
 
 const char* kindName(Kind kind);

@@ -162,10 +162,32 @@ class javax_microedition_rms_RecordStore;
   X(PromoHub, dataReady, 120, Bool, bool)       /* itemsAvailable: a slot was found */          \
   X(PromoHub, listMode, 121, Bool, bool)        /* the page is a list */                        \
   X(PromoHub, listCursor, 122, Int, int32_t)    /* the list row selected */
-
-// ---- CTouch (words 480-529) ---------------------------------------------------------------
-#define KM_WORDS_CTouch(X)
 #define KM_WORDS_ActorType_2010(X)
+
+// ---- CTouch: touch input, the touch buttons and the virtual joystick (words 480-529) ------
+class BoolArray;
+class CTouch;
+class String;
+#define KM_WORDS_CTouch(X)                                                                      \
+  X(CTouch, instance, 480, Ref, CTouch)                                                        \
+  X(CTouch, canvas, 481, Ref, cGame)      /* receives the synthesised key calls */             \
+  X(CTouch, pointerX, 482, Int, int32_t)  /* game coordinates; -9999 none */                   \
+  X(CTouch, pointerY, 483, Int, int32_t)                                                       \
+  X(CTouch, pointerState, 484, Int, int32_t) /* -1 none, 0 dragged, 1 released, 2 pressed */ \
+  X(CTouch, zones, 485, Ref, ObjectArray)    /* 19 int[7]: x, y, w, h, key, state, mode */    \
+  X(CTouch, centredSoftKeys, 486, Bool, bool)                                                  \
+  X(CTouch, screenLocks, 487, Ref, BoolArray) /* bool[5] */                                    \
+  X(CTouch, joystickKeys, 488, Ref, IntArray) /* int[12]: the key of each sector */            \
+  X(CTouch, joystickEnabled, 489, Bool, bool)                                                  \
+  X(CTouch, joystickFourWay, 490, Bool, bool)                                                  \
+  X(CTouch, joystickDirection, 491, Int, int32_t) /* -1 none, -9999 the dead zone */           \
+  X(CTouch, joystickHeldKey, 492, Int, int32_t)   /* -1 none */
+
+// ---- cGame: what touch input reads of the menus and the dialogue (words 921-940) ----------
+#define KM_WORDS_cGameTouch(X)                                                                  \
+  X(cGame, greyedItem, 925, Int, int32_t)     /* the row a release does not select; -1 */      \
+  X(cGame, lockedLevels, 926, Ref, String)    /* "<index><constant 1>" rows; constant 1 */     \
+  X(cGame, pageCount, 927, Int, int32_t)      /* pages of the paged text screens */            \
 
 // ---- cActor: the actor framework (words 530-659) --------------------------------------
 #define KM_WORDS_cActor(X)                                                                  \
@@ -671,6 +693,10 @@ struct cGameStatics {
                   KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameBoot(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameResults(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD)
+};
+struct CTouchStatics {
+  KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -683,8 +709,7 @@ struct cGameStatics {
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
-                              KM_WORDS_cGameBoot(X)
-                              KM_WORDS_cGameResults(X)
+                              KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

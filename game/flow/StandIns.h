@@ -7,24 +7,15 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   cGame::pointerPressed, pointerReleased,
-//   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
 //   the state handlers of the help, credits, shop and
 //   shop loading states (cGame::updateHelp ...
 //   updateShopLoading)                                  cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
-//   CTouch::centredSoftKeys (set by the sound
-//   question)                                           CTouchSetCentredSoftKeysStandIn.cpp
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   the painters of the hero, the enemies and bosses
 //   and the mechanisms (cActor::paintHero,
 //   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
-//   CTouch::getJoystickKey, isZoneShown, isZonePressed,
-//   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
-//   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
-//   cGame::paintSideButtons, paintLevelListArrows       cGamePaintSideButtonsStandIn.cpp,
-//                                                       cGamePaintLevelListArrowsStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
 //   availability, hitTest, update, paint): as without

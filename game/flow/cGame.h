@@ -52,6 +52,9 @@
 //   cGameDialogue.cpp    the dialogue: its lines, pages and the question
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
 //                        loading bar, the costume rows
+//   cGameTouch.cpp       the stylus operations handed to touch input
+//                        (CTouch.h), the level list's arrows and the main
+//                        menu's side buttons
 //
 // The actor framework's operations on the canvas (the actor lists, display
 // lists and snapshots, game/actors/cGameActors.h) and the hero's
@@ -433,10 +436,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void paintCompactRows(int32_t menuId);  // the pause menu and its sub-menus
   static void paintLevelList();
   static void paintMenuSoftKeys(int32_t menuId);
-  // The touch controls' painters the menus call (stand-ins, built with the
-  // touch layer).
-  static void paintSideButtons();
-  static void paintLevelListArrows();
+  // The touch controls' painters the menus call: cGameTouch.cpp.
 
   // ---- the shop screen (cGameShopPaint.cpp) ---------------------------------------------------
   // The whole GS_SHOP screen as the shop's state stands; the list rows of
@@ -487,4 +487,15 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The diagnostic screen a stand-in handler draws on cGame::graphics: the
   // state, the counters, the key words, the routine it stands for.
   static void drawDiagnosticScreen(const char* routine);
+
+  // ---- touch input on the canvas (cGameTouch.cpp) ------------------------------------------
+  // The start values of what touch reads of the menus: no greyed row (-1),
+  // no locked level (constant string 1, the empty list). Part of the static
+  // initialiser.
+  static void initTouchStatics();
+  // The level list's up and down arrows while they lead somewhere, and the
+  // main menu's help, credits and quit buttons, each pressed while the
+  // stylus is on it (softKeySprite frames 6-15).
+  static void paintLevelListArrows();
+  static void paintSideButtons();
 };

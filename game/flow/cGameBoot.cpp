@@ -20,7 +20,7 @@
 #include "engine/sprite/SpriteLoading.h"
 #include "engine/sprite/cSprite.h"
 #include "engine/text/NumberFormat.h"
-#include "game/flow/CTouchSetCentredSoftKeysStandIn.h"
+#include "game/flow/CTouch.h"
 #include "game/promo/PromoHub.h"
 #include "game/flow/GameRecorder.h"
 #include "game/flow/SoundPlayer.h"

@@ -81,6 +81,13 @@ int32_t easedHealth(int32_t shown, int32_t health) {
   return shown - 1;
 }
 
+// The direction key the joystick holds this frame, 0 for none.
+int32_t joystickDirectionKey() {
+  for (int32_t key : {'1', '2', '3', '4', '6', '7', '8', '9'})
+    if (CTouch::isJoystickDirection(key)) return key;
+  return 0;
+}
+
 int32_t joystickFrame(int32_t key, bool autoScroll) {
   if (autoScroll) {
     switch (key) {
@@ -220,12 +227,12 @@ void cGame::drawTouchControls(Graphics* g) {
   const bool joystickHidden = CTouch::isDialogueLayout() || (cutsceneFreeze && cutsceneSkippable);
   if (!joystickHidden || joystickRedraw) {
     joystickRedraw = 0;
-    s->paintFrame(g, joystickFrame(CTouch::getJoystickKey(), autoScroll), kJoystickX, kJoystickY,
+    s->paintFrame(g, joystickFrame(joystickDirectionKey(), autoScroll), kJoystickX, kJoystickY,
                   0, 0, 0);
   }
 
   const int32_t mode = cActor::heroPowerMode;
-  if (CTouch::isZoneShown(kActionZone)) {
+  if (CTouch::isZoneEnabled(kActionZone)) {
     const bool pressed = CTouch::isZonePressed(kActionZone);
     const bool runnerPressed = pressed && cActor::runnerButtonFlag;
     int32_t frame;
@@ -253,7 +260,7 @@ void cGame::drawTouchControls(Graphics* g) {
   if (mode != 1 && mode != 2) {
     bool shown = false, pressed = false;
     for (int32_t zone : kSecondaryZones) {
-      if (CTouch::isZoneShown(zone)) shown = true;
+      if (CTouch::isZoneEnabled(zone)) shown = true;
       if (CTouch::isZonePressed(zone)) pressed = true;
     }
     if (shown) s->paintFrame(g, pressed ? 21 : 20, kSecondaryX, kSecondaryY, 0, 0, 0);

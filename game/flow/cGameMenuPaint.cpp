@@ -147,7 +147,7 @@ void cGame::drawSoftKeys(String* right, String* left, bool bars, bool overConfir
     String* label = side == 0 ? left : right;
     if (!isLabel(label)) continue;
     const SoftKeySide& s = sides[side];
-    const bool centred = CTouch::isCentredSoftKeys();
+    const bool centred = CTouch::centredSoftKeys;
     if (bars && hud) hud->paintAFrame(g, s.barAnim, 0, s.barX, kScreenH, 0, 0, 0);
     const bool pressed = CTouch::isZonePressed(s.zone);
     const int32_t frame = pressed ? kButtonPressedFrame : kButtonFrame;

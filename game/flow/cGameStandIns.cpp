@@ -16,17 +16,6 @@
 
 using Graphics = javax_microedition_lcdui_Graphics;
 
-// ---- touch ----------------------------------------------------------------------------------
-
-void cGame::pointerPressed(int32_t x, int32_t y) {
-  standins::call("cGame::pointerPressed", {x, y});
-}
-void cGame::pointerReleased(int32_t x, int32_t y) {
-  standins::call("cGame::pointerReleased", {x, y});
-}
-void cGame::pointerDragged(int32_t x, int32_t y) {
-  standins::call("cGame::pointerDragged", {x, y});
-}
 
 // ---- the state handlers ---------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 #include "engine/sprite/ASprite.h"
 #include "engine/sprite/SpriteLoading.h"
 #include "game/actors/cActor.h"
-#include "game/flow/CTouchSetCentredSoftKeysStandIn.h"
+#include "game/flow/CTouch.h"
 #include "game/promo/PromoHub.h"
 #include "game/flow/SoundPlayer.h"
 #include "game/flow/cGame.h"
@@ -207,7 +207,7 @@ void cGame::buildBackdrops(int32_t palette) {
 // ---- GS_SOUND_QUESTION --------------------------------------------------------------------
 
 void cGame::updateSoundQuestion() {
-  touchstandins::setCentredSoftKeys(true);
+  CTouch::centredSoftKeys = true;
   Graphics* g = graphics;
   if (!nullCheck(g)) return;
   fillScreen(g, 0);
@@ -221,7 +221,7 @@ void cGame::updateSoundQuestion() {
   sfxEnabled = yes;
   musicEnabled = yes;
   cgame::switchStateClearingKeys(GS_MENU_LOADING, "sound question");
-  touchstandins::setCentredSoftKeys(false);
+  CTouch::centredSoftKeys = false;
 }
 
 // ---- GS_TITLE -----------------------------------------------------------------------------

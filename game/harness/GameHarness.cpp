@@ -201,6 +201,7 @@ bool GameHarness::start(const Options& options) {
     return false;
   }
   error_.clear();
+  keysInjected_ = 0;
   if (!options.dataRoot.empty() || !options.tempRoot.empty()) {
     if (!options.dataRoot.empty()) setenv("KM_DATA_ROOT", options.dataRoot.c_str(), 1);
     if (!options.tempRoot.empty()) setenv("KM_TEMP_ROOT", options.tempRoot.c_str(), 1);
@@ -333,11 +334,13 @@ void GameHarness::pump() {
 }
 
 void GameHarness::keyDown(Key key) {
+  ++keysInjected_;
   wince::injectKey(window_, virtualKeyOf(key), true);
   pump();
 }
 
 void GameHarness::keyUp(Key key) {
+  ++keysInjected_;
   wince::injectKey(window_, virtualKeyOf(key), false);
   pump();
 }

@@ -134,6 +134,8 @@ class GameHarness {
   void endFrame();
   // Passes run so far.
   int32_t frames() const { return frames_; }
+  // The key events the harness has injected (keyDown, keyUp, press) since start.
+  int32_t keysInjected() const { return keysInjected_; }
   // The game thread's body has ended (the game ended itself, or stop).
   bool gameEnded() const;
 
@@ -165,6 +167,7 @@ class GameHarness {
   std::string error_;
   HWND window_ = nullptr;
   int32_t frames_ = 0;
+  int32_t keysInjected_ = 0;
   bool inPass_ = false;
   Recorder* recorder_ = nullptr;
   PassGate* gate_ = nullptr;

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/math/FixedMath.h"
+#include "game/flow/CTouch.h"
 #include "game/flow/FrameGate.h"
 #include "game/flow/StandIns.h"
 #include "game/flow/VantoKM10.h"
@@ -190,15 +191,14 @@ TEST_F(HarnessTest, AGamePointIsTappedAtTheDevicePointThatTouchMapsBack) {
     // Touch input maps a device point (px, py) onto (py, 480 - px).
     EXPECT_EQ(dy, c.x);
     EXPECT_EQ(480 - dx, c.y);
-    h.takeEvents();
     h.tap(c.x, c.y);
-    EXPECT_EQ(take({Kind::StandIn}),
-              (std::vector<std::string>{
-                  "cGame::pointerPressed " + std::to_string(dx) + " " + std::to_string(dy),
-                  "cGame::pointerReleased " + std::to_string(dx) + " " + std::to_string(dy)}));
+    EXPECT_EQ(CTouch::pointerX, c.x);
+    EXPECT_EQ(CTouch::pointerY, c.y);
+    EXPECT_EQ(CTouch::pointerState, CTouch::TOUCH_RELEASED);
   }
   h.tapScreen(12, 34);
-  EXPECT_EQ(take({Kind::StandIn}).front(), "cGame::pointerPressed 12 34");
+  EXPECT_EQ(CTouch::pointerX, 34);
+  EXPECT_EQ(CTouch::pointerY, 480 - 12);
 }
 
 TEST_F(HarnessTest, TheMidletsCallsOutAreRecordedAndStillAct) {

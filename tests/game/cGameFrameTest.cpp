@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "game/flow/CTouch.h"
 #include "game/flow/StandIns.h"
 #include "game/flow/VantoKM10.h"
 #include "game/flow/cGame.h"
@@ -66,10 +67,14 @@ TEST_F(FrameTest, AFrameRunsTheHandlerThenTheKeysTheSoundStopTheClockAndTouch) {
   frames(1);
   cGame::paused = true;
   h.takeEvents();
+  // Touch's step shows itself by the tap release it delivers.
+  CTouch* touch = CTouch::instance;
+  ASSERT_NE(touch, nullptr);
+  touch->queueRelease('5');
   frames(1);
   EXPECT_EQ(frameEvents(h.events(), 2),
             (std::vector<std::string>{"standin the handler", "sound SoundPlayer::stopAll",
-                                      "standin CTouch::update"}));
+                                      "touch keyReleased 53"}));
   EXPECT_EQ(get("cGame::frameCounter"), 2);
   EXPECT_EQ(get("cGame::stateFrames"), 2);
   EXPECT_EQ(get("cGame::frameTime"), 66);
@@ -77,8 +82,9 @@ TEST_F(FrameTest, AFrameRunsTheHandlerThenTheKeysTheSoundStopTheClockAndTouch) {
   cGame::paused = false;
   cGame::gameState = GS_EXIT;
   h.takeEvents();
+  touch->queueRelease('5');
   frames(1);
-  EXPECT_EQ(frameEvents(h.events(), 3), std::vector<std::string>{"standin CTouch::update"});
+  EXPECT_EQ(frameEvents(h.events(), 3), std::vector<std::string>{"touch keyReleased 53"});
 }
 
 TEST_F(FrameTest, TheBootAndLoadingHandlersExceptionsAreCaughtAndTheCopyStillRuns) {
@@ -201,12 +207,20 @@ TEST_F(FrameTest, SlowMotionOfPeriodZeroRunsEveryFrameLoggedOnce) {
   cGame::slowMotion = true;
   cGame::slowMotionPeriod = 0;
   h.takeEvents();
-  const auto log = rt::logLinesOf([&] { frames(3); });
+  // Touch's step shows itself by the tap release it delivers.
+  CTouch* touch = CTouch::instance;
+  ASSERT_NE(touch, nullptr);
+  const auto log = rt::logLinesOf([&] {
+    for (int i = 0; i < 3; ++i) {
+      touch->queueRelease('5');
+      frames(1);
+    }
+  });
   EXPECT_EQ(log, std::vector<std::string>{
                      "cGame::updateFrame: slow motion with a period of 0 runs every frame"});
-  EXPECT_EQ(take({Kind::StandIn}),
-            (std::vector<std::string>{"play handler", "CTouch::update", "play handler",
-                                      "CTouch::update", "play handler", "CTouch::update"}));
+  EXPECT_EQ(take({Kind::StandIn, Kind::Touch}),
+            (std::vector<std::string>{"play handler", "keyReleased 53", "play handler",
+                                      "keyReleased 53", "play handler", "keyReleased 53"}));
 }
 
 TEST_F(FrameTest, TheFirstTwoPlayFramesDropTheKeys) {

@@ -117,8 +117,7 @@ TEST_F(LevelLoadingTest, PlayWaitsForFrame89AndAReleaseOfFire) {
   EXPECT_EQ(take({Kind::StandIn, Kind::State}),
             (std::vector<std::string>{"cGame::resetHeroHealth",
                                       "cActor::updateHeroFocus 1 0",
-                                      "level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY",
-                                      "CTouch::update"}));
+                                      "level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY"}));
   EXPECT_EQ(get("cGame::prevGameState"), GS_LEVEL_LOADING);
   EXPECT_EQ(get("cGame::stateFrames"), 0);
   EXPECT_EQ(get("cGame::inputBlockFrames"), 2);

@@ -85,8 +85,8 @@ TEST_F(MenuPainting, TheSoftKeysDrawTheirButtonsAndLabelsAndRememberThem) {
     SCOPED_TRACE(c.what);
     clear();
     cGame::confirmBox = c.confirmOpen;
-    CTouch::standInAnswers().centredSoftKeys = c.centred;
-    CTouch::standInAnswers().pressedZones = c.pressed;
+    CTouch::centredSoftKeys = c.centred;
+    touchtest::setZoneStates(c.pressed, c.pressed);
     cGame::leftSoftLabel = nullptr;
     cGame::rightSoftLabel = nullptr;
     auto label = [](int32_t id) { return id == -1 ? nullptr : id == -2 ? hidden() : text(id); };
@@ -208,8 +208,11 @@ TEST_F(MenuPainting, TheMainMenuRowsStandWhereTheRowCountPutsThem) {
     cGame::menuCursor = c.cursor;
     cGame::menuScrollTop = 0;
     cGame::gameState = GS_MAIN_MENU;
-    const std::vector<std::string> calls = callsOf([&] { cGame::paintMenu(c.menu, 400); });
-    EXPECT_TRUE(contains(calls, "cGame::paintSideButtons"));
+    cGame::paintMenu(c.menu, 400);
+    // The side buttons: help, credits, quit.
+    EXPECT_EQ(at(733, 196), frameColour(14, kKeys));
+    EXPECT_EQ(at(733, 284), frameColour(10, kKeys));
+    EXPECT_EQ(at(733, 372), frameColour(12, kKeys));
     for (size_t r = 0; r < c.rows.size(); ++r) {
       const int32_t frame = static_cast<int32_t>(r) == c.highlighted ? 1 : 0;
       EXPECT_EQ(at(401, c.rows[r] + 1), frameColour(frame, kKeys)) << "row " << r;
@@ -272,8 +275,10 @@ TEST_F(MenuPainting, TheLevelListShowsThreeRowsOrOneInTimeTrialAndScrollsOneRowA
     cGame::gameMode = c.mode;
     cGame::menuCursor = c.cursor;
     cGame::levelListTop = c.topBefore;
-    const std::vector<std::string> calls = callsOf([] { cGame::paintMenu(MENU_LEVEL_SELECT, 400); });
-    EXPECT_TRUE(contains(calls, "cGame::paintLevelListArrows"));
+    cGame::paintMenu(MENU_LEVEL_SELECT, 400);
+    // The arrows: up while a level lies above the cursor, down while one lies below.
+    EXPECT_EQ(at(374, 51) == frameColour(6, kKeys), c.cursor > 0);
+    EXPECT_EQ(at(374, 371), frameColour(8, kKeys));
     EXPECT_EQ(get("cGame::levelListTop"), c.topAfter);
     for (size_t k = 0; k < c.rows.size(); ++k) {
       const bool under = c.topAfter + static_cast<int32_t>(k) == c.cursor;

@@ -31,6 +31,14 @@ class GameTouchControlsTest : public HudTest {
     cGame::level = 1;
   }
   uint32_t frameAt(int32_t x, int32_t y) { return at(x, y); }
+  // The touch object's layout as entering the dialogue with a question
+  // leaves it, or as play leaves it.
+  static void touchLayout(bool dialogueQuestion) {
+    CTouch* t = CTouch::instance;
+    ASSERT_NE(t, nullptr);
+    t->lastGameState = dialogueQuestion ? GS_DIALOGUE : GS_PLAY;
+    cGame::dialogueKind = dialogueQuestion ? 1 : 0;
+  }
   static uint32_t frameColour(int32_t f) { return shown(f, 0, 0x10); }
 
   cSprite* controls = nullptr;
@@ -47,7 +55,7 @@ TEST_F(GameTouchControlsTest, TheJoystickFrames) {
     for (bool scroll : {false, true}) {
       clear();
       cGame::level = scroll ? 2 : 1;
-      CTouch::standInAnswers().joystickKey = c.key;
+      touchtest::setJoystick(c.key);
       cGame::drawTouchControls(g);
       EXPECT_EQ(frameAt(1, 241), frameColour(scroll ? c.autoScrolled : c.ordinary))
           << c.key << (scroll ? " auto-scroll" : "");
@@ -71,7 +79,8 @@ TEST_F(GameTouchControlsTest, TheJoystickHidesForDialoguesAndSkippableFreezes) {
   };
   for (const Case& c : cases) {
     clear();
-    CTouch::standInAnswers().dialogueLayout = c.dialogue;
+    // The dialogue's question layout, or the play layout.
+    touchLayout(c.dialogue);
     cGame::cutsceneFreeze = static_cast<int8_t>(c.freeze);
     cGame::cutsceneSkippable = static_cast<int8_t>(c.skippable);
     cGame::joystickRedraw = static_cast<int8_t>(c.redraw);
@@ -120,7 +129,7 @@ TEST_F(GameTouchControlsTest, TheActionButton) {
     clear();
     cActor::heroPowerMode = c.mode;
     cGame::level = c.level;
-    CTouch::standInAnswers().pressedZones = c.pressed ? 1u << 5 : 0;
+    touchtest::setZoneStates(~0u, c.pressed ? 1u << 5 : 0);
     cActor::runnerButtonFlag = c.runnerFlag;
     cActor::powerPointReady = c.ready;
     cActor::actionHint = c.hint;
@@ -135,7 +144,7 @@ TEST_F(GameTouchControlsTest, TheActionButton) {
   }
   // A hidden zone draws no button.
   clear();
-  CTouch::standInAnswers().shownZones = ~(1u << 5);
+  touchtest::setZoneStates(~(1u << 5), 0);
   cGame::drawTouchControls(g);
   EXPECT_EQ(frameAt(593, 357), kNothing);
 }
@@ -154,8 +163,7 @@ TEST_F(GameTouchControlsTest, TheSecondaryButton) {
   for (const Case& c : cases) {
     clear();
     cActor::heroPowerMode = c.mode;
-    CTouch::standInAnswers().shownZones = c.shown;
-    CTouch::standInAnswers().pressedZones = c.pressed;
+    touchtest::setZoneStates(c.shown, c.pressed);
     cGame::drawTouchControls(g);
     EXPECT_EQ(frameAt(662, 226), c.frame < 0 ? kNothing : frameColour(c.frame)) << c.mode;
   }

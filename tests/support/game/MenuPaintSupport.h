@@ -17,6 +17,7 @@
 #include "runtime/lang/String.h"
 #include "tests/support/game/PaintTestSupport.h"
 #include "tests/support/game/PlayTestSupport.h"
+#include "tests/support/game/TouchTestSupport.h"
 
 namespace gametest {
 
@@ -29,12 +30,11 @@ class MenuPainting : public PlayTest {
     cGame::softKeySprite = marker(0x10);
     cGame::hudSprite = marker(0x18);
     cGame::confirmBox = false;
-    CTouch::resetStandInAnswers();
+    // The touch layer without a stylus: no zone pressed, the soft keys at
+    // the bottom corners.
+    CTouch::centredSoftKeys = false;
+    touchtest::setZoneStates(0, 0);
     clear();
-  }
-  void TearDown() override {
-    CTouch::resetStandInAnswers();
-    PlayTest::TearDown();
   }
   static cSprite* marker(uint32_t tag, const std::vector<MarkerSize>& sizes = {}) {
     const std::vector<uint8_t> bytes = markerSpriteBytes(30, 2, 4, 4, tag, sizes);

@@ -13,6 +13,7 @@
 #include "engine/sprite/cSprite.h"
 #include "game/actors/cActor.h"
 #include "game/flow/CTouch.h"
+#include "tests/support/game/TouchTestSupport.h"
 #include "kit/Sprite.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
@@ -84,11 +85,15 @@ class PaintTest : public ActorTest {
     cGame::shaftFall = false;
     cActor::strobeActive = 0;
     cActor::strobePeriod = 0;
-    CTouch::resetStandInAnswers();
+    // The touch layer as play shows it: every zone enabled, none pressed,
+    // the joystick without a direction.
+    touchtest::setZoneStates(~0u, 0);
+    touchtest::setJoystick(0);
     clear();
   }
   void TearDown() override {
-    CTouch::resetStandInAnswers();
+    touchtest::setZoneStates(0, 0);
+    CTouch::joystickEnabled = false;
     ActorTest::TearDown();
   }
 
