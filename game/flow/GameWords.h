@@ -539,6 +539,19 @@ class javax_microedition_rms_RecordStore;
   X(cGame, hintTextIndex, 989, Int, int32_t)    /* -1: the hint text shown */                \
   X(cGame, joystickRedraw, 990, Byte, int8_t)   /* draw the joystick once regardless */
 
+// ---- cActor: what the painters of the hero, enemies and mechanisms read of the behaviours
+// (words 604-612) --------------------------------------------------------------------------
+#define KM_WORDS_cActorTypePainters(X)                                                          \
+  X(cActor, powerFlag, 604, Byte, int8_t)            /* the timed power flag (event 49) */     \
+  X(cActor, heroMeter, 605, Int, int32_t)            /* the hold meter's value */               \
+  X(cActor, swingMeter, 606, Int, int32_t)           /* the swing meter's value */              \
+  X(cActor, swingMeterHidden, 607, Byte, int8_t)     /* hides the swing meter */                \
+  X(cActor, heroProjectileImage, 608, Ref, IntArray)  /* the hero's last shot, rotated ARGB */  \
+  X(cActor, enemyProjectileImage, 609, Ref, IntArray) /* an enemy's last shot */                \
+  X(cActor, rivalFinisherTimer, 610, Int, int32_t)   /* the rival boss's finisher phase */      \
+  X(cActor, spotWidth, 611, Int, int32_t)            /* the periodic trap's floor spot */       \
+  X(cActor, spotHeight, 612, Int, int32_t)
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -571,6 +584,7 @@ struct cActorStatics {
           KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorCutscenes(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
+                  KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -591,7 +605,8 @@ struct cGameStatics {
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
-                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X)
+                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X)      \
+                              KM_WORDS_cActorTypePainters(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -17,9 +17,6 @@
 //                                                       diagnostic screen of its state
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
-//   the painters of the hero, the enemies and bosses
-//   and the mechanisms (cActor::paintHero,
-//   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
 //   the enemies' and bosses' behaviours by type
