@@ -25,6 +25,8 @@ struct CTouch {
   static bool isZonePressed(int32_t zone);
   // The dialogue's touch layout is the current one.
   static bool isDialogueLayout();
+  // The soft keys are drawn as centred buttons (the touch layer's mode).
+  static bool isCentredSoftKeys();
 
   // What the stand-ins answer; tests may change it (reset() restores the
   // answers of a touch object without stylus events).
@@ -33,6 +35,7 @@ struct CTouch {
     uint32_t shownZones = ~0u;   // bit n: zone n shown
     uint32_t pressedZones = 0;   // bit n: zone n pressed
     bool dialogueLayout = false;
+    bool centredSoftKeys = false;
   };
   static StandInAnswers& standInAnswers();
   static void resetStandInAnswers();

@@ -119,6 +119,7 @@ constexpr Alias kAliases[] = {
     {"cActor::typeGroups", "cActor::enemyTypes"},
     {"cActor::animSlowdown", "cActor::strobeActive"},
     {"cActor::animSlowdownPeriod", "cActor::strobePeriod"},
+    {"PromoHub::itemsAvailable", "PromoHub::dataReady"},
 };
 
 constexpr Run kRuns[] = {

@@ -50,6 +50,7 @@ class IntArray;
 class Long64Array;
 class ObjectArray;
 class ShortArray;
+class String;
 class cActor;
 class cGame;
 class cSprite;
@@ -147,8 +148,21 @@ class javax_microedition_rms_RecordStore;
   X(SoundPlayer, streams, 98, Ref, ObjectArray) /* InputStream[64]: read slots */     \
   X(SoundPlayer, types, 99, Ref, IntArray)      /* int[64]: the entries' types */
 
-// ---- PromoHub (words 112-199), CTouch (480-529) -----------------------------------------
-#define KM_WORDS_PromoHub(X)
+// ---- PromoHub: the promotion screen (words 112-199) ---------------------------------------
+#define KM_WORDS_PromoHub(X)                                                                    \
+  X(PromoHub, screenState, 112, Int, int32_t)   /* 0 loading, 1 browsing, 4 closed, 6, 7 */     \
+  X(PromoHub, action, 113, Int, int32_t)        /* the action code of the current update */    \
+  X(PromoHub, touchActionPending, 114, Bool, bool) /* the next update keeps action */          \
+  X(PromoHub, currentItem, 115, Int, int32_t)   /* the slot shown */                            \
+  X(PromoHub, pressedZone, 116, Int, int32_t)   /* the highlighted control, 0 none */           \
+  X(PromoHub, isOpen, 117, Bool, bool)                                                          \
+  X(PromoHub, directLinkMode, 118, Bool, bool)                                                  \
+  X(PromoHub, directLinkFound, 119, Bool, bool)                                                 \
+  X(PromoHub, dataReady, 120, Bool, bool)       /* itemsAvailable: a slot was found */          \
+  X(PromoHub, listMode, 121, Bool, bool)        /* the page is a list */                        \
+  X(PromoHub, listCursor, 122, Int, int32_t)    /* the list row selected */
+
+// ---- CTouch (words 480-529) ---------------------------------------------------------------
 #define KM_WORDS_CTouch(X)
 #define KM_WORDS_ActorType_2010(X)
 
@@ -373,6 +387,23 @@ class javax_microedition_rms_RecordStore;
   X(cGame, saveRecordBytes, 772, Ref, ByteArray)                                            \
   X(cGame, chosenCostume, 773, Int, int32_t) /* 0-3, 4 none */
 
+// ---- cGame: the menus' model and the shared painters' state (words 764-769, 810-819) --------
+#define KM_WORDS_cGameMenus(X)                                                                  \
+  X(cGame, menuTitles, 764, Ref, IntArray)     /* int[11]: title TextIds, -1 none */            \
+  X(cGame, confirmBox, 765, Bool, bool)        /* the yes/no confirmation box is open */        \
+  X(cGame, quitRequest, 766, Bool, bool)       /* opened by the touch quit button */            \
+  X(cGame, levelSelectMode, 767, Bool, bool)   /* the difficulty menu picks a level */          \
+  X(cGame, levelListCount, 768, Int, int32_t)  /* levels the level list offers */               \
+  X(cGame, levelListTop, 769, Int, int32_t)    /* the level list's first row */                 \
+  X(cGame, helpTopic, 810, Int, int32_t)                                                        \
+  X(cGame, recordsPage, 811, Int, int32_t)     /* 0-4 */                                        \
+  X(cGame, directLinkAvailable, 812, Bool, bool) /* the main menus offer item 155 */            \
+  X(cGame, menuScrollTop, 813, Int, int32_t)   /* the full layout's first row */                \
+  X(cGame, leftSoftLabel, 814, Ref, String)    /* the labels the soft keys last drew */         \
+  X(cGame, rightSoftLabel, 815, Ref, String)                                                    \
+  X(cGame, iconAnimFrame, 816, Int, int32_t)   /* hud animation 26's frame */                   \
+  X(cGame, newBadgeImage, 817, Ref, javax_microedition_lcdui_Image) /* beside item 28 */
+
 // ---- cGame: level loading, level start and restart (words 870-959) -------------------------
 #define KM_WORDS_cGameLevel(X)                                                                 \
   /* the level tables, filled by the static initialiser */                                    \
@@ -578,6 +609,9 @@ struct DBGStatics {
 struct SoundPlayerStatics {
   KM_WORDS_SoundPlayer(KM_DECLARE_STATIC_FIELD)
 };
+struct PromoHubStatics {
+  KM_WORDS_PromoHub(KM_DECLARE_STATIC_FIELD)
+};
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
       KM_WORDS_cActorTiles(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorDispatch(KM_DECLARE_STATIC_FIELD)
@@ -594,6 +628,7 @@ struct cGameStatics {
       KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
+                  KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -605,7 +640,7 @@ struct cGameStatics {
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
-                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X)      \
+                          KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) \
                               KM_WORDS_cActorTypePainters(X)
 
 // The word of a game static as a number: gw::cGame_gameState.

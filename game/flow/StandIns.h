@@ -10,8 +10,7 @@
 //   cGame::buildBackdrops                               cGameStandIns.cpp (start-up screens)
 //   cGame::pointerPressed, pointerReleased,
 //   pointerDragged, CTouch::getInstance, CTouch::update cGameStandIns.cpp, CTouch.cpp (touch)
-//   cGame::drawSoftKeys, loadNumberedTextLines          cGamePlayStandIns.cpp (soft keys,
-//                                                       dialogue lines)
+//   cGame::loadNumberedTextLines                        cGamePlayStandIns.cpp (dialogue lines)
 //   the state handlers of every state but the ones
 //   built here (cGame::updateBoot ... updateMenuLoading) cGameStandIns.cpp: each draws the
 //                                                       diagnostic screen of its state
@@ -19,6 +18,11 @@
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
+//   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
+//   the promotion screen (PromoHub::initialize, open,
+//   openDirectLink, resolveDirectLink, countAvailable,
+//   availability, hitTest, update, paint): as without
+//   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...)                                                game/actors/enemies/EnemyServices.cpp

@@ -364,8 +364,43 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The level tables of the screens (cGame::levelNameIds, levelDescIds).
   static void initScreens();
 
-  // ---- stand-ins of the play frame and the painter (cGamePlayStandIns.cpp) ----------------
+  // ---- the menus' model (cGameMenuTable.cpp) ------------------------------------------------
+  // Fills cGame::menus (the item ids of each menu) and cGame::menuTitles and
+  // sets the menus' flags to their start values.
+  static void initMenuTable();
+  // The item ids of menu `menu`; null for an id outside the table.
+  static IntArray* menuItems(int32_t menu);
+  // The label of item `index` of menu `menu`: the text of its item id; null
+  // for an index outside the menu.
+  static String* getMenuItemText(int32_t menu, int32_t index);
+
+  // ---- the menus' furniture (cGameMenuPaint.cpp) ------------------------------------------------
+  // The promotion screen has items to show (PromoHub::availability is 0).
+  static bool isPromoAvailable();
+  // Item `index` of menu `menu` as its row reads: the label, with
+  // `separator` (a constant string) and on or off for the option items, text
+  // 91 for item 28 while the promotion screen is available; null outside
+  // the menu.
+  static String* composeMenuLabel(int32_t menu, int32_t index, int32_t separator);
+  // The soft keys: right and left label (null or constant string 1: none),
+  // with their bars, and over the confirmation box only with overConfirm.
   static void drawSoftKeys(String* right, String* left, bool bars, bool overConfirm);
+  static void drawSoftKeysFull(String* right, String* left, bool bars, bool overConfirm);
+  static void drawSoftKeysNoOverlay(String* right, String* left, bool bars);
+  static void drawSoftKeysWithBars(String* right, String* left);
+  // The yes/no question over the current menu, chosen by the item under the
+  // cursor (confirmQuestionText: its text id); the clip is left on the
+  // soft-key band.
+  static int32_t confirmQuestionText();
+  static void drawConfirmBox();
+  // The title screen's banner band at height y with its pointer icon.
+  static void drawItemBanner(int32_t y);
+  static void drawItemBannerRow(int32_t y, int32_t row);  // nothing in the game calls it
+
+  // ---- the promotion screen's state (cGamePromo.cpp) -------------------------------------------
+  // The frame handler of GS_PROMO and GS_PROMO_LINK.
+  static void updatePromo();
+
 
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void buildBackdrops(int32_t palette);
@@ -375,7 +410,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updateSubmenu();
   static void updateHelp();
   static void updateCredits();
-  static void updatePromo();
   static void updateLevelFailed();
   static void updatePauseMenu();
   static void updateResults();

@@ -1,16 +1,9 @@
-// Recorded stand-ins (StandIns.h) of what the play frame, the world painter
-// and the cut-scenes call of parts built later: the soft-key labels and the
-// dialogue's text lines (which answer none). Each records its call and
-// changes nothing.
+// Recorded stand-ins (StandIns.h) of what the cut-scenes call of parts
+// built later: the dialogue's text lines (which answer none). Each records
+// its call and changes nothing.
 #include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
 #include "runtime/lang/String.h"
-
-// The labels by their lengths (-1 for none).
-void cGame::drawSoftKeys(String* right, String* left, bool bars, bool overConfirm) {
-  standins::call("cGame::drawSoftKeys", {right ? right->length() : -1, left ? left->length() : -1,
-                                         bars ? 1 : 0, overConfirm ? 1 : 0});
-}
 
 bool cGame::loadNumberedTextLines(int32_t kind, int32_t pack, int32_t first, int32_t last) {
   standins::call("cGame::loadNumberedTextLines", {kind, pack, first, last});

@@ -49,7 +49,6 @@ void cGame::updateMainMenu() { handler("cGame::updateMainMenu"); }
 void cGame::updateSubmenu() { handler("cGame::updateSubmenu"); }
 void cGame::updateHelp() { handler("cGame::updateHelp"); }
 void cGame::updateCredits() { handler("cGame::updateCredits"); }
-void cGame::updatePromo() { handler("cGame::updatePromo"); }
 void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
 void cGame::updatePauseMenu() { handler("cGame::updatePauseMenu"); }
 void cGame::updateResults() { handler("cGame::updateResults"); }

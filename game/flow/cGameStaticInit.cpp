@@ -86,6 +86,7 @@ void cGame::staticInit() {
   menuId = 0;
   menuCursor = 0;
   menus = ObjectArray::newArray(kMenuCount);
+  initMenuTable();
 
   screenStates = IntArray::newArray(kScreenStackSize);
   screenMenus = IntArray::newArray(kScreenStackSize);

@@ -310,8 +310,8 @@ TEST_F(FrameTest, HidingAndShowingOpensThePauseMenuOnlyInOpenPlay) {
        [&] { scene(); },
        GS_PAUSE_MENU,
        // The running scene is skippable: the world's paint shows the skip
-       // label (text 20, which this data root does not have).
-       {"SoundPlayer::stopAll", "cGame::drawSoftKeys -1 0 0 0"}},
+       // label (text 20, which this data root does not have: no soft key).
+       {"SoundPlayer::stopAll"}},
       {"the level ending", GS_PLAY, [] { cGame::endCountdown = 5; }, GS_PLAY, {}},
       {"the level's first frames", GS_PLAY, [] { cGame::inputBlockFrames = 1; }, GS_PLAY, {}},
       {"a menu", GS_MAIN_MENU, [] {}, GS_MAIN_MENU, {}},
