@@ -9,6 +9,7 @@
 #include "engine/text/NumberFormat.h"
 #include "game/flow/cGame.h"
 #include "game/harness/ActorActions.h"
+#include "game/harness/PainterActions.h"
 #include "game/harness/CutsceneActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
@@ -147,6 +148,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   }
   if (bool ok = false; parsePlayAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseCutsceneAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parsePainterAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -157,7 +159,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, link, look, pixel)";
   return false;
 }
 
@@ -166,6 +168,7 @@ bool runAction(const Command& c, std::string* why) {
   if (c.name == "update-actor" || c.name.rfind("tile ", 0) == 0) return runActorAction(c, why);
   if (isPlayAction(c)) return runPlayAction(c, why);
   if (isCutsceneAction(c)) return runCutsceneAction(c, why);
+  if (isPainterAction(c)) return runPainterAction(c, why);
   *why = "no action " + c.name;
   return false;
 }
