@@ -28,6 +28,10 @@ struct CTouch {
   // The soft keys are drawn as centred buttons (the touch layer's mode).
   static bool isCentredSoftKeys();
 
+  // ---- the stylus over a rectangle (CTouchPointerStandIn.cpp until touch
+  // input is built: answers as a touch object without stylus events, false).
+  static bool isPointerIn(int32_t x, int32_t y, int32_t w, int32_t h);
+
   // What the stand-ins answer; tests may change it (reset() restores the
   // answers of a touch object without stylus events).
   struct StandInAnswers {

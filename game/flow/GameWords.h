@@ -583,6 +583,11 @@ class javax_microedition_rms_RecordStore;
   X(cActor, spotWidth, 611, Int, int32_t)            /* the periodic trap's floor spot */       \
   X(cActor, spotHeight, 612, Int, int32_t)
 
+// ---- cGame: help and credits, the shop (words 941-959) ------------------------------------
+#define KM_WORDS_cGameHelpShop(X)                                                            \
+  X(cGame, helpPages1, 941, Ref, IntArray) /* int[9]: the TextIds of topic 0's pages */      \
+  X(cGame, helpPages2, 942, Ref, IntArray) /* int[5]: topic 1's */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -629,6 +634,7 @@ struct cGameStatics {
           KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
 };
 
 // Every row, for the tables below.
@@ -641,7 +647,7 @@ struct cGameStatics {
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) \
-                              KM_WORDS_cActorTypePainters(X)
+                              KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -18,6 +18,8 @@
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   CTouch::getJoystickKey, isZoneShown, isZonePressed,
 //   isDialogueLayout                                    CTouch.cpp (the touch controls' queries)
+//   CTouch::isPointerIn                                 CTouchPointerStandIn.cpp (the help
+//                                                       screen's page arrows)
 //   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,

@@ -402,14 +402,20 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updatePromo();
 
 
+  // ---- help and credits (cGameHelpCredits.cpp) -------------------------------------------------
+  // The help pages' tables (part of the static initialiser).
+  static void initHelpStatics();
+  // GS_HELP: the pages of cGame::helpTopic, the page cGame::menuCursor.
+  static void updateHelp();
+  // GS_CREDITS, GS_CREDITS_ALT and the credits part of GS_INTERSTITIAL.
+  static void updateCredits();
+
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void buildBackdrops(int32_t palette);
   static void updateBoot();
   static void updateLoading();
   static void updateMainMenu();
   static void updateSubmenu();
-  static void updateHelp();
-  static void updateCredits();
   static void updateLevelFailed();
   static void updatePauseMenu();
   static void updateResults();

@@ -41,6 +41,13 @@ void switchState(int32_t to, const char* how);
 // The diagnostic screen's line about the loaded level ("" without one).
 std::string levelDiagnosticLine();
 
+// The credits body with the program's version spliced in for its tag
+// (constant string 203): the text before the tag, constant string 5 and the
+// version (the application property constant string 202 names), the text
+// after the tag. Without the property only the tag is left out (one log
+// line); a body without the tag comes back as it is.
+String* spliceVersion(String* body);
+
 // The zero-length fade is logged once per start-up.
 bool& zeroFadeLogged();
 // The slow-motion period of 0 is logged once per start-up.

@@ -47,8 +47,6 @@ void cGame::updateBoot() { handler("cGame::updateBoot"); }
 void cGame::updateLoading() { handler("cGame::updateLoading"); }
 void cGame::updateMainMenu() { handler("cGame::updateMainMenu"); }
 void cGame::updateSubmenu() { handler("cGame::updateSubmenu"); }
-void cGame::updateHelp() { handler("cGame::updateHelp"); }
-void cGame::updateCredits() { handler("cGame::updateCredits"); }
 void cGame::updateLevelFailed() { handler("cGame::updateLevelFailed"); }
 void cGame::updatePauseMenu() { handler("cGame::updatePauseMenu"); }
 void cGame::updateResults() { handler("cGame::updateResults"); }

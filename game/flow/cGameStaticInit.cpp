@@ -77,6 +77,7 @@ void cGame::staticInit() {
   cameraRequest = IntArray::newArray(5);
   levelKinds = cgame::intArrayOf({0, 1, 2, 4, 1, 2, 1, 0, 1});
   initHudStatics();
+  initHelpStatics();
   level = 0;
   difficulty = 0;
   gameMode = 0;
