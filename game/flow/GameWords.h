@@ -45,6 +45,7 @@
 #include "game/flow/StaticField.h"
 
 class Object;
+class ASprite;
 class ByteArray;
 class IntArray;
 class Long64Array;
@@ -404,6 +405,31 @@ class javax_microedition_rms_RecordStore;
   X(cGame, iconAnimFrame, 816, Int, int32_t)   /* hud animation 26's frame */                   \
   X(cGame, newBadgeImage, 817, Ref, javax_microedition_lcdui_Image) /* beside item 28 */
 
+// ---- cGame: the shop's tables and state as its painter reads them (words 991-1011; the
+// shop's own operations fill them) -------------------------------------------------------
+#define KM_WORDS_cGameShop(X)                                                                    \
+  X(cGame, shopOffered, 991, Ref, ObjectArray)    /* int[3] {sprite slot, state, item} each */    \
+  X(cGame, shopCursor, 992, Int, int32_t)                                                        \
+  X(cGame, shopPreview, 993, Ref, ASprite)        /* the sprite shown */                          \
+  X(cGame, shopPreviewAnim, 994, Int, int32_t)                                                   \
+  X(cGame, shopPreviewFrame, 995, Int, int32_t)                                                  \
+  X(cGame, shopViewing, 996, Bool, bool)          /* a viewer (or gallery picture) is open */     \
+  X(cGame, shopViewedItem, 997, Int, int32_t)                                                    \
+  X(cGame, shopSlideDone, 998, Bool, bool)                                                       \
+  X(cGame, shopSlideY, 999, Int, int32_t)         /* 240 at first */                              \
+  X(cGame, costumeNotice, 1000, Bool, bool)                                                      \
+  X(cGame, galleryX, 1001, Int, int32_t)                                                         \
+  X(cGame, galleryY, 1002, Int, int32_t)                                                         \
+  X(cGame, shopListRows, 1003, Int, int32_t)                                                     \
+  X(cGame, shopListTop, 1004, Int, int32_t)                                                      \
+  X(cGame, shopListEnd, 1005, Int, int32_t)                                                      \
+  X(cGame, shopItemAnims, 1006, Ref, ObjectArray) /* int[8][]: each item's animations */          \
+  X(cGame, shopItemNames, 1007, Ref, IntArray)    /* int[8]: TextIds */                           \
+  X(cGame, shopItemPrices, 1008, Ref, IntArray)   /* int[8] */                                    \
+  X(cGame, costumes, 1009, Ref, ObjectArray)      /* int[2] {id, state} each, 4 */                \
+  X(cGame, shopTrackNames, 1010, Ref, IntArray)   /* int[5]: TextIds of the music rows */         \
+  X(cGame, galleryNames, 1011, Ref, IntArray)     /* int[3]: TextIds of the pictures */
+
 // ---- cGame: level loading, level start and restart (words 870-959) -------------------------
 #define KM_WORDS_cGameLevel(X)                                                                 \
   /* the level tables, filled by the static initialiser */                                    \
@@ -633,7 +659,7 @@ struct cGameStatics {
       KM_WORDS_cGameActors(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameDispatch(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cGamePlay(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameCutscenes(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cGameHud(KM_DECLARE_STATIC_FIELD)
-                  KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD)
+                  KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
 };
 
@@ -647,7 +673,7 @@ struct cGameStatics {
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) \
-                              KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X)
+                              KM_WORDS_cGameShop(X) KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -21,6 +21,8 @@
 //   CTouch::isPointerIn                                 CTouchPointerStandIn.cpp (the help
 //                                                       screen's page arrows)
 //   CTouch::isCentredSoftKeys                           CTouchCentredSoftKeysStandIn.cpp
+//   cGame::paintSideButtons, paintLevelListArrows       cGamePaintSideButtonsStandIn.cpp,
+//                                                       cGamePaintLevelListArrowsStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
 //   availability, hitTest, update, paint): as without

@@ -397,6 +397,24 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void drawItemBanner(int32_t y);
   static void drawItemBannerRow(int32_t y, int32_t row);  // nothing in the game calls it
 
+  // The menu `menuId` with its rows centred on x `centreX` (400), its title,
+  // its soft keys and the help of a locked choice.
+  static void paintMenu(int32_t menuId, int32_t centreX);
+  static void paintFullRows(int32_t menuId, int32_t centreX, int32_t y0, bool promo);
+  static void paintCompactRows(int32_t menuId);  // the pause menu and its sub-menus
+  static void paintLevelList();
+  static void paintMenuSoftKeys(int32_t menuId);
+  // The touch controls' painters the menus call (stand-ins, built with the
+  // touch layer).
+  static void paintSideButtons();
+  static void paintLevelListArrows();
+
+  // ---- the shop screen (cGameShopPaint.cpp) ---------------------------------------------------
+  // The whole GS_SHOP screen as the shop's state stands; the list rows of
+  // the music and gallery categories.
+  static void drawShopScreen();
+  static void drawShopList();
+
   // ---- the promotion screen's state (cGamePromo.cpp) -------------------------------------------
   // The frame handler of GS_PROMO and GS_PROMO_LINK.
   static void updatePromo();

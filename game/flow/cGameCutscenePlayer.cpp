@@ -362,7 +362,11 @@ void cGame::updateCutscenes() {
     if (alive) continue;
     endCutscene(c);
     if (cutsceneFollowUp >= 0 && cutsceneSkip == 0) {
-      startCutscene(cutsceneFollowUp, true, true);
+      // The follow-up is used up as it starts: a follow-up that sets none of
+      // its own would otherwise start itself again at its end, for ever.
+      const int32_t next = cutsceneFollowUp;
+      cutsceneFollowUp = -1;
+      startCutscene(next, true, true);
       cgame::rewindCutscene(c);
     }
     if (cutsceneStates != states) return;

@@ -8,6 +8,8 @@
 
 class IntArray;
 class Object;
+class cSprite;
+class javax_microedition_lcdui_Graphics;
 
 namespace cgame {
 
@@ -26,6 +28,11 @@ void logExceptionTrace(Object* exception);
 // A new int array of the values (the literal tables of the static
 // initialisers); null when the heap is full.
 IntArray* intArrayOf(std::initializer_list<int32_t> values);
+
+// Frame `frame` of the handle's sprite at (x, y), no hotspot; nothing
+// without a handle (the menus' and the shop's boxes, bands and rows).
+void paintSpriteFrame(cSprite* sprite, javax_microedition_lcdui_Graphics* g, int32_t frame, int32_t x,
+                      int32_t y, int32_t flags = 0);
 
 // Enters GS_PLAY directly (not through setGameState): the previous state is
 // remembered and the state's frame count restarts, or goes on from the

@@ -1,23 +1,37 @@
-// The screen furniture of the menus: the soft keys (with their short forms),
-// the yes/no confirmation box over a menu, the title screen's banner, and
-// the labels of the menu items as the rows show them (with their on/off
+// The menus and the screen furniture around them: the menu painter (title,
+// the full and the compact rows, the level list, the locked choices' help
+// and each menu's soft keys), the soft keys (with their short forms), the
+// yes/no confirmation box over a menu, the title screen's banner, and the
+// labels of the menu items as the rows show them (with their on/off
 // suffixes). All on cGame::graphics.
+//
+// The rows stand where the menu's row count puts them (y0 = 240 - 32n + 51,
+// the compact rows at yj or yj + 30); items the cursor skips but the
+// painter shows (35) keep their row, items left out (151, 28, 155, 145) take
+// none, and the rows are not re-centred for them.
 //
 // The soft keys remember the labels they drew (cGame::leftSoftLabel,
 // rightSoftLabel) for the touch layer; the plain select label (text 89 or
 // 19, recognised as the very String the text pack caches) is stored as
 // constant string 1, the hidden label, and is not shown outside the centred
 // touch mode.
+#include <algorithm>
+
 #include "engine/draw/DrawHelpers.h"
 #include "engine/sprite/ASprite.h"
 #include "engine/sprite/SpriteLoading.h"
 #include "engine/sprite/cSprite.h"
+#include "engine/text/NumberFormat.h"
 #include "game/actors/ActorSupport.h"
+#include "game/flow/DEF.h"
+#include "game/flow/cGameByteCodec.h"
 #include "game/flow/CTouch.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/cGame.h"
+#include "game/flow/cGameInternal.h"
 #include "game/promo/PromoHub.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
@@ -26,6 +40,7 @@
 namespace {
 
 using Graphics = javax_microedition_lcdui_Graphics;
+using Image = javax_microedition_lcdui_Image;
 
 constexpr int32_t kScreenW = cGame::kScreenW;
 constexpr int32_t kScreenH = cGame::kScreenH;
@@ -243,3 +258,274 @@ void cGame::drawItemBanner(int32_t y) {
 }
 
 void cGame::drawItemBannerRow(int32_t y, int32_t row) { drawItemBanner(y + 64 * row); }
+
+// ---- the menu painter -------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kMaxRows = 15;
+constexpr int32_t kRowStep = 64;
+constexpr int32_t kRowFrame = 0, kRowHighlightFrame = 1;
+constexpr int32_t kLevelRowFrame = 4, kLevelRowHighlightFrame = 5;
+constexpr int32_t kLevelRowStep = 88;
+constexpr int32_t kBackText = 18;
+constexpr int32_t kFramedHelpY = 423;  // 15 above the layout constant 438
+constexpr int32_t kLockedArenaText = 39;
+constexpr int32_t kLockedDifficultyText = 32;
+constexpr int32_t kReachedText = 83, kNotReachedText = 84, kTrialLockedText = 87;
+constexpr int32_t kTargetText = 85, kBestText = 86;
+
+int32_t saveByte(int32_t i) {
+  ByteArray* save = cGame::saveData;
+  return save && i >= 0 && i < save->length ? ByteArray::get(save, i) : 0;
+}
+
+// The text of a table's entry; none for a missing one (-1).
+String* textOf(int32_t id) { return id >= 0 ? cGame::getString(id) : nullptr; }
+
+int32_t entry(IntArray* a, int32_t i) {
+  return a && i >= 0 && i < a->length ? IntArray::get(a, i) : -1;
+}
+
+bool isMainMenu(int32_t m) { return m == MENU_MAIN_FIRST || m == MENU_MAIN; }
+
+// Progress exists on difficulty 0: the first-play item is left out.
+bool hasProgress() { return saveByte(9) > 0 || saveByte(4) > 0; }
+
+bool isLockedDifficulty(int32_t i) {
+  return i > 0 && saveByte(3 + i) == 0 && !cGame::cheatUnlockAll;
+}
+
+bool isTrialLocked(int32_t level) {
+  return cGame::gameMode == GAME_MODE_TIME_TRIAL && saveByte(92 + level) == 0 && !cGame::cheatUnlockAll;
+}
+
+void setPalette(ASprite* font, int32_t p) {
+  if (font) font->setCurrentPalette(p);
+}
+
+}  // namespace
+
+void cGame::paintMenu(int32_t m, int32_t cx) {
+  Graphics* g = graphics;
+  ASprite* font = SpriteLoading::fontSprite();
+  IntArray* items = menuItems(m);
+  if (!nullCheck(g) || !font || !items) return;
+  const bool mainMenu = isMainMenu(m);
+  const bool promo = isPromoAvailable();
+
+  const int32_t title = entry(menuTitles, m);
+  if (title != -1 && gameState != GS_PAUSE_MENU) {
+    font->setCurrentPalette(1);
+    font->drawStringFlags(g, getString(title), kScreenW / 2, 10, 0x11, false);
+  }
+  int32_t n = m == MENU_LEVEL_SELECT ? static_cast<int32_t>(levelListCount) : items->length;
+  if (mainMenu) n -= promo ? 3 : 4;
+  int32_t y0 = kScreenH / 2 - n * kRowStep / 2 + 51;
+
+  if (m == MENU_LEVEL_SELECT) {
+    paintLevelList();
+  } else {
+    if (mainMenu) y0 += (directLinkAvailable ? 10 : 0) + (promo ? 10 : 0);
+    const bool compact = m == MENU_PAUSE || m == MENU_OPTIONS_INGAME || m == MENU_RESTART ||
+                         (m == MENU_HELP && gameState == GS_PAUSE_MENU);
+    if (compact)
+      paintCompactRows(m);
+    else
+      paintFullRows(m, cx, y0, promo);
+  }
+  paintMenuSoftKeys(m);
+}
+
+void cGame::paintFullRows(int32_t m, int32_t cx, int32_t y0, bool promo) {
+  Graphics* g = graphics;
+  ASprite* font = SpriteLoading::fontSprite();
+  IntArray* items = menuItems(m);
+  cSprite* boxes = softKeySprite;
+  const bool mainMenu = isMainMenu(m);
+  if (mainMenu) paintSideButtons();
+
+  // At most 15 rows show; the top follows the cursor.
+  const int32_t length = items->length;
+  const int32_t cursor = menuCursor;
+  const int32_t visible = std::min(kMaxRows, length);
+  const int32_t wanted = cursor < visible ? 0 : cursor - visible + 1;
+  if (wanted > menuScrollTop)
+    menuScrollTop = wanted;
+  else if (cursor < menuScrollTop)
+    menuScrollTop = cursor;
+  const int32_t top = menuScrollTop;
+  const int32_t shown = std::min(kMaxRows, length - (mainMenu ? 3 : 0));
+
+  int32_t row = 0;
+  for (int32_t i = top; i < top + shown && i < length; ++i) {
+    const int32_t item = IntArray::get(items, i);
+    if (mainMenu && ((item == 28 && !promo) || (item == 155 && !directLinkAvailable) ||
+                     (item == 151 && hasProgress())))
+      continue;
+    if (item == 145 && effectsOffAtStart) continue;
+    const int32_t y = y0 + kRowStep * row++;
+    const bool under = i == cursor;
+    if (m == MENU_OPTIONS) cgame::paintSpriteFrame(boxes, g, kRowFrame, cx + 6, y);
+    if (under) cgame::paintSpriteFrame(boxes, g, kRowHighlightFrame, cx, y);
+
+    int32_t palette = under ? 1 : 0;
+    if ((mainMenu && item == 28 && promo) || (item == 155 && directLinkAvailable))
+      palette = 3;
+    else if (m == MENU_EXTRAS && i == 1 && !isExtraModeUnlocked())
+      palette = 2;
+    else if (m == MENU_DIFFICULTY && isLockedDifficulty(i))
+      palette = 2;
+    else if ((mainMenu && item == 5) || (m == MENU_SHOP && item == 97 && !musicEnabled))
+      palette = 2;
+    font->setCurrentPalette(palette);
+
+    switch (item) {
+      case 24:
+      case 149:
+      case 88:
+      case 145:
+        drawLabel(font, g, composeMenuLabel(m, i, kOptionSeparator), cx, y);
+        break;
+      case 81:
+        noSaveYet = noSaveYet && saveByte(9) <= 0;
+        font->setCurrentPalette(noSaveYet ? 2 : 0);
+        drawLabel(font, g, getMenuItemText(m, i), cx, y);
+        break;
+      case 28: {
+        if (!under) cgame::paintSpriteFrame(boxes, g, kRowFrame, cx, y);
+        Image* badge = newBadgeImage;
+        if (badge && saveByte(0) == 0 && stateFrames % 10 < 5)
+          g->drawImage(badge, kScreenW - badge->getWidth() - 150, y - font->getFontHeight() / 2, 0);
+        font->setCurrentPalette(3);
+        drawLabel(font, g, composeMenuLabel(m, i, kOptionSeparator), kScreenW / 2, y);
+        g->setClip(0, 0, kScreenW, kScreenH);
+        break;
+      }
+      default:
+        if (!under) cgame::paintSpriteFrame(boxes, g, kRowFrame, cx, y);
+        drawLabel(font, g, getMenuItemText(m, i), cx, y);
+        break;
+    }
+  }
+}
+
+void cGame::paintCompactRows(int32_t m) {
+  Graphics* g = graphics;
+  ASprite* font = SpriteLoading::fontSprite();
+  IntArray* items = menuItems(m);
+  cSprite* boxes = softKeySprite;
+  cSprite* slots = uiSprite;
+  ASprite* slotSprite = slots ? slots->sprite : nullptr;
+  const int32_t length = items->length;
+  for (int32_t j = 0; j < length; ++j) {
+    // The row's slot frame of the compact layout gives its height.
+    const int32_t f = 6 / length + j;
+    const int32_t h = slots ? slots->getFrameHeight(f) : 0;
+    const int32_t dy = slotSprite && slotSprite->getFModuleCount(f) > 0 ? slotSprite->getFModuleY(f, 0) : 0;
+    const int32_t yj = h / 2 + kScreenH / 2 + dy - 70 + 15 * j;
+    const int32_t yr = m == MENU_OPTIONS_INGAME ? yj : yj + 30;
+    const bool under = j == menuCursor;
+    font->setCurrentPalette(under ? 1 : 0);
+    g->setClip(0, 0, kScreenW, kScreenH);
+    cgame::paintSpriteFrame(boxes, g, kRowFrame, 406, yr);
+    if (under) cgame::paintSpriteFrame(boxes, g, kRowHighlightFrame, kScreenW / 2, yr);
+    const int32_t item = IntArray::get(items, j);
+    if (item == 24 || item == 149 || item == 88 || (item == 145 && !effectsOffAtStart))
+      drawLabel(font, g, composeMenuLabel(m, j, kCompactSeparator), kScreenW / 2, yj);
+    else if (item != 145)
+      drawLabel(font, g, getMenuItemText(m, j), kScreenW / 2, yj + 30);
+  }
+}
+
+void cGame::paintLevelList() {
+  Graphics* g = graphics;
+  ASprite* font = SpriteLoading::fontSprite();
+  ASprite* font2 = SpriteLoading::fontSprite2();
+  cSprite* boxes = softKeySprite;
+  const bool trial = gameMode == GAME_MODE_TIME_TRIAL;
+  const int32_t cursor = menuCursor;
+  const int32_t rows = trial ? 1 : std::min<int32_t>(levelListCount, 3);
+  // The top follows the cursor one row a frame.
+  if (cursor >= levelListTop + rows)
+    levelListTop += 1;
+  else if (cursor < levelListTop)
+    levelListTop -= 1;
+  paintLevelListArrows();
+  const int32_t top = levelListTop;
+  for (int32_t j = top; j < top + rows; ++j) {
+    const int32_t y = (3 - rows) * kLevelRowStep / 2 + (j - top) * kLevelRowStep + 151 - (trial ? 20 : 0);
+    const bool under = j == cursor;
+    cgame::paintSpriteFrame(boxes, g, under ? kLevelRowHighlightFrame : kLevelRowFrame, 43, y - 40);
+
+    StringBuffer* b = newObject<StringBuffer>();
+    if (!b) return;
+    b->append(getString(kLevelText));
+    b->append(constant(kSpaceConstant));
+    b->append(j + 1);
+    b->append(constant(kOptionSeparator));
+    String* heading = b->toString();
+    font->setCurrentPalette(under ? 1 : 0);
+    font->drawStringFlags(g, heading, 115, y - 4, 0x24, false);
+    const int32_t nameX =
+        115 + SpriteLoading::getStringWidth(heading) + SpriteLoading::getStringWidth(constant(kSpaceConstant));
+    if (!font2) continue;
+    font2->setCurrentPalette(0);
+    if (String* name = textOf(entry(levelNameIds, j))) font2->drawStringFlags(g, name, nameX, y - 6, 0x24, false);
+
+    int32_t status = j < saveByte(6 + difficulty) ? kReachedText : kNotReachedText;
+    if (isTrialLocked(j)) status = kTrialLockedText;
+    font2->setCurrentPalette(1);
+    font2->drawStringFlags(g, getString(status), kScreenW / 2, y + 8, 3, false);
+    font2->setCurrentPalette(0);
+
+    if (trial && under) {
+      font2->drawStringFlags(g, getString(kTargetText), 350, y + 68, 3, false);
+      font2->drawStringFlags(g, NumberFormat::formatMinutesSeconds(entry(DEF::TIME_TRIAL_LIMITS, j)), 550,
+                             y + 68, 3, false);
+      font2->drawStringFlags(g, getString(kBestText), 360, y + 128, 3, false);
+      const int32_t best = saveData ? cGameByteCodec::getShortLE(saveData, 99 + 2 * cursor) : 0;
+      font2->drawStringFlags(g, NumberFormat::formatMinutesSeconds(best), 510, y + 128, 3, false);
+    }
+  }
+}
+
+void cGame::paintMenuSoftKeys(int32_t m) {
+  IntArray* items = menuItems(m);
+  const int32_t cursor = menuCursor;
+  String* back = getString(kBackText);
+  String* select = getString(kSelectText);
+  switch (m) {
+    case MENU_MAIN_FIRST:
+    case MENU_MAIN:
+      drawSoftKeys(nullptr, select, true, false);
+      break;
+    case MENU_OPTIONS:
+    case MENU_OPTIONS_INGAME:
+      drawSoftKeys(back, entry(items, cursor) == 81 ? select : getString(kSelectText2), true, false);
+      break;
+    case MENU_EXTRAS: {
+      const bool locked = cursor == 1 && !isExtraModeUnlocked();
+      drawSoftKeys(back, locked ? nullptr : select, true, false);
+      if (locked) ASprite::drawTextInFrame(getString(kLockedArenaText), kScreenW / 2, kFramedHelpY);
+      break;
+    }
+    case MENU_DIFFICULTY: {
+      const bool locked = isLockedDifficulty(cursor);
+      drawSoftKeys(back, locked ? nullptr : select, true, false);
+      if (locked)
+        ASprite::drawTextInFrame(getString(kLockedDifficultyText + cursor), kScreenW / 2, kFramedHelpY);
+      break;
+    }
+    case MENU_LEVEL_SELECT:
+      drawSoftKeys(back, isTrialLocked(cursor) ? nullptr : select, true, false);
+      break;
+    default:  // the pause menu, help, the shop, restart
+      drawSoftKeys(back, select, true, false);
+      break;
+  }
+}
+
+void cgame::paintSpriteFrame(cSprite* sprite, Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags) {
+  if (sprite) sprite->paintFrame(g, frame, x, y, flags, 0, 0);
+}

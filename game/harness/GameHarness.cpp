@@ -1,4 +1,5 @@
 #include "game/harness/GameHarness.h"
+#include "game/harness/MenuActions.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -296,6 +297,7 @@ void GameHarness::stop() {
   for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it)
     cGame::replaceStateHandler(it->first, it->second);
   replaced_.clear();
+  restoreMenuActions();
   framegate::setRunLoopGate(nullptr);
   javax_microedition_midlet_MIDlet::setCallObserver(nullptr);
   gamerecorder::setSink(nullptr);

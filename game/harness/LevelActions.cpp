@@ -11,6 +11,7 @@
 #include "game/harness/ActorActions.h"
 #include "game/harness/PainterActions.h"
 #include "game/harness/CutsceneActions.h"
+#include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/StaticClass.h"
@@ -148,6 +149,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   }
   if (bool ok = false; parsePlayAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseCutsceneAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseMenuAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parsePainterAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
@@ -159,7 +161,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, link, look, pixel)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel)";
   return false;
 }
 
@@ -168,6 +170,7 @@ bool runAction(const Command& c, std::string* why) {
   if (c.name == "update-actor" || c.name.rfind("tile ", 0) == 0) return runActorAction(c, why);
   if (isPlayAction(c)) return runPlayAction(c, why);
   if (isCutsceneAction(c)) return runCutsceneAction(c, why);
+  if (isMenuAction(c)) return runMenuAction(c, why);
   if (isPainterAction(c)) return runPainterAction(c, why);
   *why = "no action " + c.name;
   return false;

@@ -288,6 +288,21 @@ TEST_F(CutsceneTest, AFollowUpStartsAtTheEndUnlessCancelledOrSkipped) {
   }
 }
 
+TEST_F(CutsceneTest, AFollowUpThatSetsNoneOfItsOwnEndsAndDoesNotStartItselfAgain) {
+  freshCast();
+  load("scene 1\n  track camera\n    key 1: follow-up 2\n    key 3:\nscene 2\n  track camera\n    key 5:\n");
+  start(1);
+  ticks(4);  // scene 1 ends, scene 2 starts
+  EXPECT_EQ(state(1), 1);
+  EXPECT_EQ(get("cGame::cutsceneFollowUp"), -1);
+  ticks(6);
+  EXPECT_EQ(state(1), -2) << "scene 2 ended";
+  ticks(3);
+  EXPECT_EQ(state(1), -2) << "and stays ended";
+  EXPECT_FALSE(cGame::isCutsceneActive());
+  EXPECT_EQ(get("cGame::letterboxTarget"), 0);
+}
+
 TEST_F(CutsceneTest, TheRightSoftKeySkipsOnlyASkippableScene) {
   for (bool skippable : {true, false}) {
     freshCast();

@@ -11,6 +11,7 @@
 #include "game/flow/StandIns.h"
 #include "game/flow/VantoKM10.h"
 #include "game/flow/cGame.h"
+#include "kit/Cutscene.h"
 #include "platform/host/ApplicationImpl.h"
 #include "platform/host/MainWindow.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -367,9 +368,13 @@ TEST_F(FrameTest, PlayTimeCountsInWholeSecondsOnlyInOpenPlay) {
   EXPECT_LE(played, 1980);
   EXPECT_EQ(played % 66, 0);
   // A skippable cut-scene does not count, nor does another state.
-  ShortArray* states = ShortArray::newArray(1);
-  cGame::cutsceneStates = states;
+  const std::vector<uint8_t> scene = kit::encodeCutscenes(kit::parseCutscenes("scene 1\n  track camera\n    key 500:\n"));
+  ByteArray* bytes = ByteArray::newArray(static_cast<int32_t>(scene.size()));
+  for (size_t i = 0; i < scene.size(); ++i) Array::setByte(bytes, static_cast<int32_t>(i), scene[i]);
+  cGame::loadCutscenes(bytes);
+  cGame::startCutscene(0, true, false);
   frames(30);
+  EXPECT_TRUE(cGame::isCutsceneActive());
   EXPECT_EQ(get("cGame::levelStats[2]"), played);
   cGame::cutsceneStates = nullptr;
   cGame::gameState = GS_PAUSE_MENU;

@@ -11,79 +11,19 @@
 #include "game/flow/CTouch.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/cGame.h"
+#include "game/promo/PromoHub.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
-#include "tests/support/game/PaintTestSupport.h"
-#include "tests/support/game/PlayTestSupport.h"
+#include "tests/support/game/MenuPaintSupport.h"
+#include "tests/support/game/ScriptHashSupport.h"
 
 namespace gametest {
 namespace {
 
 using MenuPaintTest = GameTest;
-
-// Level 0 of the demo data (its fonts), with marker sprites (4 x 4
-// rectangles of a colour per frame, two frames per animation) as the soft
-// keys' and the HUD's sprites, so that a pixel tells which frame was painted.
-class MenuPainting : public PlayTest {
- protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    cGame::softKeySprite = marker(0x10);
-    cGame::hudSprite = marker(0x18);
-    cGame::confirmBox = false;
-    CTouch::resetStandInAnswers();
-    clear();
-  }
-  void TearDown() override {
-    CTouch::resetStandInAnswers();
-    PlayTest::TearDown();
-  }
-  static cSprite* marker(uint32_t tag) {
-    const std::vector<uint8_t> bytes = markerSpriteBytes(30, 2, 4, 4, tag);
-    ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
-    std::memcpy(data->elements(), bytes.data(), bytes.size());
-    ASprite* s = newObject<ASprite>();
-    EXPECT_TRUE(s->load(data, 0));
-    cSprite* h = newObject<cSprite>();
-    h->sprite = s;
-    h->loaded = 1;
-    return h;
-  }
-  static void clear() {
-    cGame::graphics->setClip(0, 0, 800, 480);
-    cGame::graphics->setColor(0);
-    cGame::graphics->fillRect(0, 0, 800, 480);
-  }
-  static uint32_t at(int32_t x, int32_t y) {
-    IntArray* out = IntArray::newArray(1);
-    cGame::backBuffer->getRGB(out, 0, 1, x, y, 1, 1);
-    return static_cast<uint32_t>(IntArray::get(out, 0)) & 0xFFFFFFu;
-  }
-  // The colour of frame n of a marker sprite as painted (frame n is
-  // animation n / 2, its frame n % 2).
-  static uint32_t frameColour(int32_t n, uint32_t tag) {
-    javax_microedition_lcdui_Image* one = javax_microedition_lcdui_Image::createImage(1, 1);
-    javax_microedition_lcdui_Graphics* g = one->getGraphics();
-    g->setColor(static_cast<int32_t>(markerColour(n / 2, n % 2, tag)));
-    g->fillRect(0, 0, 1, 1);
-    IntArray* out = IntArray::newArray(1);
-    one->getRGB(out, 0, 1, 0, 0, 1, 1);
-    return static_cast<uint32_t>(IntArray::get(out, 0)) & 0xFFFFFFu;
-  }
-  // Whether any pixel of the rectangle is not black.
-  static bool inked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    IntArray* px = IntArray::newArray((x1 - x0) * (y1 - y0));
-    cGame::backBuffer->getRGB(px, 0, x1 - x0, x0, y0, x1 - x0, y1 - y0);
-    for (int32_t i = 0; i < px->length; ++i)
-      if ((static_cast<uint32_t>(IntArray::get(px, i)) & 0xFFFFFF) != 0) return true;
-    return false;
-  }
-  static String* text(int32_t id) { return cGame::getString(id); }
-  static String* hidden() { return StaticClass::constant(1); }
-};
 
 TEST_F(MenuPaintTest, TheMenuTableAndItsLabels) {
   struct Case {
@@ -235,6 +175,163 @@ TEST_F(MenuPainting, TheBannerRampsFromTheCentreAndItsPointerFollowsTheLabel) {
   EXPECT_EQ(at(x + 1, 233 + 1), frameColour(26 * 2 + 1, 0x18));
   cGame::drawItemBanner(333);
   EXPECT_EQ(cGame::iconAnimFrame, 0) << "the frame wraps at the animation's end";
+}
+
+// The rows of the full layout: y0 = 240 - 32n + 51 with n the painted row
+// count, moved down 10 for each promotion item offered; left-out items take
+// no row and the rest close up.
+TEST_F(MenuPainting, TheMainMenuRowsStandWhereTheRowCountPutsThem) {
+  constexpr uint32_t kKeys = 0x10;
+  struct Case {
+    const char* what;
+    int32_t menu;
+    bool promo, directLink, progress;
+    int32_t cursor;
+    std::vector<int32_t> rows;  // y of each painted row
+    int32_t highlighted;        // the row that has the highlighted box
+  } cases[] = {
+      {"fresh, no promotion: 151 1 3 35", MENU_MAIN_FIRST, false, false, false, 0, {99, 163, 227, 291}, 0},
+      {"with the promotion and the direct link", MENU_MAIN_FIRST, true, true, false, 1,
+       {87, 151, 215, 279, 343, 407}, 1},
+      {"the direct link alone", MENU_MAIN_FIRST, false, true, false, 2, {109, 173, 237, 301, 365}, 2},
+      {"progress leaves 151 out: no re-centring", MENU_MAIN_FIRST, false, false, true, 1, {99, 163, 227}, 0},
+      {"the continue menu", MENU_MAIN, false, false, true, 3, {99, 163, 227, 291}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    for (int32_t i = 0; i < 512; ++i) ByteArray::set(cGame::saveData, i, 0);
+    ByteArray::set(cGame::saveData, 9, c.progress ? 1 : 0);
+    PromoHub::dataReady = c.promo;
+    PromoHub::standInAnswers().slotsAvailable = c.promo ? 2 : 0;
+    cGame::directLinkAvailable = c.directLink;
+    cGame::menuCursor = c.cursor;
+    cGame::menuScrollTop = 0;
+    cGame::gameState = GS_MAIN_MENU;
+    const std::vector<std::string> calls = callsOf([&] { cGame::paintMenu(c.menu, 400); });
+    EXPECT_TRUE(contains(calls, "cGame::paintSideButtons"));
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      const int32_t frame = static_cast<int32_t>(r) == c.highlighted ? 1 : 0;
+      EXPECT_EQ(at(401, c.rows[r] + 1), frameColour(frame, kKeys)) << "row " << r;
+    }
+    const int32_t after = c.rows.back() + 64;
+    EXPECT_NE(at(401, after + 1), frameColour(0, kKeys)) << "no row past the last";
+  }
+  PromoHub::resetStandInAnswers();
+  PromoHub::dataReady = false;
+}
+
+TEST_F(MenuPainting, TheCompactRowsOfThePauseMenuAndItsOptions) {
+  constexpr uint32_t kKeys = 0x10;
+  cGame::uiSprite = marker(0x20);  // every slot frame 4 high, its module at y 0
+  // Boxes wider than the labels: the row box (frame 0) to x 655, the
+  // highlighted box (frame 1) to x 599.
+  cGame::softKeySprite = marker(kKeys, {{0, 0, 250, 4}, {0, 1, 200, 4}});
+  struct Case {
+    int32_t menu, cursor;
+    int32_t rowOffset;  // yr - yj
+  } cases[] = {{MENU_PAUSE, 2, 30}, {MENU_OPTIONS_INGAME, 1, 0}, {MENU_RESTART, 0, 30}};
+  cGame::gameState = GS_PAUSE_MENU;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    clear();
+    cGame::menuCursor = c.cursor;
+    cGame::paintMenu(c.menu, 400);
+    const int32_t length = cGame::menuItems(c.menu)->length;
+    for (int32_t j = 0; j < length; ++j) {
+      const int32_t yj = 4 / 2 + 240 + 0 - 70 + 15 * j;
+      const int32_t yr = yj + c.rowOffset;
+      // The highlighted box (at x 400) lies over the row box (at x 406).
+      EXPECT_EQ(at(650, yr + 1), frameColour(0, kKeys)) << j;
+      EXPECT_EQ(at(656, yr + 1), 0u) << j;
+      if (j == c.cursor) EXPECT_EQ(at(590, yr + 1), frameColour(1, kKeys)) << j;
+      else EXPECT_EQ(at(590, yr + 1), frameColour(0, kKeys)) << j;
+    }
+    EXPECT_FALSE(inked(0, 0, 800, 40)) << "no title in the pause menu";
+  }
+}
+
+TEST_F(MenuPainting, TheLevelListShowsThreeRowsOrOneInTimeTrialAndScrollsOneRowAFrame) {
+  constexpr uint32_t kKeys = 0x10;
+  for (int32_t i = 0; i < 512; ++i) ByteArray::set(cGame::saveData, i, 0);
+  cGame::levelListCount = 9;
+  cGame::gameState = GS_MAIN_MENU;
+  struct Case {
+    const char* what;
+    int32_t mode, cursor, topBefore, topAfter;
+    std::vector<int32_t> rows;
+  } cases[] = {
+      {"story: three rows", 0, 1, 0, 0, {151, 239, 327}},
+      {"the cursor below the rows: one row down", 0, 5, 1, 2, {151, 239, 327}},
+      {"above them: one row up", 0, 0, 2, 1, {151, 239, 327}},
+      {"time trial: one row, 20 higher", 1, 0, 0, 0, {219}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    cGame::gameMode = c.mode;
+    cGame::menuCursor = c.cursor;
+    cGame::levelListTop = c.topBefore;
+    const std::vector<std::string> calls = callsOf([] { cGame::paintMenu(MENU_LEVEL_SELECT, 400); });
+    EXPECT_TRUE(contains(calls, "cGame::paintLevelListArrows"));
+    EXPECT_EQ(get("cGame::levelListTop"), c.topAfter);
+    for (size_t k = 0; k < c.rows.size(); ++k) {
+      const bool under = c.topAfter + static_cast<int32_t>(k) == c.cursor;
+      EXPECT_EQ(at(44, c.rows[k] - 40 + 1), frameColour(under ? 5 : 4, kKeys)) << k;
+    }
+  }
+  cGame::gameMode = 0;
+}
+
+TEST_F(MenuPainting, EachMenuShowsItsSoftKeysAndTheLockedChoicesHelp) {
+  for (int32_t i = 0; i < 512; ++i) ByteArray::set(cGame::saveData, i, 0);
+  cGame::levelListCount = 3;
+  cGame::levelListTop = 0;
+  cGame::cheatUnlockAll = false;
+  enum Left { Select, None };
+  struct Case {
+    const char* what;
+    int32_t menu, cursor, mode;
+    bool right;  // text 18
+    Left left;
+    bool help;   // the framed help above the soft keys
+  } cases[] = {
+      {"main menu", MENU_MAIN_FIRST, 1, 0, false, Select, false},
+      {"options on erase", MENU_OPTIONS, 2, 0, true, Select, false},
+      {"options on music", MENU_OPTIONS, 0, 0, true, Select, false},
+      {"extras on the locked arena", MENU_EXTRAS, 1, 0, true, None, true},
+      {"extras on time trial", MENU_EXTRAS, 0, 0, true, Select, false},
+      {"difficulty 0 is open", MENU_DIFFICULTY, 0, 0, true, Select, false},
+      {"difficulty 2 is locked", MENU_DIFFICULTY, 2, 0, true, None, true},
+      {"the level list", MENU_LEVEL_SELECT, 0, 0, true, Select, false},
+      {"time trial on a level not completed", MENU_LEVEL_SELECT, 0, 1, true, None, false},
+      {"help", MENU_HELP, 0, 0, true, Select, false},
+      {"the shop", MENU_SHOP, 0, 0, true, Select, false},
+  };
+  cGame::gameState = GS_MAIN_MENU;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    cGame::gameMode = c.mode;
+    cGame::menuCursor = c.cursor;
+    cGame::menuScrollTop = 0;
+    cGame::paintMenu(c.menu, 400);
+    EXPECT_EQ(static_cast<String*>(cGame::rightSoftLabel), c.right ? text(18) : nullptr);
+    EXPECT_EQ(static_cast<String*>(cGame::leftSoftLabel), c.left == Select ? hidden() : nullptr);
+    EXPECT_EQ(inked(0, 395, 800, 424), c.help) << "the framed help";
+  }
+  cGame::gameMode = 0;
+}
+
+using MenuPaintScript = LevelTest;
+
+// The main menus fresh and with progress, the promotion on and off, the
+// direct link, a locked difficulty, both level lists, the options, the
+// confirmation boxes of one to three lines, the pause menu and its options,
+// the shop by category, and the loading screens of levels 0, 7 and 8.
+TEST_F(MenuPaintScript, TheMenusAndScreensGiveTheirCommittedHashes) {
+  expectCommittedHashes(h, "menus", 300, {70, 79, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,
+                                          96, 97, 185, 285});
 }
 
 }  // namespace
