@@ -612,7 +612,14 @@ class javax_microedition_rms_RecordStore;
 // ---- cGame: help and credits, the shop (words 941-959) ------------------------------------
 #define KM_WORDS_cGameHelpShop(X)                                                            \
   X(cGame, helpPages1, 941, Ref, IntArray) /* int[9]: the TextIds of topic 0's pages */      \
-  X(cGame, helpPages2, 942, Ref, IntArray) /* int[5]: topic 1's */
+  X(cGame, helpPages2, 942, Ref, IntArray) /* int[5]: topic 1's */                         \
+  X(cGame, shopItems, 943, Ref, ObjectArray)    /* int[2] {sprite slot, state} each, 8 */      \
+  X(cGame, shopItemUnlock, 944, Ref, IntArray)  /* int[8]: the story progress each needs */    \
+  X(cGame, shopTracks, 945, Ref, IntArray)      /* int[5]: the music rows' sound ids */        \
+  X(cGame, galleryEntries, 946, Ref, IntArray)  /* int[3]: the pictures' entries */            \
+  X(cGame, galleryImages, 947, Ref, ObjectArray) /* Image[3] while the gallery is open */      \
+  X(cGame, galleryBottom, 948, Int, int32_t)    /* 430 */                                      \
+  X(cGame, shopLoadCount, 949, Int, int32_t)    /* the shop loading's progress */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>

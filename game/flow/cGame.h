@@ -428,6 +428,21 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // GS_CREDITS, GS_CREDITS_ALT and the credits part of GS_INTERSTITIAL.
   static void updateCredits();
 
+  // ---- the shop (cGameShop.cpp) ---------------------------------------------------------------
+  // The shop's tables (part of the static initialiser).
+  static void initShopStatics();
+  // GS_SHOP_LOADING: what cGame::shopCategory needs, then GS_SHOP.
+  static void updateShopLoading();
+  // Sets the shop up for cGame::shopCategory (at the end of loading).
+  static void prepareShop();
+  // A gallery picture: background pack entry 0 (both background sprites),
+  // 1000 (a scene of game sprites) or another entry's first frame.
+  static Image* loadShopImage(int32_t entry);
+  // GS_SHOP: one frame of the shop.
+  static void updateShop();
+  // The clean-up when the shop is left.
+  static void leaveShop();
+
   // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
   static void buildBackdrops(int32_t palette);
   static void updateBoot();
@@ -443,8 +458,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updateInterstitial();
   static void updateSoundLoading();
   static void updateNotice();
-  static void updateShop();
-  static void updateShopLoading();
   static void updateMenuLoading();
   // The diagnostic screen a stand-in handler draws on cGame::graphics: the
   // state, the counters, the key words, the routine it stands for.

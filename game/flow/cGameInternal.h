@@ -6,10 +6,12 @@
 #include <initializer_list>
 #include <string>
 
+class ASprite;
 class IntArray;
 class Object;
 class cSprite;
 class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
 
 namespace cgame {
 
@@ -54,6 +56,11 @@ std::string levelDiagnosticLine();
 // after the tag. Without the property only the tag is left out (one log
 // line); a body without the tag comes back as it is.
 String* spliceVersion(String* body);
+
+// The picture of two background sprites: frame 0 of animation 0 of each,
+// painted into an image of their joint bounds (the level background, the
+// shop's first gallery picture); null without both or without a size.
+javax_microedition_lcdui_Image* backgroundPicture(ASprite* a, ASprite* b);
 
 // The zero-length fade is logged once per start-up.
 bool& zeroFadeLogged();

@@ -56,8 +56,6 @@ void cGame::updateSoundQuestion() { handler("cGame::updateSoundQuestion"); }
 void cGame::updateInterstitial() { handler("cGame::updateInterstitial"); }
 void cGame::updateSoundLoading() { handler("cGame::updateSoundLoading"); }
 void cGame::updateNotice() { handler("cGame::updateNotice"); }
-void cGame::updateShop() { handler("cGame::updateShop"); }
-void cGame::updateShopLoading() { handler("cGame::updateShopLoading"); }
 void cGame::updateMenuLoading() { handler("cGame::updateMenuLoading"); }
 
 // ---- the diagnostic screen -------------------------------------------------------------------
