@@ -72,6 +72,16 @@ TEST_F(MechanismPainters, TheChasersCopiesAndVariants) {
   }
 }
 
+TEST_F(MechanismPainters, AChaserWithoutAStrikeBoxPaintsOneCopy) {
+  // No attack rectangle: a width of 0, so every copy would lie on the first.
+  clear();
+  cActor* chaser = enemy(101, 100, 200, 0, lookHandle(-1, 8, 2, 3));
+  setParam(chaser, 7, 100);
+  cActor::paintChaser(chaser);
+  EXPECT_EQ(at(101, 201), shown(0, 0));
+  EXPECT_FALSE(drawnIn(105, 195, 800, 210));
+}
+
 TEST_F(MechanismPainters, TheHookCarriersChain) {
   // Frame 0's rectangle is 21 high: the pitch. The anchor (id 7) 100 above.
   const std::vector<MarkerRect> rects = {{0, 0, 0, 4, 21}};
