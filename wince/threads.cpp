@@ -58,7 +58,7 @@ CriticalSection* sectionOf(CRITICAL_SECTION* cs) {
 HANDLE CreateThread(void*, size_t stackSize, LPTHREAD_START_ROUTINE start, void* param, DWORD flags,
                     DWORD* threadId) {
   if (!start) return nullptr;
-  self();  // the creator has a record before the lock is taken (log lines need it)
+  Thread* creator = self();  // it has a record before the lock is taken (log lines need it)
   Thread* t = new Thread;
   t->start = start;
   t->param = param;
@@ -70,6 +70,10 @@ HANDLE CreateThread(void*, size_t stackSize, LPTHREAD_START_ROUTINE start, void*
     addObject(t);
     registerThread(t);
     markKnown(t);
+    // The creator is running and goes on after this call: were it unknown
+    // until its first wait, a new thread that sleeps at once would find
+    // itself the only known thread and let the clock jump under the creator.
+    markKnown(creator);
   }
   if (!startPthread(t, stackSize)) {
     Lock lk(kernelLock());

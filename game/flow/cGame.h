@@ -35,9 +35,14 @@
 //   cGameTextBoxes.cpp   the hint box, framed text, the bar, the cached
 //                        translucent rectangle, the navigation arrows
 //   cGameScreens.cpp     the level-loading screen
-//   cGamePlayStandIns.cpp  recorded stand-ins of what the play frame and the
-//                        painter call of parts built later (soft keys, the
-//                        dialogue's lines)
+//   cGameMenuTable.cpp   the menus' model: the item table, the titles, the
+//                        items' labels
+//   cGameMenuPaint.cpp   the menu painter, the soft keys, the confirmation
+//                        box, the title screen's banner
+//   cGameShopPaint.cpp   the shop screen
+//   cGamePromo.cpp       the promotion screen's state (game/promo/PromoHub.h)
+//   cGamePlayStandIns.cpp  recorded stand-ins of what the cut-scenes call of
+//                        parts built later (the dialogue's lines)
 //   cGameHud.cpp         the HUD, the power gauge, the touch controls, the
 //                        loading bar, the costume rows
 //

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -238,6 +239,29 @@ TEST_F(Threads, AThreadWeDidNotCreateIsForgottenWhenItEnds) {
   Sleep(50);
   EXPECT_EQ(GetTickCount() - before, 50u);
   CloseHandle(done);
+}
+
+TEST_F(Threads, AThreadThatStartsAnotherCountsForTheClock) {
+  // The starter has never waited: the worker's sleep must not move time
+  // while the starter still runs.
+  std::atomic<DWORD> elapsed{1234};
+  HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread starter([&] {
+    DWORD before = GetTickCount();
+    HANDLE t = spawn([] {
+      Sleep(1000);
+      return 0u;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker reaches its sleep
+    elapsed = GetTickCount() - before;
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    SetEvent(finished);
+  });
+  WaitForSingleObject(finished, INFINITE);  // this thread waits where the clock sees it
+  starter.join();
+  CloseHandle(finished);
+  EXPECT_EQ(elapsed, 0u);
 }
 
 TEST_F(Threads, SleepersWakeInDeadlineOrder) {
