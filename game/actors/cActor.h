@@ -33,8 +33,9 @@
 //   cActorPaint.cpp        painting: the visibility rules, the per-type
 //                          dispatch, the common painter, the ground shadow,
 //                          the health bar, the keyed pixel read
-//   cActorPainterStandIns.cpp  recorded stand-ins of the hero's, enemies'
-//                          and mechanisms' painters
+//   cActorPaintEnemies.cpp the painters of the enemies and bosses
+//   cActorPaintHero.cpp    the hero's painter
+//   cActorPaintMechanisms.cpp  the painters of the mechanisms
 //   cActorContact.cpp      contact: solids, the blocked-behind test, the
 //                          platform's side push, the snap of the hero
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
@@ -456,24 +457,47 @@ class cActor : public Object,
   // cGame::stateFrames is a multiple of cActor::strobePeriod.
   static bool isAnimHeldBySlowdown(cActor* actor);
 
-  // ---- the painters of the hero, the enemies and the mechanisms (cActorPainterStandIns.cpp) -----
-  // Recorded stand-ins until those painters are built.
-  static void paintHero(cActor* actor);
-  static void paintProjectile(cActor* actor, int32_t x, int32_t y);
-  static void paintHookCarrier(cActor* actor);
-  static void paintSoldier(cActor* actor);
+  // ---- the painters of the enemies and bosses (cActorPaintEnemies.cpp) --------------------------
+  // Each chooses the palette and module mapping from the enemy's state,
+  // paints it and draws its gauges and hint icons over the scene.
+  static void paintSoldier(cActor* actor);  // types 85 and 110
   static void paintWeakSoldier(cActor* actor);
-  static void paintHeavySoldier(cActor* actor);
-  static void paintChaser(cActor* actor);
-  static void paintRivalBoss(cActor* actor);
-  static void paintRivalRunner(cActor* actor);
-  static void paintBoss(cActor* actor);
   static void paintPatrolSoldier(cActor* actor);
-  static void paintPeriodicTrap(cActor* actor);
   static void paintGrabberEnemy(cActor* actor);
-  static void paintCounterweightLift(cActor* actor);
+  static void paintHeavySoldier(cActor* actor);
   static void paintEliteSoldier(cActor* actor);
+  static void paintRivalRunner(cActor* actor);  // type 118 on every level but 6
+  // The rival runner's small health bar (full at 200), kept on the screen.
+  static void drawHealthBarAbove(cActor* actor);
+  // Type 118 on level 6: its gauges, extra part, clones and falling objects.
+  static void paintRivalBoss(cActor* actor);
+  // Type 119: its aura, satellites and the actor it drives.
+  static void paintBoss(cActor* actor);
+  // The projectile's rotated image at screen (x, y) plus its offset.
+  static void paintProjectile(cActor* actor, int32_t x, int32_t y);
+
+  // ---- the hero's painter (cActorPaintHero.cpp) ------------------------------------------------
+  // The costume's look (worn at health 30 and below), the power glow, the
+  // overlays, the hold and swing meters, the launch slider, the shadow.
+  static void paintHero(cActor* actor);
+
+  // ---- the painters of the mechanisms (cActorPaintMechanisms.cpp) ------------------------------
+  // The chaser by its variant (level parameter 10): a tiled row, a mirrored
+  // pair at its origin or at its collision box's right edge.
+  static void paintChaser(cActor* actor);
+  static void paintTiledRow(cActor* actor);
+  static void paintMirroredPair(cActor* actor);
+  static void paintMirroredPairAtRight(cActor* actor);
+  // The hub over its four arms; one arm of links from the hub's centre.
   static void paintRotationHub(cActor* actor);
+  static void paintHubArm(cActor* hub, int32_t length, int32_t angleDegrees);
+  // The hook carrier under its chain from the anchor (level parameter 9).
+  static void paintHookCarrier(cActor* actor);
+  // The periodic trap with its floor spot (blinking while it warns).
+  static void paintPeriodicTrap(cActor* actor);
+  static void paintSpotEllipse(cActor* actor, int32_t argb);
+  // The counterweight lift over the chains of its two weights.
+  static void paintCounterweightLift(cActor* actor);
 
   // ---- contact between actors (cActorContact.cpp) -----------------------------------------------
   // Keeps the hero out of the solid's collision box for this frame: a hero

@@ -4,6 +4,7 @@
 // quick-time step templates.
 #include <vector>
 
+#include "game/actors/ActorPaintSupport.h"
 #include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
 #include "game/actors/mechanisms/CheckpointRecord.h"
@@ -46,6 +47,7 @@ constexpr int32_t kCombo[3][kComboColumns] = {
 
 void cActor::staticInit() {
   actors::resetTypeWarnings();
+  actorpaint::resetWarnings();
   pathList = ObjectArray::newArray(kPathCapacity);
   pathIds = IntArray::newArray(kPathCapacity);
   crossingPoint = IntArray::newArray(kCrossingPointSize);

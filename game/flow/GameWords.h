@@ -646,6 +646,31 @@ class String;
   X(cGame, levelBonusKills, 864, Ref, IntArray)         /* int[7], per story level */        \
   X(cGame, arenaWaveCleared, 865, Bool, bool)           /* the level exit in arena mode */
 
+// ---- cActor: what the painters of the hero, enemies and mechanisms read of the behaviours
+// (words 604-612) --------------------------------------------------------------------------
+#define KM_WORDS_cActorTypePainters(X)                                                          \
+  X(cActor, powerFlag, 604, Byte, int8_t)            /* the timed power flag (event 49) */     \
+  X(cActor, heroMeter, 605, Int, int32_t)            /* the hold meter's value */               \
+  X(cActor, swingMeter, 606, Int, int32_t)           /* the swing meter's value */              \
+  X(cActor, swingMeterHidden, 607, Byte, int8_t)     /* hides the swing meter */                \
+  X(cActor, heroProjectileImage, 608, Ref, IntArray)  /* the hero's last shot, rotated ARGB */  \
+  X(cActor, enemyProjectileImage, 609, Ref, IntArray) /* an enemy's last shot */                \
+  X(cActor, rivalFinisherTimer, 610, Int, int32_t)   /* the rival boss's finisher phase */      \
+  X(cActor, spotWidth, 611, Int, int32_t)            /* the periodic trap's floor spot */       \
+  X(cActor, spotHeight, 612, Int, int32_t)
+
+// ---- cGame: help and credits, the shop (words 941-959) ------------------------------------
+#define KM_WORDS_cGameHelpShop(X)                                                            \
+  X(cGame, helpPages1, 941, Ref, IntArray) /* int[9]: the TextIds of topic 0's pages */      \
+  X(cGame, helpPages2, 942, Ref, IntArray) /* int[5]: topic 1's */                         \
+  X(cGame, shopItems, 943, Ref, ObjectArray)    /* int[2] {sprite slot, state} each, 8 */      \
+  X(cGame, shopItemUnlock, 944, Ref, IntArray)  /* int[8]: the story progress each needs */    \
+  X(cGame, shopTracks, 945, Ref, IntArray)      /* int[5]: the music rows' sound ids */        \
+  X(cGame, galleryEntries, 946, Ref, IntArray)  /* int[3]: the pictures' entries */            \
+  X(cGame, galleryImages, 947, Ref, ObjectArray) /* Image[3] while the gallery is open */      \
+  X(cGame, galleryBottom, 948, Int, int32_t)    /* 430 */                                      \
+  X(cGame, shopLoadCount, 949, Int, int32_t)    /* the shop loading's progress */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -681,6 +706,7 @@ struct cActorStatics {
           KM_WORDS_cActorPaint(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorCutscenes(KM_DECLARE_STATIC_FIELD)
           KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
+                  KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -693,7 +719,7 @@ struct cGameStatics {
                   KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameBoot(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameResults(KM_DECLARE_STATIC_FIELD)
-                      KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
 };
 struct CTouchStatics {
   KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
@@ -709,7 +735,8 @@ struct CTouchStatics {
                       KM_WORDS_cActorPaint(X) KM_WORDS_cGameCutscenes(X) KM_WORDS_cActorCutscenes(X) \
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
-                              KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X)
+                              KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
+                                  KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

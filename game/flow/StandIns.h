@@ -13,9 +13,6 @@
 //                                                       diagnostic screen of its state
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
-//   the painters of the hero, the enemies and bosses
-//   and the mechanisms (cActor::paintHero,
-//   paintSoldier, paintBoss, paintRotationHub, ...)     game/actors/cActorPainterStandIns.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
 //   availability, hitTest, update, paint): as without

@@ -449,6 +449,29 @@ class cGame : public javax_microedition_lcdui_Canvas,
   static void updatePromo();
 
 
+  // ---- help and credits (cGameHelpCredits.cpp) -------------------------------------------------
+  // The help pages' tables (part of the static initialiser).
+  static void initHelpStatics();
+  // GS_HELP: the pages of cGame::helpTopic, the page cGame::menuCursor.
+  static void updateHelp();
+  // GS_CREDITS, GS_CREDITS_ALT and the credits part of GS_INTERSTITIAL.
+  static void updateCredits();
+
+  // ---- the shop (cGameShop.cpp) ---------------------------------------------------------------
+  // The shop's tables (part of the static initialiser).
+  static void initShopStatics();
+  // GS_SHOP_LOADING: what cGame::shopCategory needs, then GS_SHOP.
+  static void updateShopLoading();
+  // Sets the shop up for cGame::shopCategory (at the end of loading).
+  static void prepareShop();
+  // A gallery picture: background pack entry 0 (both background sprites),
+  // 1000 (a scene of game sprites) or another entry's first frame.
+  static Image* loadShopImage(int32_t entry);
+  // GS_SHOP: one frame of the shop.
+  static void updateShop();
+  // The clean-up when the shop is left.
+  static void leaveShop();
+
   // ---- start-up and loading screens (cGameBoot.cpp, cGameStartScreens.cpp) ------------------
   // The handlers of GS_BOOT, GS_LOADING, GS_SOUND_LOADING, GS_MENU_LOADING
   // (cGameBoot.cpp) and of GS_SOUND_QUESTION, GS_TITLE, GS_INTERSTITIAL,
@@ -479,11 +502,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // or the action of the item under the cursor.
   static void handleMenuInput(int32_t menu);
 
-  // ---- stand-ins (cGameStandIns.cpp) --------------------------------------------------------
-  static void updateHelp();
-  static void updateCredits();
-  static void updateShop();
-  static void updateShopLoading();
   // The diagnostic screen a stand-in handler draws on cGame::graphics: the
   // state, the counters, the key words, the routine it stands for.
   static void drawDiagnosticScreen(const char* routine);

@@ -6,11 +6,13 @@
 #include <initializer_list>
 #include <string>
 
+class ASprite;
 class IntArray;
 class Object;
 class String;
 class cSprite;
 class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
 
 namespace cgame {
 
@@ -60,6 +62,18 @@ std::string levelDiagnosticLine();
 void switchStateClearingKeys(int32_t to, const char* how);
 String* promotionTitle();
 void releaseSpriteSlots();
+
+// The credits body with the program's version spliced in for its tag
+// (constant string 203): the text before the tag, constant string 5 and the
+// version (the application property constant string 202 names), the text
+// after the tag. Without the property only the tag is left out (one log
+// line); a body without the tag comes back as it is.
+String* spliceVersion(String* body);
+
+// The picture of two background sprites: frame 0 of animation 0 of each,
+// painted into an image of their joint bounds (the level background, the
+// shop's first gallery picture); null without both or without a size.
+javax_microedition_lcdui_Image* backgroundPicture(ASprite* a, ASprite* b);
 
 // The zero-length fade is logged once per start-up.
 bool& zeroFadeLogged();

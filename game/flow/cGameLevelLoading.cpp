@@ -148,16 +148,7 @@ bool loadBackground(int32_t step) {
       }
       if (b) b->setCurrentPalette(0);
     }
-    const Bounds ba = frameBounds(a), bb = frameBounds(b);
-    const int32_t minX = std::min(ba.x0, bb.x0), minY = std::min(ba.y0, bb.y0);
-    const int32_t w = std::max(ba.x1, bb.x1) - minX, h = std::max(ba.y1, bb.y1) - minY;
-    Image* image = w > 0 && h > 0 ? Image::createImage(w, h) : nullptr;
-    kBackgroundImage = image;
-    if (image) {
-      Graphics* g = image->getGraphics();
-      a->paintAFrame(g, 0, 0, -minX, -minY, 0, 0, 0);
-      b->paintAFrame(g, 0, 0, -minX, -minY, 0, 0, 0);
-    }
+    kBackgroundImage = cgame::backgroundPicture(a, b);
     return true;
   }
   cGame::backgroundEntry = kind + 1;
@@ -321,6 +312,24 @@ void endFailedLoading() {
 }
 
 }  // namespace
+
+namespace cgame {
+
+Image* backgroundPicture(ASprite* a, ASprite* b) {
+  if (!a || !b) return nullptr;
+  const Bounds ba = frameBounds(a), bb = frameBounds(b);
+  const int32_t minX = std::min(ba.x0, bb.x0), minY = std::min(ba.y0, bb.y0);
+  const int32_t w = std::max(ba.x1, bb.x1) - minX, h = std::max(ba.y1, bb.y1) - minY;
+  Image* image = w > 0 && h > 0 ? Image::createImage(w, h) : nullptr;
+  if (image) {
+    Graphics* g = image->getGraphics();
+    a->paintAFrame(g, 0, 0, -minX, -minY, 0, 0, 0);
+    b->paintAFrame(g, 0, 0, -minX, -minY, 0, 0, 0);
+  }
+  return image;
+}
+
+}  // namespace cgame
 
 // ---- the level tables ---------------------------------------------------------------------------
 

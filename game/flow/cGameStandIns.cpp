@@ -28,10 +28,6 @@ void handler(const char* routine) {
 
 }  // namespace
 
-void cGame::updateHelp() { handler("cGame::updateHelp"); }
-void cGame::updateCredits() { handler("cGame::updateCredits"); }
-void cGame::updateShop() { handler("cGame::updateShop"); }
-void cGame::updateShopLoading() { handler("cGame::updateShopLoading"); }
 
 // ---- the diagnostic screen -------------------------------------------------------------------
 

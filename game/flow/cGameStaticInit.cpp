@@ -78,6 +78,8 @@ void cGame::staticInit() {
   levelKinds = cgame::intArrayOf({0, 1, 2, 4, 1, 2, 1, 0, 1});
   initHudStatics();
   initTouchStatics();
+  initHelpStatics();
+  initShopStatics();
   level = 0;
   difficulty = 0;
   gameMode = 0;

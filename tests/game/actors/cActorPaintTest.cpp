@@ -88,32 +88,33 @@ TEST_F(ActorPaintTest, EveryTypeRow) {
     bool loaded;
     std::vector<std::string> calls;  // besides the sprite's
     bool drawn, animates;
+    int32_t shows = 1;  // the animation drawn
   };
   using S = std::vector<std::string>;
   const Case cases[] = {
-      {0, 0, true, S{"cActor::paintHero 5 0"}, false, true},
-      {-2, 0, true, S{"cActor::paintProjectile 5 100 100"}, false, false},
-      {81, 0, true, S{"cActor::paintHookCarrier 5 81"}, false, true},
+      {0, 0, true, S{}, true, true},
+      {-2, 0, true, S{}, false, false},  // no image yet
+      {81, 0, true, S{}, true, true},
       {83, 0, true, S{}, true, true},
       {83, 0, false, S{}, false, true},
-      {85, 0, true, S{"cActor::paintSoldier 5 85"}, false, true},
-      {110, 0, true, S{"cActor::paintSoldier 5 110"}, false, true},
-      {86, 0, true, S{"cActor::paintWeakSoldier 5 86"}, false, true},
+      {85, 0, true, S{}, true, true},
+      {110, 0, true, S{}, true, true},
+      {86, 0, true, S{}, true, true},
       {87, 0, true, S{}, false, false},
-      {100, 0, true, S{"cActor::paintHeavySoldier 5 100"}, false, true},
-      {101, 0, true, S{"cActor::paintChaser 5 101"}, false, true},
+      {100, 0, true, S{}, true, true},
+      {101, 0, true, S{}, true, true, 0},  // variant 0 shows animation 0
       {106, 0, true, S{}, true, true},
       {106, 0, false, S{}, true, true},
       {109, 0, true, S{}, false, true},  // a rope at rest (state 0) draws nothing
-      {118, 6, true, S{"cActor::paintRivalBoss 5 118"}, false, true},
-      {118, 3, true, S{"cActor::paintRivalRunner 5 118"}, false, true},
-      {119, 0, true, S{"cActor::paintBoss 5 119"}, false, false},
-      {130, 0, true, S{"cActor::paintPatrolSoldier 5 130"}, false, true},
-      {131, 0, true, S{"cActor::paintPeriodicTrap 5 131"}, false, true},
-      {132, 0, true, S{"cActor::paintGrabberEnemy 5 132"}, false, true},
-      {135, 0, true, S{"cActor::paintCounterweightLift 5 135"}, false, true},
-      {136, 0, true, S{"cActor::paintEliteSoldier 5 136"}, false, true},
-      {138, 0, true, S{"cActor::paintRotationHub 5 138"}, false, true},
+      {118, 6, true, S{}, true, true},
+      {118, 3, true, S{}, true, true},
+      {119, 0, true, S{}, true, true},  // the boss steps itself
+      {130, 0, true, S{}, true, true},
+      {131, 0, true, S{}, true, true},
+      {132, 0, true, S{}, true, true},
+      {135, 0, true, S{}, true, true},
+      {136, 0, true, S{}, true, true},
+      {138, 0, true, S{}, true, true},
       {140, 0, true, S{}, true, true},
       {140, 0, false, S{}, false, true},
       {148, 0, true, S{}, true, true},
@@ -131,7 +132,7 @@ TEST_F(ActorPaintTest, EveryTypeRow) {
     a->sprite->loaded = c.loaded ? 1 : 0;
     const std::vector<std::string> calls = callsOf([&] { cActor::paintByType(a); });
     EXPECT_EQ(calls, c.calls) << c.type << " loaded " << c.loaded;
-    EXPECT_EQ(paintedAt(100, 100), c.drawn ? shown(1, 0) : kNothing)
+    EXPECT_EQ(paintedAt(100, 100), c.drawn ? shown(c.shows, 0) : kNothing)
         << c.type << " loaded " << c.loaded;
     EXPECT_EQ(a->frame, c.animates ? 1 : 0) << c.type << " loaded " << c.loaded;
   }
@@ -150,14 +151,17 @@ TEST_F(ActorPaintTest, EveryTypeRow) {
 }
 
 TEST_F(ActorPaintTest, PaintSendsTypesToTheirRowsAndPreparesTheOthers) {
-  // Types at or below 0, 65 and from 81 go to the per-type rows.
+  // Types at or below 0, 65 and from 81 go to the per-type rows: the
+  // hero's painter gives it the worn look of no costume (mapping 1), the
+  // soldier's its unarmoured mapping 0; the common painter maps nothing.
+  cGame::chosenCostume = 4;
   const struct {
-    int32_t type;
-    std::vector<std::string> calls;
-  } rows[] = {{0, {"cActor::paintHero 5 0"}}, {85, {"cActor::paintSoldier 5 85"}}, {39, {}}};
+    int32_t type, mapping;
+  } rows[] = {{0, 1}, {85, 0}, {39, -1}};
   for (const auto& r : rows) {
     cActor* a = painted(r.type, 100, 100, 1, 0x10);
-    EXPECT_EQ(callsOf([&] { cActor::paint(a); }), r.calls) << r.type;
+    cActor::paint(a);
+    EXPECT_EQ(a->sprite->sprite->getCurrentMapping(), r.mapping) << r.type;
   }
   // The effect that is the hero's child takes palette 1 in animation 0; a
   // platform in mode 2 takes palette 1; the scaled types take the actor's
