@@ -7,10 +7,6 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   the state handlers of the help, credits, shop and
-//   shop loading states (cGame::updateHelp ...
-//   updateShopLoading)                                  cGameStandIns.cpp: each draws the
-//                                                       diagnostic screen of its state
 //   the hero's operations (cGame::updateHero,
 //   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
 //   the promotion screen (PromoHub::initialize, open,

@@ -22,8 +22,6 @@
 //                        of auto-scroll levels
 //   cGameSave.cpp        the save record: its record store, load and save,
 //                        the flag and erase operations, the record readers
-//   cGameStandIns.cpp    the recorded stand-ins of routines built later:
-//                        their state handlers draw a diagnostic screen
 //   cGameBoot.cpp        the start-up chain's loading states (boot, loading,
 //                        sound loading, menu loading)
 //   cGameStartScreens.cpp  the sound question, the title, the interstitial,
@@ -501,10 +499,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // The frame's input of menu `menu`: the confirmation box's answer, back,
   // or the action of the item under the cursor.
   static void handleMenuInput(int32_t menu);
-
-  // The diagnostic screen a stand-in handler draws on cGame::graphics: the
-  // state, the counters, the key words, the routine it stands for.
-  static void drawDiagnosticScreen(const char* routine);
 
   // ---- touch input on the canvas (cGameTouch.cpp) ------------------------------------------
   // The start values of what touch reads of the menus: no greyed row (-1),

@@ -52,8 +52,6 @@ void switchState(int32_t to, const char* how);
 // it, then saved (the results' first frame, cut-scene event 8): level 0-6,
 // difficulty 0-2.
 void recordStoryLevel(int32_t level, int32_t difficulty);
-// The diagnostic screen's line about the loaded level ("" without one).
-std::string levelDiagnosticLine();
 
 // The start-up screens' and the menus' shared steps (cGameStartScreens.cpp):
 // a direct switch of the state that clears cGame::freezeAnimations and the

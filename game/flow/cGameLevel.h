@@ -12,7 +12,6 @@
 //   cGameLevelState.cpp      the level counters, the distance, sprite and
 //                            map helpers, the path-table steps, the link
 //                            pool, the helpers nothing calls
-//   cGameLevelStandIns.cpp   the diagnostic screen's line about the level
 //   cGameCamera.cpp          the camera's set-up when play starts
 //
 // The level pack (constant strings 211-219, one per level):

@@ -329,7 +329,7 @@ TEST(HarnessProgram, TheKeyScriptGivesItsCommittedHashes) {
   EXPECT_EQ(readFile(out), readFile(std::string(KM_GAME_SCRIPTS) + "/keys.hashes"))
       << "the frames changed; if on purpose, regenerate the file as game/harness/README.md says";
   const std::string events = readFile(folder.path() + "/events.txt");
-  EXPECT_NE(events.find("@1-"), std::string::npos);
+  EXPECT_NE(events.find("@60 lifecycle VantoKM10::pauseApp"), std::string::npos);  // the hidden window
   EXPECT_NE(events.find("lifecycle VantoKM10::destroyApp"), std::string::npos);
 }
 

@@ -47,7 +47,8 @@ TEST_F(PainterActions, LinkLookAndPixelOnTheWorksLevel) {
   // The hub (16) gets one arm; the frame after, the arm's platform is in
   // the mode its hub gives it. The hero wears costume 0 (no save says
   // otherwise): palette 5, mapping 2. A missing actor, an index past the array, a
-  // look or a pixel that does not hold each fail with their reason.
+  // look or a pixel that does not hold each fail with their reason (the
+  // probed pixel is the middle of the joystick's knob).
   const std::vector<std::string> failures = run(
       "@1 do start-level 3\n"
       "@80 press FIRE\n"
@@ -62,14 +63,14 @@ TEST_F(PainterActions, LinkLookAndPixelOnTheWorksLevel) {
       "@91 do link 16 refs 0 98\n"
       "@92 do look player 5 2\n"
       "@92 do look player 3 0\n"
-      "@92 do pixel 120 140 FFFFFF\n"
-      "@92 do pixel 120 140 000000\n");
+      "@92 do pixel 124 360 FFFFFF\n"
+      "@92 do pixel 124 360 000000\n");
   const std::vector<std::string> expected = {
       "test.km:9: frame 91: do link 16 hubActors 4 17: actor 16 has no hubActors element 4",
       "test.km:10: frame 91: do link 99 refs 0 17: no actor has id 99",
       "test.km:11: frame 91: do link 16 refs 0 98: no actor has id 98",
       "test.km:13: frame 92: do look player 3 0: actor 1 shows palette 5 and mapping 2",
-      "test.km:15: frame 92: do pixel 120 140 000000: the pixel (120, 140) is 565:FFFF, not 565:0000",
+      "test.km:15: frame 92: do pixel 124 360 000000: the pixel (124, 360) is 565:FFFF, not 565:0000",
   };
   ASSERT_EQ(failures.size(), expected.size()) << ::testing::PrintToString(failures);
   for (size_t i = 0; i < expected.size(); ++i)

@@ -302,16 +302,16 @@ TEST_F(BootEndScreens, TheInterstitialFadesShowsTheEndThenRunsTheCredits) {
   cGame::setGameState(GS_INTERSTITIAL);
   EXPECT_EQ(int32_t{cGame::fadeFrames}, 10);
   EXPECT_EQ(int32_t{cGame::fadeDirection}, 0);
-  h.takeEvents();
+  // Each frame of the credits scrolls them up by one pixel.
+  const int32_t scrollStart = cGame::creditsScrollY;
   frames(10);
   EXPECT_EQ(int32_t{cGame::fadeDirection}, 1);  // frame 10 starts the fade toward clear
   frames(30);
   EXPECT_EQ(int32_t{cGame::fadeDirection}, 0);  // frame 40 toward opaque again
-  const auto before = texts(h.takeEvents(), {Kind::StandIn});
-  EXPECT_EQ(std::count(before.begin(), before.end(), "cGame::updateCredits"), 0);
-  frames(11);
-  const auto after = texts(h.takeEvents(), {Kind::StandIn});
-  EXPECT_EQ(std::count(after.begin(), after.end(), "cGame::updateCredits"), 1);  // frame 51
+  frames(10);
+  EXPECT_EQ(int32_t{cGame::creditsScrollY}, scrollStart);  // no credits up to frame 50
+  frames(1);
+  EXPECT_EQ(int32_t{cGame::creditsScrollY}, scrollStart - 1);  // frame 51
 }
 
 }  // namespace

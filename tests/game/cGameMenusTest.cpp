@@ -581,8 +581,9 @@ TEST_F(MenuFaults, ThePauseMenusCreditsCheatResetsTheLevelFirst) {
   EXPECT_TRUE(cGame::cheatSkipCredits);
   EXPECT_EQ(cGame::levelObjects, nullptr);
   EXPECT_EQ(cGame::player, nullptr);
-  const auto calls = texts(h.takeEvents(), {Kind::StandIn});
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cGame::updateCredits"), 1);
+  // The credits ran once, skipped at once by the cheat: without the
+  // promotion screen they end in the main menu.
+  EXPECT_EQ(int32_t{cGame::gameState}, GS_MAIN_MENU);
 }
 
 TEST_F(MenuFaults, TheNoticeWithoutThePromotionScreenLoadsTheMenuSpritesAgain) {
