@@ -649,17 +649,12 @@ namespace {
 using MenuLevels = BootTest;
 
 // Every level a menu starts (the level list's rows 0-6, the new game's 7,
-// the arena's 8) loads into play on the demo data. A level the demo data
-// does not hold yet is skipped with a message.
+// the arena's 8) is in the demo data and loads into play.
 TEST_F(MenuLevels, EveryLevelTheMenusStartLoadsIntoPlay) {
-  std::vector<int32_t> skipped;
   for (int32_t level = 0; level < cGame::kLevelCount; ++level) {
     SCOPED_TRACE(level);
     const std::string pack = "level" + std::to_string(level) + ".pack";
-    if (!const_cast<kit::DemoSet&>(demoSet()).pack(pack)) {
-      skipped.push_back(level);
-      continue;
-    }
+    ASSERT_TRUE(const_cast<kit::DemoSet&>(demoSet()).pack(pack)) << pack << " is not in the demo data";
     startDemo();
     std::string why;
     ASSERT_TRUE(harness::startLevel(level, &why)) << why;
@@ -671,12 +666,6 @@ TEST_F(MenuLevels, EveryLevelTheMenusStartLoadsIntoPlay) {
     frames(2);
     EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
     EXPECT_NE(cGame::player, nullptr);
-  }
-  if (!skipped.empty()) {
-    std::string list;
-    for (int32_t l : skipped) list += (list.empty() ? "" : ", ") + std::to_string(l);
-    std::printf("[ SKIPPED  ] levels %s: not in the demo data yet\n", list.c_str());
-    RecordProperty("skipped_levels", list);
   }
 }
 
