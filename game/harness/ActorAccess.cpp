@@ -6,6 +6,7 @@
 #include "game/actors/cActorFields.h"
 #include "game/flow/cGame.h"
 #include "runtime/core/Array.h"
+#include "runtime/core/Class.h"
 
 namespace harness {
 namespace {
@@ -14,6 +15,7 @@ using actorfields::Kind;
 
 constexpr std::string_view kPlayer = "player.";
 constexpr std::string_view kActor = "actor[";
+constexpr std::string_view kRef = "refs[";
 
 struct Parsed {
   bool isPlayer = false;
@@ -21,6 +23,7 @@ struct Parsed {
   const actorfields::Field* field = nullptr;
   enum class Part { Whole, Element, Length } part = Part::Whole;
   int32_t index = 0;
+  int32_t ref = -1;  // an actor in the named actor's refs, or -1
 };
 
 bool number(std::string_view digits, int32_t* out) {
@@ -44,6 +47,16 @@ bool parse(std::string_view e, Parsed* p, std::string* why) {
   } else {
     *why = std::string(e) + " names no actor";
     return false;
+  }
+  if (rest.substr(0, kRef.size()) == kRef && rest.find("].") != std::string_view::npos) {
+    // A field of one of the actors the named one owns (a boss's
+    // satellites); refs[I] alone is the element itself.
+    const size_t close = rest.find("].");
+    if (!number(rest.substr(kRef.size(), close - kRef.size()), &p->ref) || p->ref < 0) {
+      *why = "not a refs index in " + std::string(e);
+      return false;
+    }
+    rest = rest.substr(close + 2);
   }
   std::string_view name = rest;
   if (const size_t dot = rest.find(".length");
@@ -81,8 +94,19 @@ cActor* actorOf(const Parsed& p, std::string* why) {
     return nullptr;
   }
   cActor* a = p.isPlayer ? cGame::player.get() : cGame::findActorById(p.id);
-  if (!a) *why = p.isPlayer ? "there is no player" : "no actor has id " + std::to_string(p.id);
-  return a;
+  if (!a) {
+    *why = p.isPlayer ? "there is no player" : "no actor has id " + std::to_string(p.id);
+    return nullptr;
+  }
+  if (p.ref < 0) return a;
+  ObjectArray* refs = a->refs;
+  Object* owned = refs && p.ref < refs->length ? ObjectArray::get(refs, p.ref) : nullptr;
+  cActor* sub = owned && Class::instanceOf(owned, cActor::kClassId) ? static_cast<cActor*>(owned)
+                                                                     : nullptr;
+  if (!sub)
+    *why = "actor " + std::to_string(a->id) + " has no actor in refs element " +
+           std::to_string(p.ref);
+  return sub;
 }
 
 char* at(cActor* a, const actorfields::Field* f) { return reinterpret_cast<char*>(a) + f->offset; }

@@ -8,6 +8,8 @@
 //   player.collisionBox[3]      an element of an array field
 //   actor[12].params.length     the length of an array field
 //   player.linked               a reference field: null or not
+//   actor[12].refs[3].aiState   a field of the actor in element 3 of actor
+//                               12's refs (a boss's satellite)
 //
 // The field names are cActor's (game/actors/cActor.h). Call on a thread
 // that holds the run token (the harness's thread between frames).

@@ -73,6 +73,8 @@ TEST_F(ActorFieldAccessTest, FormsAScriptMayNotUse) {
       {"@1 expect player.refs[0] 0", "is not an array of numbers"},
       {"@1 expect player.x.length 0", "is not an array"},
       {"@1 expect player.data[-1] 0", "not an index"},
+      {"@1 expect actor[3].refs[x].anim 0", "not a refs index"},
+      {"@1 expect actor[3].refs[0].nothing 0", "cActor has no field nothing"},
   };
   for (const Case& c : cases) {
     harness::Script s;

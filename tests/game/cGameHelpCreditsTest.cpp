@@ -1,5 +1,6 @@
 // The help and credits screens through the frame routine: the pages wrap
-// both ways and turn once per key (on release), the right soft key pops the
+// both ways and turn once per key (on release) or per tap of a page arrow,
+// the right soft key pops the
 // screen; the credits' version splice, their scroll with its restart, the
 // fast scroll and what suppresses it, the interstitial's select and the
 // skip cheat.
@@ -68,6 +69,43 @@ TEST_F(HelpCredits, PagesWrapBothWays) {
         << c.topic << " " << c.page;
     EXPECT_EQ(cGame::gameState, GS_HELP);
   }
+}
+
+TEST_F(HelpCredits, PagesByTouch) {
+  // The arrows' rectangles: back (296, 405, 74, 74), forward (450, 405, 74, 74).
+  struct Case {
+    const char* what;
+    int32_t topic, page, x, y;
+    int32_t after;
+  };
+  const Case cases[] = {
+      {"forward", 0, 3, 487, 442, 4},
+      {"back", 0, 3, 333, 442, 2},
+      {"forward from the last page", 0, 8, 487, 442, 0},
+      {"back from the first page", 0, 0, 333, 442, 8},
+      {"back from the second topic's first page", 1, 0, 300, 410, 4},
+      {"forward from its last page", 1, 4, 523, 478, 0},
+      {"between the arrows", 0, 3, 400, 442, 3},
+      {"above them", 0, 3, 487, 400, 3},
+  };
+  for (const Case& c : cases) {
+    open(GS_HELP);
+    cGame::helpTopic = c.topic;
+    cGame::menuCursor = c.page;
+    frames(1);
+    h.tap(c.x, c.y);
+    frames(4);  // the arrow zones give the keys a release, taken up a frame later
+    EXPECT_EQ(cGame::menuCursor, c.after) << c.what;
+    EXPECT_EQ(cGame::gameState, GS_HELP) << c.what;
+  }
+  // One tap, one page, however many frames follow it.
+  open(GS_HELP);
+  cGame::helpTopic = 0;
+  cGame::menuCursor = 1;
+  frames(1);
+  h.tap(487, 442);
+  frames(6);
+  EXPECT_EQ(cGame::menuCursor, 2);
 }
 
 TEST_F(HelpCredits, AHeldKeyTurnsOnePageOnRelease) {

@@ -1,7 +1,9 @@
 // The shop's session, one shop frame at a time with the keys of that frame:
 // the first category's unlock table, buying at exactly the price and a
-// refused purchase, the costumes bought, chosen and put away, the music
-// player, the gallery's clamps and arrows, and what leaving frees.
+// refused purchase, a purchase in the store and read back by a second run
+// over that store, the money cheat, the costumes bought, chosen and put
+// away, the music player, the gallery's clamps and arrows, and what leaving
+// frees.
 #include "engine/sprite/ASprite.h"
 #include "engine/sprite/cSprite.h"
 #include "game/flow/GameConstants.h"
@@ -9,6 +11,7 @@
 #include "game/flow/cGame.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Array.h"
+#include "tests/support/game/FlowTestSupport.h"
 #include "tests/support/game/PlayTestSupport.h"
 
 namespace gametest {
@@ -130,6 +133,74 @@ TEST_F(ShopSession, BuyingAtExactlyThePriceAndARefusal) {
   EXPECT_EQ(cGame::shopPreviewAnim, 101);
   frame(GK_SOFT_RIGHT);
   EXPECT_FALSE(cGame::shopViewing);
+}
+
+TEST_F(ShopSession, APurchaseIsInTheStoreAndASecondRunOverItReadsItBack) {
+  storeByte(6, 3);
+  for (int32_t i = 0; i < SaveData::kShopItems; ++i) storeByte(SaveData::shopItem(i), 0);
+  enter(0);
+  ASSERT_EQ(offered(), (std::vector<int32_t>{0, 1, 2, 3, 5}));
+  cGame::money = 1000;
+  frame(GK_DIR_RIGHT);  // item 1
+  frame(GK_FIRE);
+  frame(GK_SOFT_LEFT);
+  ASSERT_EQ(offeredState(1), 1);
+  const int32_t left = cGame::money;
+  ASSERT_LT(left, 1000);
+  // The purchase itself wrote the record: the money and the item states.
+  const std::vector<uint8_t> record = recordInStore();
+  ASSERT_EQ(record.size(), static_cast<size_t>(SaveData::kSize));
+  EXPECT_EQ(record[SaveData::kMoney] | record[SaveData::kMoney + 1] << 8 |
+                record[SaveData::kMoney + 2] << 16 | record[SaveData::kMoney + 3] << 24,
+            left);
+  // Item 1 bought, the others offered (0) or still locked (2).
+  const int32_t states[SaveData::kShopItems] = {0, 1, 0, 0, 2, 0, 2, 2};
+  for (int32_t i = 0; i < SaveData::kShopItems; ++i)
+    EXPECT_EQ(record[static_cast<size_t>(SaveData::shopItem(i))], states[i]) << "item " << i;
+
+  // A second run over the same store, the record loaded as at the start.
+  h.stop();
+  startOn([](const std::string&) {});
+  cGame::saveOrLoad(false);
+  EXPECT_EQ(cGame::getIntLE(cGame::saveData, SaveData::kMoney), left);
+  cGame::gameState = GS_SHOP;
+  enter(0);
+  EXPECT_EQ(offered(), (std::vector<int32_t>{0, 1, 2, 3, 5}));
+  EXPECT_EQ(offeredState(0), 0);
+  EXPECT_EQ(offeredState(1), 1);  // bought: it opens the viewer, not the box
+  frame(GK_DIR_RIGHT);
+  frame(GK_FIRE);
+  EXPECT_TRUE(cGame::shopViewing);
+  EXPECT_FALSE(cGame::confirmBox);
+}
+
+TEST_F(ShopSession, TheMoneyCheatIsTheFourthSequenceOnly) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> keys;
+    int32_t money;
+  };
+  const Case cases[] = {
+      {"the fourth sequence", {GK_2, GK_6, GK_8, GK_4}, 100000},
+      {"after other keys", {GK_STAR, GK_2, GK_2, GK_6, GK_8, GK_4}, 100000},
+      {"the first sequence", {GK_2, GK_6, GK_4, GK_8}, 7},
+      {"the unlock sequence", {GK_2, GK_8, GK_4, GK_6}, 7},
+      {"one key short", {GK_2, GK_6, GK_8}, 7},
+  };
+  for (const Case& c : cases) {
+    cGame::recentKeys = nullptr;
+    storeByte(6, 0);
+    enter(2);  // the music player: its rows take no number key
+    cGame::money = 7;
+    for (size_t k = 0; k < c.keys.size(); ++k) {
+      frame(c.keys[k]);
+      if (k + 1 < c.keys.size()) {
+        EXPECT_EQ(cGame::money, 7) << c.what << ": key " << k;
+      }
+    }
+    EXPECT_EQ(cGame::money, c.money) << c.what;
+    EXPECT_EQ(cGame::gameState, GS_SHOP) << c.what;
+  }
 }
 
 TEST_F(ShopSession, CostumesBoughtChosenAndPutAway) {
