@@ -38,6 +38,8 @@
 //   cActorPaintMechanisms.cpp  the painters of the mechanisms
 //   cActorContact.cpp      contact: solids, the blocked-behind test, the
 //                          platform's side push, the snap of the hero
+//   hero/cGameHeroFlight.cpp  the hero's jumps, flights and landings
+//   hero/cActorHeroPaths.cpp  the level paths: catching and riding them
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
 //   enemies/               the enemies' and bosses' behaviours by type
 //                          (enemies/EnemyServices.h)
@@ -179,7 +181,9 @@ class javax_microedition_lcdui_Image;
   X(eliteValueD, Int)                                                                  \
   X(eliteValueE, Int) /* -1 */                                                         \
   X(sinkValueA, Int)  /* -1 */                                                         \
-  X(sinkValueB, Int)
+  X(sinkValueB, Int)                                                                   \
+  /* seam: owned by h2a */                                                             \
+  X(stateCounter, Int) /* the hero's per-state counter: the roll's repeats, ... */
 
 #define KM_ACTOR_CTYPE_Int int32_t
 #define KM_ACTOR_CTYPE_Bool bool
@@ -524,4 +528,54 @@ class cActor : public Object,
   // distance) of the child's screen position less 32 on each axis; false
   // without a child. Nothing in the game calls it.
   static bool isChildIconTouched(cActor* actor);
+
+  // ---- the hero's jumping, falling and landing (hero/cGameHeroFlight.cpp) -----------------------
+  // The jump start of the end-of-frame jump block: animation 15, the jump
+  // sound, the direction from the keys (held, pressed or remembered), and
+  // no sideways speed against a solid tile at head height.
+  static void startHeroJump(cActor* hero);
+
+  // ---- the level paths: catching and riding them (hero/cActorHeroPaths.cpp) ---------------------
+  // A path of n segments keeps its n + 1 points (24.8) from index 6, the
+  // segment lengths from 8 + 2n and the segment properties from 8 + 3n.
+  // The point probe: crossingPoint [0], [1] (and [2] for the attachment).
+  //
+  // The catch (collideWithPaths), the point along a segment
+  // (getSegmentDirection) and the attachment probe (attachToPath) are the
+  // hero's services (hero/HeroServices.h).
+  //
+  // Moves the riding actor `distance` (24.8, above 0) along its path,
+  // onto the following segments (at most as many as the path has, and only
+  // while some of the distance is left); leaving the path clears
+  // cActor::heroOnPath.
+  static void followPath(cActor* actor, int32_t distance);
+  // False while (x, y) is on the segment; otherwise the next segment in the
+  // direction of travel (round the ends with wrap) with its start point,
+  // into crossingPoint [0], [1], [2]: true, or false when there is none.
+  static bool nextPathSegment(int32_t x, int32_t y, int32_t path, int32_t segment, bool forward,
+                              bool wrap);
+  // (x, y) lies within the segment's extent on each axis the segment spans
+  // by 2 pixels or more.
+  static bool isOnSegment(int32_t x, int32_t y, int32_t path, int32_t segment);
+  // Puts the actor on the path's end nearer to it: segment 0 forward from
+  // the first point, or the last segment backward from the last point.
+  static void attachToPathEnd(cActor* actor, int32_t path);
+  // n, the path's segments (0 for a negative or unknown path).
+  static int32_t getSegmentCount(int32_t path);
+  // The segment's length, 24.8 (its octagonal estimate, no fraction).
+  static int32_t getSegmentLength(int32_t path, int32_t segment);
+  // 1 falling to the right, 2 rising to the right; 3 and 4 for a segment
+  // whose property has bit 0x8000.
+  static int32_t getSlopeKind(int32_t path, int32_t segment);
+
+  // ---- seam: owned by h2a (hero/HeroControlStandIn.cpp until the hero update lands) ------------
+  static bool hitsWall(cActor* hero);
+  static bool hasHeroInput(int32_t mask);
+  static void bufferHeroInput();
+  // The searches of the ledges and walls, which the hero update stands in
+  // for: they find nothing.
+  static bool findLedgeAbove(cActor* hero);
+  static bool grabLedge(cActor* hero, bool alsoBeyond);
+  // The wall contact in the air; true when it ended the flight handler.
+  static bool touchWallInAir(cActor* hero);
 };

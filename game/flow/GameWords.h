@@ -671,6 +671,14 @@ class String;
   X(cGame, galleryBottom, 948, Int, int32_t)    /* 430 */                                      \
   X(cGame, shopLoadCount, 949, Int, int32_t)    /* the shop loading's progress */
 
+// ---- cActor: the hero's jumps and flights (words 1136-1145) ---------------------------------
+#define KM_WORDS_cActorHeroAir(X)                                                            \
+  X(cActor, jumpStartY, 1136, Int, int32_t)      /* y where the current jump started */       \
+  /* seam: owned by h2a: the hero update's one-frame permissions, with its word numbers */ \
+  X(cActor, heroJumpAllowed, 1118, Byte, int8_t) /* the end-of-frame jump block runs */       \
+  X(cActor, heroGrabAllowed, 1120, Byte, int8_t) /* the end-of-frame ledge grab runs */       \
+  X(cActor, heroInAir, 1122, Byte, int8_t)       /* a free-flight state: back keys kick */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -707,6 +715,7 @@ struct cActorStatics {
           KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorHeroAir(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -736,7 +745,8 @@ struct CTouchStatics {
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
                               KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
-                                  KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X)
+                                  KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X) \
+                                      KM_WORDS_cActorHeroAir(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -510,4 +510,17 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // stylus is on it (softKeySprite frames 6-15).
   static void paintLevelListArrows();
   static void paintSideButtons();
+
+  // ---- the hero's jumping, falling and landing (game/actors/hero/cGameHeroFlight.cpp) -------
+  // The hero update's handler of the jump and flight states and of the
+  // landings 18 and 26: 0 when the animation is none of them, 1 handled
+  // (the end-of-frame actions follow), 2 handled and the frame ends.
+  static int32_t updateHeroAirState(cActor* hero);
+  // Puts the hero on the ground under its feet and picks the landing: 18
+  // after a high jump, the roll 13 after a long fall at speed, else 26;
+  // then the fall damage (unless skipFallDamage).
+  static void landHero(cActor* hero, bool skipFallDamage);
+
+  // ---- seam: owned by h2a (game/actors/hero/HeroControlStandIn.cpp until it lands) ----------
+  static bool updateHeroControl(cActor* hero);
 };

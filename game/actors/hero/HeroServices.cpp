@@ -32,23 +32,12 @@ void cActorHeroServices::sendEvent(cActor* target, int32_t event, int32_t a, int
   standins::call("cActor::sendEvent", {idOf(target), event, a, b, idOf(sender)});
 }
 
-void cActorHeroServices::collideWithPaths(cActor* actor) {
-  standins::call("cActor::collideWithPaths", {idOf(actor)});
+void cActorHeroServices::slideDownWall(cActor* hero) {
+  standins::call("cActor::slideDownWall", {idOf(hero)});
 }
 
-void cActorHeroServices::getSegmentDirection(cActor* actor, int32_t x, int32_t y, int32_t step,
-                                             int32_t path, int32_t segment, bool forward) {
-  standins::call("cActor::getSegmentDirection",
-                 {idOf(actor), x, y, step, path, segment, forward ? 1 : 0});
-}
-
-bool cActorHeroServices::attachToPath(cActor* actor, int32_t x, int32_t y, int32_t step,
-                                      int32_t path, int32_t segment, bool forward, bool keepOn,
-                                      bool flag) {
-  if (path < 0 || segment < 0) return false;
-  standins::call("cActor::attachToPath", {idOf(actor), x, y, step, path, segment, forward ? 1 : 0,
-                                          keepOn ? 1 : 0, flag ? 1 : 0});
-  return false;
+void cActorHeroServices::launchOntoRail(cActor* hero) {
+  standins::call("cActor::launchOntoRail", {idOf(hero)});
 }
 
 void cActorHeroServices::buildRotatedFrameImage(cActor* projectile) {

@@ -1,15 +1,15 @@
 // What the actor framework and the game flow call of the hero: the hero's
 // and the runner hero's frame, its camera focus, the delivery of actor
 // events, the health reset of a level start, the hero's ride on the level
-// paths, the rotated projectile image, the quick-time hold meter and the
+// paths, the wall moves its flights hand over to, the rotated projectile image, the quick-time hold meter and the
 // soldier's quick-time steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
 // Until the hero is built every one of them but getQuickTimeStep is a
 // recorded stand-in (game/flow/StandIns.h): it records its call, with the
-// actors by id, and changes nothing. The two that answer give the answer of
-// nothing done: attachToPath false (not attached), updateHoldMeter false
-// (the meter is not full).
+// actors by id, and changes nothing. The one that answers gives the answer
+// of nothing done: updateHoldMeter false (the meter is not full). The three
+// path routines are built (cActorHeroPaths.cpp).
 #pragma once
 
 #include <cstdint>
@@ -33,16 +33,22 @@ struct cActorHeroServices {
   static void updateRunnerHero(cActor* hero);
   // Delivers actor event `event` with two values to `target`.
   static void sendEvent(cActor* target, int32_t event, int32_t a, int32_t b, cActor* sender);
-  // The hero's collision with the level paths.
-  static void collideWithPaths(cActor* actor);
+  // The hero's collision with the level paths; whether a path was caught
+  // (cActorHeroPaths.cpp, with the two below).
+  static bool collideWithPaths(cActor* actor);
   // The point one step (24.8) along segment `segment` of path `path` from
   // (x, y), into cActor::crossingPoint [0] and [1].
   static void getSegmentDirection(cActor* actor, int32_t x, int32_t y, int32_t step, int32_t path,
                                   int32_t segment, bool forward);
   // Places the actor on a path segment and steps along it; false at once
-  // for a negative path or segment.
+  // for a negative path or segment (keepOn: wrap round the path's ends;
+  // flag: reattach at the nearer end when the step leaves the path).
   static bool attachToPath(cActor* actor, int32_t x, int32_t y, int32_t step, int32_t path,
                            int32_t segment, bool forward, bool keepOn, bool flag);
+  // The wall-slide step of animation 5, after the wall contact.
+  static void slideDownWall(cActor* hero);
+  // The rail launch at the end of the crouch 19 with animation 54 queued.
+  static void launchOntoRail(cActor* hero);
   // Renders a projectile's frame rotated by its angle (data[3]).
   static void buildRotatedFrameImage(cActor* projectile);
   // The quick-time key-hold meter; whether it is full.

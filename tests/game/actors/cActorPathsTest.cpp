@@ -120,13 +120,10 @@ TEST_F(ActorPathsTest, ProbesAlongASegment) {
   EXPECT_TRUE(cActor::probePathObject(a, 0, 0, 0, 0, true));
   EXPECT_FALSE(cActor::probePathObject(a, 0, 1, 0, 0, true));
   EXPECT_TRUE(cActor::probePathObject(a, 0, 1, 0, 0, false));
-  // Moving: the step point comes from the hero's segment geometry (a
-  // recorded stand-in here, which leaves crossingPoint as it is).
-  IntArray::set(cActor::crossingPoint, 0, 2048);
-  IntArray::set(cActor::crossingPoint, 1, 0);
+  // Moving: the step point 8 pixels along the segment from its first point
+  // comes from the hero's segment geometry.
   EXPECT_TRUE(cActor::probePathObject(a, 0, 0, 512, 0, true));
   EXPECT_EQ(get("cActor::crossingPoint[0]"), 512);  // (512 << 11) / 2048
-  IntArray::set(cActor::crossingPoint, 0, 2048);
   EXPECT_FALSE(cActor::probePathObject(a, 0, 0, -512, 0, true));
 }
 
