@@ -60,6 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       cActor::probePathObject(probe, p, s, 0, 0, true);
       cActor::probePathObject(probe, p, s, 256, -256, false);
       cActor::testPathObjectBelow(probe, p, s);
+      cActor::getSlopeKind(p, s);
+      cActor::nextPathSegment(0, 0, p, s, s % 2 == 0, true);
+      if (p >= 0 && p < count && s >= 0 && s < segments) {
+        IntArray* path = static_cast<IntArray*>(ObjectArray::get(cActor::pathList, p));
+        for (const bool forward : {true, false}) {
+          probe->pathIndex = p;
+          probe->pathSegment = s;
+          probe->pathForward = forward;
+          probe->pathX = probe->fx = IntArray::get(path, 6 + 2 * s);
+          probe->pathY = probe->fy = IntArray::get(path, 7 + 2 * s);
+          cActor::heroOnPath = 1;
+          cActor::followPath(probe, 2560 + 256 * (s % 200));
+        }
+        probe->vx = 6000;
+        probe->vy = 7680;
+        probe->fx = IntArray::get(path, 2);
+        probe->fy = IntArray::get(path, 3);
+        cActor::collideWithPaths(probe);
+      }
       check(Application::getPendingException() == nullptr);
     }
   }

@@ -408,6 +408,10 @@ class cActor : public Object,
   // a log line, for a path at or past pathCount or a segment at or past the
   // path's segment count.
   static int32_t getPathTableValue(int32_t path);
+  // Path `path` when it is one of the built paths: null for a negative
+  // index, and with a line of the log naming `who` for one at or past
+  // pathCount.
+  static IntArray* pathAt(int32_t path, const char* who);
   static int32_t getPathValue(int32_t path, int32_t segment);
   static void selectPathSegment(int32_t path, int32_t segment);
   static bool probePathObject(cActor* actor, int32_t path, int32_t segment, int32_t dx, int32_t dy,

@@ -29,17 +29,6 @@ int32_t param(const cActor* a, int32_t i) {
   return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
 }
 
-// Path `path` when the index is one of the built paths; a negative index
-// gives null quietly, one at or past the count with a log line.
-IntArray* pathAt(int32_t path, const char* who) {
-  if (path < 0) return nullptr;
-  if (path >= cActor::pathCount) {
-    Log::print("%s: path %d of %d", who, path, int32_t{cActor::pathCount});
-    return nullptr;
-  }
-  return actors::elementAs<IntArray>(cActor::pathList, path);
-}
-
 int32_t segmentCount(IntArray* p) { return IntArray::get(p, 1); }
 
 bool segmentInRange(IntArray* p, int32_t path, int32_t segment, const char* who) {
@@ -75,6 +64,15 @@ bool stopElapsed(cActor* node) {
 }  // namespace
 
 // ---- the readers --------------------------------------------------------------------------------
+
+IntArray* cActor::pathAt(int32_t path, const char* who) {
+  if (path < 0) return nullptr;
+  if (path >= pathCount) {
+    Log::print("%s: path %d of %d", who, path, int32_t{pathCount});
+    return nullptr;
+  }
+  return actors::elementAs<IntArray>(pathList, path);
+}
 
 int32_t cActor::getPathTableValue(int32_t path) {
   IntArray* p = pathAt(path, "cActor::getPathTableValue");

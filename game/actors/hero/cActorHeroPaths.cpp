@@ -31,20 +31,9 @@ constexpr int32_t kSpan = 512;            // a segment spans an axis from 2 pixe
 constexpr int32_t kLongMove = 12543;      // past 49 pixels a move is cut into 24 steps
 constexpr int32_t kShortSteps = 2, kLongSteps = 24;
 
-// Path `path` when it is one of the built paths; an index at or past the
-// count gives null with a log line, a negative one quietly.
-IntArray* pathAt(int32_t path, const char* who) {
-  if (path < 0) return nullptr;
-  if (path >= cActor::pathCount) {
-    Log::print("%s: path %d of %d", who, path, int32_t{cActor::pathCount});
-    return nullptr;
-  }
-  return actors::elementAs<IntArray>(cActor::pathList, path);
-}
-
 // The path when `segment` is one of its segments.
 IntArray* segmentOf(int32_t path, int32_t segment, const char* who) {
-  IntArray* p = pathAt(path, who);
+  IntArray* p = cActor::pathAt(path, who);
   if (!p || segment < 0) return nullptr;
   if (segment >= IntArray::get(p, 1)) {
     Log::print("%s: segment %d of path %d, which has %d", who, segment, path, IntArray::get(p, 1));
@@ -88,14 +77,24 @@ void placeOnPath(cActor* actor, int32_t x, int32_t y) {
   actor->y = y >> 8;
 }
 
-int32_t sign(int64_t v) { return v < 0 ? -1 : 1; }
+// One sub-step of a move on one axis: the step, or the rest of the delta
+// when that is smaller, onto the position (24.8 and pixels) and the path
+// position.
+void stepAxis(int64_t& delta, int64_t step, int32_t& fixed, int32_t& pixel, int32_t& onPath) {
+  if (delta == 0) return;
+  const int32_t m = static_cast<int32_t>(std::min(step, std::abs(delta))) * (delta < 0 ? -1 : 1);
+  fixed = jadd(fixed, m);
+  pixel = fixed >> 8;
+  onPath = jadd(onPath, m);
+  delta -= m;
+}
 
 }  // namespace
 
 // ---- the readers of a path ----------------------------------------------------------------------
 
 int32_t cActor::getSegmentCount(int32_t path) {
-  IntArray* p = pathAt(path, "cActor::getSegmentCount");
+  IntArray* p = cActor::pathAt(path, "cActor::getSegmentCount");
   return p ? IntArray::get(p, 1) : 0;
 }
 
@@ -187,7 +186,7 @@ bool cActor::nextPathSegment(int32_t x, int32_t y, int32_t path, int32_t segment
 
 void cActor::attachToPathEnd(cActor* actor, int32_t path) {
   if (!nullCheck(actor)) return;
-  IntArray* p = pathAt(path, "cActor::attachToPathEnd");
+  IntArray* p = cActor::pathAt(path, "cActor::attachToPathEnd");
   if (!p) return;
   const int32_t n = IntArray::get(p, 1);
   const int64_t toFirst = octagonal(int64_t{pointX(p, 0)} - actor->fx, int64_t{pointY(p, 0)} - actor->fy);
@@ -233,7 +232,7 @@ bool cActorHeroServices::collideWithPaths(cActor* actor) {
   if (!nullCheck(actor) || (actor->vx == 0 && actor->vy == 0)) return false;
   const int32_t count = cActor::pathCount;
   for (int32_t path = 0; path < count; ++path) {
-    IntArray* p = pathAt(path, "cActor::collideWithPaths");
+    IntArray* p = cActor::pathAt(path, "cActor::collideWithPaths");
     if (!p || p->length < 6) continue;
     const int32_t header = IntArray::get(p, 0);
     if (header == kHeaderNoCatch) continue;
@@ -297,20 +296,8 @@ void cActor::followPath(cActor* actor, int32_t distance) {
     if (stepY == 0) dy = 0;
     bool carried = false;
     while (dx != 0 || dy != 0) {
-      if (dx != 0) {
-        const int32_t m = static_cast<int32_t>(std::min(stepX, std::abs(dx))) * sign(dx);
-        actor->fx = jadd(actor->fx, m);
-        actor->x = actor->fx >> 8;
-        actor->pathX = jadd(actor->pathX, m);
-        dx -= m;
-      }
-      if (dy != 0) {
-        const int32_t m = static_cast<int32_t>(std::min(stepY, std::abs(dy))) * sign(dy);
-        actor->fy = jadd(actor->fy, m);
-        actor->y = actor->fy >> 8;
-        actor->pathY = jadd(actor->pathY, m);
-        dy -= m;
-      }
+      stepAxis(dx, stepX, actor->fx, actor->x, actor->pathX);
+      stepAxis(dy, stepY, actor->fy, actor->y, actor->pathY);
       if (nextPathSegment(actor->pathX, actor->pathY, path, actor->pathSegment, actor->pathForward,
                           false)) {
         actor->pathSegment = probe(0);

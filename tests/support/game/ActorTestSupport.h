@@ -56,13 +56,19 @@ class ActorTest : public GameTest {
   }
 
   // A loaded test sprite.
-  static ASprite* testSprite(bool emptyRope = false) {
-    const std::vector<uint8_t> bytes = testSpriteBytes(emptyRope);
+  static ASprite* testSprite(bool emptyRope = false) { return loadSprite(testSpriteBytes(emptyRope)); }
+  // A sprite loaded from its bytes, and a handle on a sprite the kit writes.
+  static ASprite* loadSprite(const std::vector<uint8_t>& bytes) {
     ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
     std::memcpy(data->elements(), bytes.data(), bytes.size());
     ASprite* s = newObject<ASprite>();
     EXPECT_TRUE(s->load(data, 0));
     return s;
+  }
+  static cSprite* handleOf(const kit::Sprite& sprite) {
+    cSprite* h = newObject<cSprite>();
+    h->sprite = loadSprite(kit::writeSprite(sprite));
+    return h;
   }
   // A handle on a new test sprite, in sprite slot `slot` (none: -1).
   static cSprite* handle(int32_t slot = -1, bool emptyRope = false) {

@@ -37,14 +37,7 @@ class FlightTest : public ActorTest {
     s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF2060E0, kBoxW, kBoxH)};
     s.addFrame({{0, -kBoxW / 2, -kBoxH}}, {{-kBoxW / 2, -kBoxH, kBoxW, kBoxH}});
     for (int32_t a = 0; a < 299; ++a) s.addAnimation({{0, 2}, {0, 2}});
-    const std::vector<uint8_t> bytes = kit::writeSprite(s);
-    ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
-    std::memcpy(data->elements(), bytes.data(), bytes.size());
-    ASprite* sprite = newObject<ASprite>();
-    EXPECT_TRUE(sprite->load(data, 0));
-    cSprite* handle = newObject<cSprite>();
-    handle->sprite = sprite;
-    return handle;
+    return handleOf(s);
   }
 
   // The hero in `anim` at (x, y) (its feet), at rest.
