@@ -1,8 +1,9 @@
 // What the actor framework and the game flow call of the hero: the hero's
 // and the runner hero's frame, its camera focus, the delivery of actor
 // events, the health reset of a level start, the hero's ride on the level
-// paths, the wall moves its flights hand over to, the rotated projectile image, the quick-time hold meter and the
-// soldier's quick-time steps. The canvas and the actors have them as their
+// paths, the wall moves that its flights hand over to, the rotated
+// projectile image, the quick-time hold meter and the soldier's quick-time
+// steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
 // Until the hero is built every one of them but getQuickTimeStep is a
