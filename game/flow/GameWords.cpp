@@ -186,24 +186,6 @@ int declareReferenceWords() {
   return n;
 }
 
-const char* kindName(Kind kind) {
-  switch (kind) {
-    case Kind::Int:
-      return "int";
-    case Kind::Bool:
-      return "boolean";
-    case Kind::Byte:
-      return "byte";
-    case Kind::Short:
-      return "short";
-    case Kind::Long:
-      return "long";
-    case Kind::Ref:
-      return "reference";
-  }
-  return "?";
-}
-
 namespace {
 // The game's reference words are roots from the first start-up on.
 [[maybe_unused]] const int kDeclared = declareReferenceWords();

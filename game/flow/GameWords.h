@@ -793,6 +793,4 @@ bool isReservedWord(int word);
 // main, from GameWords.cpp; answers how many rows it declared.
 int declareReferenceWords();
 
-const char* kindName(Kind kind);
-
 }  // namespace gamewords

@@ -259,6 +259,25 @@ TEST_F(CutsceneTest, TwoScenesRunTogetherAndTheBarsOpenWhenTheLastEnds) {
   EXPECT_EQ(get("cGame::letterboxTarget"), 0);
 }
 
+TEST_F(CutsceneTest, EndingAllEndsTheRunningScenesAndLeavesTheIdleOnes) {
+  freshCast();
+  load("scene 1\n  track camera\n    key 9:\nscene 2\n  track camera\n    key 9:\n"
+       "scene 3\n  track camera\n    key 9:\n");
+  start(1);
+  start(3);
+  ticks(2);
+  EXPECT_EQ(get("cGame::letterboxTarget"), 100);
+  cGame::endAllCutscenes();
+  EXPECT_EQ(state(0), -2);
+  EXPECT_EQ(state(1), -1);  // never started: stays idle
+  EXPECT_EQ(state(2), -2);
+  EXPECT_FALSE(cGame::isCutsceneActive());
+  EXPECT_EQ(get("cGame::letterboxTarget"), 0);
+  // Nothing runs any more: a second call changes nothing.
+  cGame::endAllCutscenes();
+  EXPECT_EQ(state(1), -1);
+}
+
 TEST_F(CutsceneTest, AFollowUpStartsAtTheEndUnlessCancelledOrSkipped) {
   const std::string source =
       "scene 1\n  track camera\n    key 1: follow-up 2\n    key 3:\nscene 2\n  track camera\n    key 3: follow-up -1\n"
