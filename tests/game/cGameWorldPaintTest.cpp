@@ -373,6 +373,21 @@ TEST_F(WorldPaintTest, TheCheatsLabelTheFrameLast) {
   cGame::cheatNoDamage = false;
 }
 
+TEST_F(WorldPaintTest, TheDamageFrameShowsForAsManyFramesAsItsCount) {
+  freshCast();
+  cGame::damageFlash = 2;
+  auto shown = [&] {
+    const std::vector<std::string> trace = paint();
+    return std::count(trace.begin(), trace.end(), "damage frame");
+  };
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(cGame::damageFlash, 1);
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(cGame::damageFlash, 0);
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(cGame::damageFlash, 0);
+}
+
 TEST_F(WorldPaintTest, ThePauseButtonShowsOnlyInOpenPlay) {
   struct Case {
     const char* what;
