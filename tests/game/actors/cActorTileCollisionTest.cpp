@@ -336,5 +336,34 @@ TEST_F(ActorTileCollisionTest, TheHeroInTheAirIsAlignedToCeilingsAndWallEdges) {
   }
 }
 
+// The hero that stood on a slope and samples another feet tile is set on the
+// tile edge below its feet (the row of y + 24, its last pixel) and sampled
+// again; on the same tile, off a flat tile, or another actor, it stays.
+TEST_F(ActorTileCollisionTest, TheHeroLeavingASlopeIsSetOnTheTileEdgeAndSampledAgain) {
+  struct Case {
+    const char* what;
+    int32_t type, feetBefore, cellUnderFeet;
+    int32_t yAfter, feetAfter;
+  };
+  const int32_t hero = cActor::HERO;
+  const Case cases[] = {
+      {"off a slope onto another tile", hero, 12, 0, 95, 20},
+      {"off slope 30 onto another tile", hero, 30, 0, 95, 20},
+      {"the same slope tile", hero, 12, 12, 80, 12},
+      {"from a flat tile", hero, 0, 14, 80, 14},
+      {"another actor off a slope", 39, 12, 0, 80, 0},
+  };
+  for (const Case& c : cases) {
+    // Column 1: the cell under the feet in row 1, ground below.
+    setTileMap({{0, 0, 0}, {0, c.cellUnderFeet, 0}, {20, 20, 20}, {20, 20, 20}});
+    cActor::tileFeet = c.feetBefore;
+    cActor* a = body(71, 80, 10, 20, c.type);  // feet at 81: row 1
+    cActor::sampleTiles(a);
+    EXPECT_EQ(a->y, c.yAfter) << c.what;
+    EXPECT_EQ(a->fy, c.yAfter << 8) << c.what;
+    EXPECT_EQ(get("cActor::tileFeet"), c.feetAfter) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace gametest
