@@ -540,6 +540,7 @@ class cActor : public Object,
   // ---- touch (cActorTouch.cpp) ------------------------------------------------------------------
   // The stylus on the actor's attached icon: within 80 (octagonal
   // distance) of the child's screen position less 32 on each axis; false
-  // without a child. Nothing in the game calls it.
+  // without a child. The quick-time finisher asks it while the stylus is
+  // down.
   static bool isChildIconTouched(cActor* actor);
 };

@@ -52,7 +52,6 @@ constexpr int32_t kJump = 0x2000;
 constexpr int32_t kMsPerFrame = 66;  // 1000 / the frame rate
 constexpr int32_t kIconRise = 170;   // the icon's height above the target
 constexpr int32_t kIconUp = 1, kIconRight = 3, kIconAction = 32, kIconMash = 66;
-constexpr int32_t kTouchOffset = 32, kTouchRadius = 80;
 constexpr int32_t kMashFull = 20, kMashRise = 8, kMashFall = 1;
 constexpr int32_t kShakeSpeed = 1280;
 constexpr int32_t kJumpAnim = 15;
@@ -119,11 +118,7 @@ int32_t tableAnim(cActor* target, int32_t kind, int32_t index) {
 bool isIconTouched(cActor* target) {
   const int32_t state = CTouch::pointerState;
   if (state != CTouch::TOUCH_PRESSED && state != CTouch::TOUCH_DRAGGED) return false;
-  cActor* icon = target->child;
-  if (!icon) return false;
-  return CTouch::isWithinRadius(CTouch::pointerX, CTouch::pointerY,
-                                icon->x - cGame::cameraX - kTouchOffset,
-                                icon->y - cGame::cameraY - kTouchOffset, kTouchRadius);
+  return cActor::isChildIconTouched(target);
 }
 
 void setSpotlight(cActor* hero, bool on) {

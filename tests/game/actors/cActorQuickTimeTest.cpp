@@ -6,6 +6,8 @@
 #include "engine/sprite/cSprite.h"
 #include "game/flow/CTouch.h"
 #include "game/flow/GameConstants.h"
+#include "game/harness/Script.h"
+#include "game/harness/ScriptRunner.h"
 #include "runtime/lang/java_lang_System.h"
 #include "tests/support/game/LevelTestSupport.h"
 #include "tests/support/runtime/RuntimeContext.h"
@@ -375,6 +377,32 @@ TEST_F(QuickTimeTest, TheMashMeterRisesOnPressesFallsToZeroAndFills) {
   }
   cGame::keysPressed = 0;
   EXPECT_TRUE(callsOf([&] { cActor::updateHoldMeter(hero, GK_ACTION, 20, 8, 1); }).empty());
+}
+
+using QuickTimeScript = LevelTest;
+
+TEST_F(QuickTimeScript, ScriptsStartAndRunTheDuelBetweenFrames) {
+  const char* text =
+      "@1 do start-level 0\n"
+      "@80 press FIRE\n"
+      "@81 expect cGame::gameState GS_PLAY\n"
+      "@85 do quick-time 5 30\n"
+      "@85 do quick-time-frame\n"
+      "@85 expect cActor::quickTimeKind 5\n"
+      "@85 expect cActor::quickTimeBusy 1\n"
+      "@85 expect player.anim 124\n"
+      "@85 expect cActor::quickTimeTarget nonnull\n"
+      "@86 do quick-time 5 99\n";
+  harness::Script script;
+  std::string error;
+  ASSERT_TRUE(harness::parseScript(text, "quick.km", "", &script, &error)) << error;
+  const harness::RunResult r = harness::runScript(h, script, {});
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_NE(r.failures[0].text.find("quick.km:10: frame 86: do quick-time 5 99: no actor has id 99"), std::string::npos)
+      << r.failures[0].text;
+
+  for (const char* bad : {"@1 do quick-time 5", "@1 do quick-time-frame 1", "@1 do quick-time five 30"})
+    EXPECT_FALSE(harness::parseScript(bad, "bad.km", "", &script, &error)) << bad;
 }
 
 }  // namespace
