@@ -331,6 +331,25 @@ TEST_F(QuickTimeTest, TheStylusOnTheIconPassesAKeyStepOnlyWhileDown) {
   }
 }
 
+TEST_F(QuickTimeTest, ATapOnTheIconPassesWhileTheStylusIsDownOnly) {
+  cActor::startQuickTimeEvent(6, soldier);
+  step();
+  ASSERT_TRUE(soldier->child);
+  const int32_t sx = soldier->child->x - cGame::cameraX - 32;
+  const int32_t sy = soldier->child->y - cGame::cameraY - 32;
+  h.touchDown(sx, sy);
+  step();
+  EXPECT_EQ(int32_t{cActor::quickTimeBusy}, 1);
+  h.touchUp(sx, sy);
+  cActor::endQuickTimeEvent();
+  // The lifted point is still stored; the next duel's key step waits.
+  cActor::startQuickTimeEvent(6, soldier);
+  step();
+  step();
+  EXPECT_EQ(int32_t{CTouch::pointerX}, sx);
+  EXPECT_EQ(int32_t{cActor::quickTimeBusy}, 0);
+}
+
 TEST_F(QuickTimeTest, StartsWhileAdvancedAreDroppedAndUnknownKindsEnd) {
   cActor::startQuickTimeEvent(5, soldier);
   step();
