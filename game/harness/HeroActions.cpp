@@ -23,7 +23,9 @@ bool parseHeroAction(const std::vector<std::string>& words, Command* c, std::str
   return parseNumberAction(kActions, kActionCount, words, c, why, ok);
 }
 
-bool isHeroAction(const Command& c) { return findNumberAction(kActions, kActionCount, c.name) != nullptr; }
+bool isHeroAction(const Command& c) {
+  return findNumberAction(kActions, kActionCount, c.name) != nullptr;
+}
 
 bool runHeroAction(const Command& c, std::string* why) {
   if (c.name == "quick-time") {

@@ -4,4 +4,6 @@
 #include "game/actors/cActor.h"
 #include "game/flow/StandIns.h"
 
-void cActor::countKill(cActor* actor) { standins::call("cActor::countKill", {actor ? actor->id : -1}); }
+void cActor::countKill(cActor* actor) {
+  standins::call("cActor::countKill", {actor ? actor->id : -1});
+}

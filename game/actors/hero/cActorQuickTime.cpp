@@ -62,9 +62,7 @@ constexpr int32_t kSpotColour = static_cast<int32_t>(0xFF000000u);
 // Target parameters.
 constexpr int32_t kParamFinisher = 8, kParamScene = 9, kParamSceneX = 15, kParamSceneY = 16;
 
-int32_t field(IntArray* step, int32_t i) {
-  return i < step->length ? IntArray::get(step, i) : -1;
-}
+int32_t field(IntArray* step, int32_t i) { return i < step->length ? IntArray::get(step, i) : -1; }
 
 bool isThrowKind(int32_t kind) { return kind == 3 || kind == 4; }
 
@@ -177,8 +175,9 @@ void succeed(cActor* hero, cActor* target, IntArray* step) {
     if (scene >= 0)
       cGame::startCutscene(scene, false, false);
     else
-      Log::print("cActor::updateQuickTimeEvent: the target's finisher scene %d is missing; none starts",
-                 id);
+      Log::print(
+          "cActor::updateQuickTimeEvent: the target's finisher scene %d is missing; none starts",
+          id);
   }
   if ((flags & kKill) != 0) cActor::countKill(target);
   int32_t targetAnim = field(step, kTargetAnim);
@@ -322,8 +321,8 @@ void cActor::endQuickTimeEvent() {
   quickTimeTimeoutWait = 0;
 }
 
-bool cActorHeroServices::updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full,
-                                         int32_t rise, int32_t fall) {
+bool cActorHeroServices::updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full, int32_t rise,
+                                         int32_t fall) {
   cActor::updateHoldMeterRaw(actor, keyMask, full, rise, fall);
   if (cActor::mashMeter < 0) cActor::mashMeter = 0;
   return cActor::mashMeter >= full;

@@ -17,14 +17,15 @@ namespace {
 
 constexpr int32_t kHeroId = 1, kSoldierId = 12;
 constexpr int32_t kHeroX = 600, kSoldierX = 800, kGround = 383;
-constexpr int32_t kScene = 2;           // level 0's follow-up scene
-constexpr int32_t kMissingScene = 77;   // no scene has it
+constexpr int32_t kScene = 2;          // level 0's follow-up scene
+constexpr int32_t kMissingScene = 77;  // no scene has it
 constexpr int32_t kSceneDX = 100, kSceneDY = 50;
 
 // The level: the hero and a soldier (parameter 8 the kind it offers, 9 its
 // finisher scene, 15 and 16 the scene's origin offsets), nothing else.
 std::vector<kit::ObjectRecord> cast(int32_t scene) {
-  std::vector<int32_t> soldier = {cActor::SOLDIER, kSoldierId, kSoldierX, kGround, 0, 0, 0, 0, 3, scene};
+  std::vector<int32_t> soldier = {
+      cActor::SOLDIER, kSoldierId, kSoldierX, kGround, 0, 0, 0, 0, 3, scene};
   soldier.resize(23, 0);
   soldier[15] = kSceneDX;
   soldier[16] = kSceneDY;
@@ -204,8 +205,8 @@ class QuickTimeThrowTest : public QuickTimeTest {
   // Presses `apart` frames apart until the mash steps are done or the duel
   // ended, at most `limit` frames.
   void mash(int apart, int limit = 400) {
-    for (int f = 0; f < limit && running() && cActor::quickTimeBusy >= 4 && cActor::quickTimeBusy <= 11;
-         ++f) {
+    for (int f = 0;
+         f < limit && running() && cActor::quickTimeBusy >= 4 && cActor::quickTimeBusy <= 11; ++f) {
       if (f % apart == 0) h.press(Key::Fire);
       step();
     }
@@ -385,8 +386,8 @@ TEST_F(QuickTimeTest, TheMashMeterRisesOnPressesFallsToZeroAndFills) {
     int32_t after;
     bool full;
   };
-  const Case cases[] = {{0, false, 0, false}, {-1, false, 0, false}, {5, false, 4, false},
-                        {-1, true, 7, false}, {12, true, 20, true},  {18, true, 20, true},
+  const Case cases[] = {{0, false, 0, false},  {-1, false, 0, false}, {5, false, 4, false},
+                        {-1, true, 7, false},  {12, true, 20, true},  {18, true, 20, true},
                         {20, false, 19, false}};
   for (const Case& c : cases) {
     cActor::mashMeter = c.before;
@@ -417,10 +418,13 @@ TEST_F(QuickTimeScript, ScriptsStartAndRunTheDuelBetweenFrames) {
   ASSERT_TRUE(harness::parseScript(text, "quick.km", "", &script, &error)) << error;
   const harness::RunResult r = harness::runScript(h, script, {});
   ASSERT_EQ(r.failures.size(), 1u);
-  EXPECT_NE(r.failures[0].text.find("quick.km:10: frame 86: do quick-time 5 99: no actor has id 99"), std::string::npos)
+  EXPECT_NE(
+      r.failures[0].text.find("quick.km:10: frame 86: do quick-time 5 99: no actor has id 99"),
+      std::string::npos)
       << r.failures[0].text;
 
-  for (const char* bad : {"@1 do quick-time 5", "@1 do quick-time-frame 1", "@1 do quick-time five 30"})
+  for (const char* bad :
+       {"@1 do quick-time 5", "@1 do quick-time-frame 1", "@1 do quick-time five 30"})
     EXPECT_FALSE(harness::parseScript(bad, "bad.km", "", &script, &error)) << bad;
 }
 
