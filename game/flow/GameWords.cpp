@@ -120,6 +120,11 @@ constexpr Alias kAliases[] = {
     {"cActor::animSlowdown", "cActor::strobeActive"},
     {"cActor::animSlowdownPeriod", "cActor::strobePeriod"},
     {"PromoHub::itemsAvailable", "PromoHub::dataReady"},
+    // the quick-time finisher's other spellings
+    {"cActor::quickTimeSceneX", "cActor::sceneOriginX"},
+    {"cActor::quickTimeSceneY", "cActor::sceneOriginY"},
+    {"CTouch::touchX", "CTouch::pointerX"},
+    {"CTouch::touchY", "CTouch::pointerY"},
 };
 
 constexpr Run kRuns[] = {

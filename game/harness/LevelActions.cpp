@@ -12,6 +12,7 @@
 #include "game/harness/PainterActions.h"
 #include "game/harness/CutsceneActions.h"
 #include "game/harness/FlowActions.h"
+#include "game/harness/HeroActions.h"
 #include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
@@ -153,6 +154,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parseFlowAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseMenuAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parsePainterAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseHeroAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -175,6 +177,7 @@ bool runAction(const Command& c, std::string* why) {
   if (isFlowAction(c)) return runFlowAction(c, why);
   if (isMenuAction(c)) return runMenuAction(c, why);
   if (isPainterAction(c)) return runPainterAction(c, why);
+  if (isHeroAction(c)) return runHeroAction(c, why);
   *why = "no action " + c.name;
   return false;
 }
