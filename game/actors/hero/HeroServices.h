@@ -5,8 +5,8 @@
 // soldier's quick-time steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
-// Until the hero is built every one of them but getQuickTimeStep is a
-// recorded stand-in (game/flow/StandIns.h): it records its call, with the
+// sendEvent is built (hero/cActorEvents.cpp). Until the hero is built every
+// other one of them but getQuickTimeStep is a recorded stand-in (game/flow/StandIns.h): it records its call, with the
 // actors by id, and changes nothing. The two that answer give the answer of
 // nothing done: attachToPath false (not attached), updateHoldMeter false
 // (the meter is not full).
