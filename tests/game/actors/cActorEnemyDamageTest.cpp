@@ -53,12 +53,7 @@ class EnemyDamageTest : public EventTest {
     s.palettes = {{0xFF000000, 0xFFFFFFFF}, {0xFF000000, 0xFFFF0000}, {0xFF000000, 0xFF00FF00}};
     s.addFrame({{0, 0, 0}});
     s.addAnimation({{0, 1}});
-    const std::vector<uint8_t> bytes = kit::writeSprite(s);
-    ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
-    std::memcpy(data->elements(), bytes.data(), bytes.size());
-    ASprite* sprite = newObject<ASprite>();
-    EXPECT_TRUE(sprite->load(data, 0));
-    return sprite;
+    return loadedSprite(s);
   }
   static int64_t now() { return java_lang_System::currentTimeMillis(); }
   static int32_t kills() { return IntArray::get(cGame::levelStats, 0); }

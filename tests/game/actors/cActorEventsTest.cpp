@@ -23,13 +23,8 @@ class ActorEventsTest : public EventTest {
     s.addFrame({{0, -5, -20}}, {{-5, -20, 10, 20}});
     s.addFrame({{0, -5, -20}}, {{-15, -60, 30, 60}});
     for (int32_t a = 0; a < 300; ++a) s.addAnimation({{a == 23 || a == 146 ? 1 : 0, 2}});
-    const std::vector<uint8_t> bytes = kit::writeSprite(s);
-    ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
-    std::memcpy(data->elements(), bytes.data(), bytes.size());
-    ASprite* sprite = newObject<ASprite>();
-    EXPECT_TRUE(sprite->load(data, 0));
     cSprite* h = newObject<cSprite>();
-    h->sprite = sprite;
+    h->sprite = loadedSprite(s);
     return h;
   }
 };
@@ -213,6 +208,7 @@ TEST_F(ActorEventsTest, LevelAndScreenCommands) {
       {"end of level", 52, -1, -1, {{"cGame::gameMode", 0}}, {{"cGame::gameState", GS_LEVEL_FAILED}}, {"stopAll", "play 13"}},
       {"end of arena", 52, -1, -1, {{"cGame::gameMode", 2}}, {{"cGame::gameState", GS_LEVEL_RESULTS}}, {"stopAll", "play 14"}},
       {"finisher", 45, 0, 0, {}, {}, {"cActor::startQuickTimeEvent 1 40"}},
+      {"crush shakes", 21, 5, 0, {{"cGame::shakeContinuous", 1}}, {{"cGame::shakeAmplitude", 10}, {"cGame::shakeContinuous", 0}}, {"play 22"}},
   };
   for (const Row& r : rows) {
     cActor* h = hero();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/Sprite.h"
 #include "tests/support/game/ActorTestSupport.h"
 
 namespace gametest {
@@ -23,6 +24,16 @@ class EventTest : public ActorTest {
     cGame::cheatNoDamage = false;
     cActor::heroPowerMode = 0;
     autoScroll(false);
+  }
+
+  // The kit sprite loaded.
+  static ASprite* loadedSprite(const kit::Sprite& s) {
+    const std::vector<uint8_t> bytes = kit::writeSprite(s);
+    ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
+    std::memcpy(data->elements(), bytes.data(), bytes.size());
+    ASprite* sprite = newObject<ASprite>();
+    EXPECT_TRUE(sprite->load(data, 0));
+    return sprite;
   }
 
   // The hero (type 0, id 1) as the player, at 52 points in animation 0.
