@@ -118,7 +118,9 @@ TEST_F(EnemyDamageTest, HurtAndDyingAnimationsByTypeAndPowerMode) {
     const S calls = shortCalls([&] { cActor::damageEnemy(e, r.damage); });
     EXPECT_EQ(calls, r.calls) << r.what;
     EXPECT_EQ(e->health, r.outHealth) << r.what;
-    if (r.outAnim >= 0) EXPECT_EQ(e->anim, r.outAnim) << r.what;
+    if (r.outAnim >= 0) {
+      EXPECT_EQ(e->anim, r.outAnim) << r.what;
+    }
     EXPECT_EQ(kills(), r.kills) << r.what;
   }
   // The soldier in power mode 1 or 2 falls (16) seven times in ten, else 21.
