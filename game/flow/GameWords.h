@@ -680,6 +680,11 @@ class String;
   X(cGame, galleryBottom, 948, Int, int32_t)    /* 430 */                                      \
   X(cGame, shopLoadCount, 949, Int, int32_t)    /* the shop loading's progress */
 
+// ---- cActor: enemy damage, death and drops (words 1093-1105) -------------------------------
+#define KM_WORDS_cActorEnemyDamage(X)                                                          \
+  X(cActor, lastKillId, 1093, Int, int32_t)     /* -1: the id of the enemy counted last */    \
+  X(cActor, hitEffectsOff, 1094, Bool, bool)    /* no palette choice, no impact effects */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -717,6 +722,7 @@ struct cActorStatics {
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorQuickTime(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorEnemyDamage(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -747,7 +753,8 @@ struct CTouchStatics {
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
                               KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
                                   KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X) \
-                                      KM_WORDS_cActorQuickTime(X)
+                                      KM_WORDS_cActorQuickTime(X) \
+                                      KM_WORDS_cActorEnemyDamage(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

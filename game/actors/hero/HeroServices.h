@@ -5,11 +5,11 @@
 // soldier's quick-time steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
-// Until the hero is built every one of them but getQuickTimeStep and
-// updateHoldMeter (cActorQuickTime.cpp) is a recorded stand-in
-// (game/flow/StandIns.h): it records its call, with the actors by id, and
-// changes nothing. attachToPath answers as nothing done: false (not
-// attached).
+// sendEvent (hero/cActorEvents.cpp), updateHoldMeter (cActorQuickTime.cpp)
+// and getQuickTimeStep are built. Until the hero is built every other one
+// of them is a recorded stand-in (game/flow/StandIns.h): it records its
+// call, with the actors by id, and changes nothing. attachToPath answers as
+// nothing done: false (not attached).
 #pragma once
 
 #include <cstdint>
