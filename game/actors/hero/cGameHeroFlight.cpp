@@ -10,6 +10,7 @@
 // next frame's physics step, and every state sets its gravity each frame.
 #include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
+#include "game/actors/hero/ActorEvent.h"
 #include "game/flow/cGame.h"
 
 using actors::jabs;
@@ -34,7 +35,6 @@ constexpr int32_t kRollTiles = 5;      // ... when longer than this
 constexpr int32_t kLedgeJumpKeys = GK_DIR_LEFT | GK_DIR_RIGHT | GK_DIR_UP | GK_1 | GK_3;  // 0x705E
 constexpr int32_t kLandingKeys = GK_ACTION | GK_DIR_UP | GK_DIR_LEFT | GK_DIR_RIGHT;  // 0x17074
 constexpr int32_t kBeam = 34;
-constexpr int32_t kEventCrush = 21;
 
 bool held(int32_t mask) { return cGame::isKeyHeld(mask); }
 bool pressedOrHeld(int32_t mask) { return cGame::isKeyPressed(mask) || cGame::isKeyHeld(mask); }
@@ -374,7 +374,7 @@ void cGame::landHero(cActor* hero, bool skipFallDamage) {
   }
   if (anim == 24 && before == 53) {
     // Dropped by the object of 53: the fall ends the hero's life.
-    cActor::sendEvent(hero, kEventCrush, cGame::heroMaxHealth, 0, hero);
+    cActor::sendEvent(hero, ActorEvent::CRUSH, cGame::heroMaxHealth, 0, hero);
   } else if (!skipFallDamage) {
     cGame::sendCrushDamage(hero);
   }

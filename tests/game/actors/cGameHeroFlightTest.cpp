@@ -321,9 +321,12 @@ TEST_F(HeroAirTest, FallDamageByHeight) {
     hero->prevAnim = c.before;
     cActor::fallStartY = kFloorY - c.tiles * T;
     cGame::heroMaxHealth = 76;
+    hero->health = 76;
     cActor::sampleTiles(hero);
-    const std::vector<std::string> s = calls([&] { cGame::landHero(hero, c.skip); });
-    EXPECT_EQ(has(s, "cActor::sendEvent 1 21 76 0 1"), c.crush) << ::testing::PrintToString(s);
+    cGame::landHero(hero, c.skip);
+    // The crush takes the whole health: the hero dies (186).
+    EXPECT_EQ(hero->health, c.crush ? 0 : 76);
+    EXPECT_EQ(hero->anim == 186, c.crush);
   }
 }
 
@@ -334,16 +337,16 @@ TEST_F(HeroAirTest, LongFallsByFlight) {
     SCOPED_TRACE(tiles);
     place(24, kMiddle, kFloorY - tiles * T);
     cActor::fallStartY = hero->y;
+    cGame::heroMaxHealth = 76;
+    hero->health = 76;
     hero->ay = 2304;
-    std::vector<std::string> all;
     for (int32_t i = 0; i < 80 && hero->anim == 24; ++i) {
-      const std::vector<std::string> s = calls([&] { frame(); });
-      all.insert(all.end(), s.begin(), s.end());
+      frame();
       EXPECT_LE(hero->vy, 7680);
     }
-    EXPECT_EQ(hero->anim, 26);
+    EXPECT_EQ(hero->anim, tiles == 16 ? 186 : 26);
+    EXPECT_EQ(hero->health, tiles == 16 ? 0 : 76);
     EXPECT_EQ(hero->y, kFloorY);
-    EXPECT_EQ(has(all, "cActor::sendEvent 1 21 "), tiles == 16);
   }
 }
 
