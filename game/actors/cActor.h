@@ -179,7 +179,8 @@ class javax_microedition_lcdui_Image;
   X(eliteValueD, Int)                                                                  \
   X(eliteValueE, Int) /* -1 */                                                         \
   X(sinkValueA, Int)  /* -1 */                                                         \
-  X(sinkValueB, Int)
+  X(sinkValueB, Int)                                                                   \
+  X(stateCounter, Int) /* the hero's per-state counter */
 
 #define KM_ACTOR_CTYPE_Int int32_t
 #define KM_ACTOR_CTYPE_Bool bool
@@ -518,6 +519,43 @@ class cActor : public Object,
   // and b are passed on (callers give 0).
   static void snapHeroToActor(cActor* anchor, int32_t a, int32_t b, int32_t anchorAlign,
                               int32_t heroAlign);
+
+  // ---- the hero's ground states, its free space and its health (hero/cActorHeroControl.cpp,
+  // hero/cActorHeroHealth.cpp) --------------------------------------------------------------
+  // The standing and running steps of the ground control; false when the
+  // hero had no ground and a fall was started.
+  static bool idleHero(cActor* hero);
+  static bool walkHero(cActor* hero);
+  // The hero stands on a block whose neighbour on the facing side is no
+  // ground, with no wall there.
+  static bool isAtLedgeEdge(cActor* hero);
+  // The wall flag of the side the hero moves to (not moving: faces).
+  static bool hitsWall(cActor* hero);
+  // Keys remembered during a flight (cActor::heroInput).
+  static bool hasHeroInput(int32_t mask);
+  static void bufferHeroInput();
+  // Faces the way of a single pressed direction key.
+  static void faceByPressedKeys(cActor* hero);
+  // Narrows cActor::heroSqueezeBounds by each argument above 0.
+  static void narrowHeroBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
+  // A deadly tile (2) under the feet, at the head or at the position.
+  static bool isOnDeathTile(cActor* hero);
+  // Speeds and accelerations to 0: both axes, x only, y only.
+  static void stopHero(cActor* hero);
+  static void stopHeroX(cActor* hero);
+  static void stopHeroY(cActor* hero);
+  // Switches the hero (cGame::player) into power mode 1 or 2.
+  static void setHeroPowerMode(int32_t mode);
+
+  // ---- seam: owned by h1a (hero/HeroEventsStandIn.cpp) ----
+  static bool checkHeroDeath(cActor* actor);
+  static void setIdleFidgetAnim(cActor* actor);
+  // ---- seam: owned by h1b (hero/QuickTimeStandIn.cpp) ----
+  static void updateQuickTimeEvent(cActor* hero);
+  static void endQuickTimeEvent();
+  // ---- seam: owned by h2b (hero/HeroAirStandIn.cpp) ----
+  static void startHeroJump(cActor* hero);
+  static void followPath(cActor* actor, int32_t distance);
 
   // ---- touch (cActorTouch.cpp) ------------------------------------------------------------------
   // The stylus on the actor's attached icon: within 80 (octagonal

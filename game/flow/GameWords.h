@@ -671,6 +671,29 @@ class String;
   X(cGame, galleryBottom, 948, Int, int32_t)    /* 430 */                                      \
   X(cGame, shopLoadCount, 949, Int, int32_t)    /* the shop loading's progress */
 
+// ---- cActor and cGame: the hero's frame, its ground states and its health (cActor words
+// 1116-1135, cGame words 835-849) ---------------------------------------------------------
+#define KM_WORDS_cActorHero(X)                                                                \
+  X(cActor, fallFrames, 1116, Int, int32_t)       /* frames in a row at the fall-speed cap */ \
+  X(cActor, runFrames, 1117, Int, int32_t)        /* frames since the run started */         \
+  /* the one-frame permissions: set by the states, used by the end-of-frame actions */        \
+  X(cActor, heroJumpAllowed, 1118, Byte, int8_t)                                              \
+  X(cActor, heroAttackAllowed, 1119, Byte, int8_t)                                            \
+  X(cActor, heroGrabAllowed, 1120, Byte, int8_t)                                              \
+  X(cActor, heroDropAllowed, 1121, Byte, int8_t)                                              \
+  X(cActor, heroInAir, 1122, Byte, int8_t)                                                    \
+  /* set by objects for the hero's next frame, cleared at its end */                          \
+  X(cActor, grabPointRelease, 1123, Byte, int8_t)                                             \
+  X(cActor, poleLeapEnabled, 1124, Byte, int8_t)                                              \
+  /* level-start values of the health reset */                                                \
+  X(cActor, crumbleSwitch, 1125, Byte, int8_t)                                                \
+  X(cActor, climbAllowed, 1126, Byte, int8_t)
+#define KM_WORDS_cGameHero(X)                                                                 \
+  X(cGame, savedMusic, 835, Int, int32_t)      /* -1: the music to resume, none */            \
+  X(cGame, savedMusicLoop, 836, Int, int32_t)  /* -1 */                                       \
+  X(cGame, struggleActive, 837, Byte, int8_t)  /* a struggle meter is shown */            \
+  X(cGame, keyHoldFrames, 838, Int, int32_t)   /* frames the held keys stayed the same, -1 after a change */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -707,6 +730,7 @@ struct cActorStatics {
           KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorHero(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -720,6 +744,7 @@ struct cGameStatics {
                       KM_WORDS_cGameBoot(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameResults(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameHero(KM_DECLARE_STATIC_FIELD)
 };
 struct CTouchStatics {
   KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
@@ -736,7 +761,8 @@ struct CTouchStatics {
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
                               KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
-                                  KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X)
+                                  KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X) \
+                                      KM_WORDS_cActorHero(X) KM_WORDS_cGameHero(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

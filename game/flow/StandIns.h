@@ -7,8 +7,12 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   the hero's operations (cGame::updateHero,
-//   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
+//   the hero's operations (cActor::sendEvent, the camera
+//   focus, the level paths, the ledge, wall, rail and
+//   beam searches, the attack start, ...)               game/actors/hero/HeroServices.cpp
+//   the hero's actor events and idle fidget             game/actors/hero/HeroEventsStandIn.cpp
+//   the quick-time finisher's step and end              game/actors/hero/QuickTimeStandIn.cpp
+//   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
 //   availability, hitTest, update, paint): as without

@@ -510,4 +510,14 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // stylus is on it (softKeySprite frames 6-15).
   static void paintLevelListArrows();
   static void paintSideButtons();
+
+  // ---- the hero's frame (game/actors/hero/cGameHeroUpdate.cpp) -------------------------------
+  // The ground control step; false when the hero is not supported (a fall
+  // has been started or is the caller's to start).
+  static bool updateHeroControl(cActor* hero);
+
+  // ---- seam: owned by h2b (game/actors/hero/HeroAirStandIn.cpp) ----
+  // The jumping and flight states: 0 not one of them, 1 handled, 2 handled
+  // and the frame ends.
+  static int32_t updateHeroAirState(cActor* hero);
 };

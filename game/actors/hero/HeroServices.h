@@ -5,11 +5,17 @@
 // soldier's quick-time steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
-// Until the hero is built every one of them but getQuickTimeStep is a
-// recorded stand-in (game/flow/StandIns.h): it records its call, with the
-// actors by id, and changes nothing. The two that answer give the answer of
-// nothing done: attachToPath false (not attached), updateHoldMeter false
-// (the meter is not full).
+// The hero's frame and the health reset are built (hero/cGameHeroUpdate.cpp,
+// hero/cActorHeroHealth.cpp). The rest, but getQuickTimeStep, are recorded
+// stand-ins (game/flow/StandIns.h) until their part of the hero is built:
+// each records its call, with the actors by id, and changes nothing. Those
+// that answer give the answer of nothing done: collideWithPaths false (no
+// path caught), attachToPath false (not attached), updateHoldMeter false
+// (the meter is not full), and the ledge, wall, rail and beam searches false
+// (nothing found). The camera focus stands in for the hero's focus: it opens
+// the camera bounds to the whole level and asks for the camera at (hero
+// x - 400, hero y - 390), following at speed 25 at the hero's priority, so
+// that the view follows the hero.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +39,8 @@ struct cActorHeroServices {
   static void updateRunnerHero(cActor* hero);
   // Delivers actor event `event` with two values to `target`.
   static void sendEvent(cActor* target, int32_t event, int32_t a, int32_t b, cActor* sender);
-  // The hero's collision with the level paths.
-  static void collideWithPaths(cActor* actor);
+  // The hero's collision with the level paths; whether a path was caught.
+  static bool collideWithPaths(cActor* actor);
   // The point one step (24.8) along segment `segment` of path `path` from
   // (x, y), into cActor::crossingPoint [0] and [1].
   static void getSegmentDirection(cActor* actor, int32_t x, int32_t y, int32_t step, int32_t path,
@@ -52,4 +58,20 @@ struct cActorHeroServices {
   // `row` of cActor::quickTimeSoldier, else -1. A missing row or entry is
   // logged by the array check and reads 0.
   static int32_t getQuickTimeStep(cActor* actor, int32_t row, int32_t b);
+
+  // The ledge and climbing searches: whether they caught something (a
+  // ledge to hang from, a ledge to climb down to, a ledge above for a
+  // straight jump, a full-height wall ahead, a climbing wall).
+  static bool grabLedge(cActor* hero, bool alsoBeyond);
+  static bool climbDownToLedge(cActor* hero);
+  static bool findLedgeAbove(cActor* hero);
+  static bool isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance);
+  static bool grabClimbWall(cActor* hero);
+  // The rail jump with UP or '1'/'3' held; whether it started one.
+  static bool startRailJumpHeld(cActor* hero);
+  // The step on a beam; whether the hero is still supported.
+  static bool walkBeam(cActor* hero);
+  // The attack start on an action press, and the air strike of a fall.
+  static void startHeroAttack(cActor* hero);
+  static void startAirStrike(cActor* hero);
 };
