@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
+#include "game/harness/LevelActions.h"
 #include "wince/host.h"
 
 namespace benchgame {
@@ -37,6 +39,24 @@ struct DemoGame {
       return;
     }
     started = true;
+  }
+  // Loads `level` through the harness's level start and presses FIRE once
+  // the loading state has run its frames; false (with error) when the level
+  // does not come into play with a hero.
+  bool bringIntoPlay(int32_t level) {
+    if (!harness::startLevel(level, &error)) return false;
+    for (int32_t f = 0; f < 200 && cGame::gameState != GS_PLAY; ++f) {
+      if (f >= 80) h.press(harness::Key::Fire);
+      if (!h.frame()) {
+        error = "the frame harness stopped";
+        return false;
+      }
+    }
+    if (cGame::gameState != GS_PLAY || !cGame::player) {
+      error = "level " + std::to_string(level) + " did not come into play";
+      return false;
+    }
+    return true;
   }
   ~DemoGame() {
     h.stop();

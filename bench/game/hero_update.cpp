@@ -33,18 +33,7 @@ struct Game : benchgame::DemoGame {
   bool ok = false;
   Game() : DemoGame("km-bench-hero-") {
     if (!started) return;
-    if (!harness::startLevel(0, &error)) return;
-    for (int32_t f = 0; f < 200 && cGame::gameState != GS_PLAY; ++f) {
-      if (f >= 80) h.press(harness::Key::Fire);
-      if (!h.frame()) {
-        error = "the frame harness stopped";
-        return;
-      }
-    }
-    if (cGame::gameState != GS_PLAY || !cGame::player) {
-      error = "level 0 did not come into play";
-      return;
-    }
+    if (!bringIntoPlay(0)) return;
     ok = true;
   }
 };

@@ -40,19 +40,7 @@ struct Game : benchgame::DemoGame {
   bool ok = false;
   Game() : DemoGame("km-bench-play-") {
     if (!started) return;
-    if (!harness::startLevel(kLevel, &error)) return;
-    // The loading steps, then FIRE once the state has run its frames.
-    for (int32_t f = 0; f < 200 && cGame::gameState != GS_PLAY; ++f) {
-      if (f >= 80) h.press(harness::Key::Fire);
-      if (!h.frame()) {
-        error = "the frame harness stopped";
-        return;
-      }
-    }
-    if (cGame::gameState != GS_PLAY || !cGame::player) {
-      error = "level 1 did not come into play";
-      return;
-    }
+    if (!bringIntoPlay(kLevel)) return;
     ok = true;
   }
 };

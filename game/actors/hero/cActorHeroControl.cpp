@@ -46,6 +46,14 @@ int32_t slopeSpeed(int32_t t, int32_t vx) {
   return vy > 0 ? vy : 0;
 }
 
+// No ground under a standing or running hero: it falls, and neither jumps
+// nor attacks this frame.
+void fallWithoutGround(cActor* hero) {
+  fall(hero);
+  cActor::heroJumpAllowed = 0;
+  cActor::heroAttackAllowed = 0;
+}
+
 void startRoll(cActor* hero, int32_t vx) {
   cGame::playSfx(29, 1);
   cActor::setAnim(hero, 13);
@@ -84,9 +92,7 @@ bool cActor::idleHero(cActor* hero) {
   hero->vx = 0;
   hero->vy = 0;
   if (!supported(hero)) {
-    fall(hero);
-    heroJumpAllowed = 0;
-    heroAttackAllowed = 0;
+    fallWithoutGround(hero);
     return false;
   }
   if (tileHead > 12) setAnim(hero, 12);
@@ -116,9 +122,7 @@ bool cActor::walkHero(cActor* hero) {
   if (!nullCheck(hero)) return false;
   hero->vy = 0;
   if (!supported(hero)) {
-    fall(hero);
-    heroJumpAllowed = 0;
-    heroAttackAllowed = 0;
+    fallWithoutGround(hero);
     return false;
   }
   const Box b = boxOf(hero);

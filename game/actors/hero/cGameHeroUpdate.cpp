@@ -145,6 +145,20 @@ void slowFall(cActor* hero) {
 
 // ---- the states --------------------------------------------------------------------------
 
+// Before a full-height wall: the ledge on it is caught, else the hero hops
+// up the wall.
+void grabOrHopUpWall(cActor* hero) {
+  if (cActor::grabLedge(hero, false)) {
+    hero->vx = 0;
+    hero->vy = 0;
+    hero->ay = 0;
+  } else {
+    cActor::setAnim(hero, 9);
+    hero->vx = 0;
+    hero->vy = kWallHopSpeed;
+  }
+}
+
 // The rule of every state without a step of its own.
 void defaultRule(cActor* hero) {
   if (cActor::isAnimFinished(hero) && !cGame::updateHeroControl(hero)) fall(hero);
@@ -177,15 +191,7 @@ void runStep(cActor* hero) {
         return;
       }
       if (cActor::runFrames > 2 && cActor::isWallColumnAhead(hero, hero->vx < 0, 0)) {
-        if (cActor::grabLedge(hero, false)) {
-          hero->vx = 0;
-          hero->vy = 0;
-          hero->ay = 0;
-        } else {
-          cActor::setAnim(hero, 9);
-          hero->vx = 0;
-          hero->vy = kWallHopSpeed;
-        }
+        grabOrHopUpWall(hero);
         return;
       }
     }
@@ -429,15 +435,7 @@ void jumpBlock(cActor* hero) {
   } else if (held(GK_JUMP) && cActor::tileHead == 9) {
     cActor::setAnim(hero, 68);
   } else if (held(GK_DIR_UP) && cActor::isWallColumnAhead(hero, hero->facing, 0)) {
-    if (cActor::grabLedge(hero, false)) {
-      hero->vx = 0;
-      hero->vy = 0;
-      hero->ay = 0;
-    } else {
-      cActor::setAnim(hero, 9);
-      hero->vx = 0;
-      hero->vy = kWallHopSpeed;
-    }
+    grabOrHopUpWall(hero);
   } else if ((pressedOrHeld(GK_JUMP) || cActor::hasHeroInput(GK_JUMP)) && hero->anim != 12 &&
              hero->anim != 13 && supported(hero)) {
     cActor::startHeroJump(hero);
