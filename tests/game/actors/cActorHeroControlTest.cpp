@@ -332,3 +332,54 @@ TEST_F(HeroGround, TheFreeSpaceNarrowsOnlyInward) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+using HeroGroundVault = HeroTest;
+
+TEST_F(HeroGroundVault, ALedgeBlockAheadIsVaultedByItsHeight) {
+  struct Case {
+    int32_t rows, anim;
+  };
+  // Ledge blocks (19) standing on the floor in column 12, 1 to 3 rows high.
+  for (const Case& c : {Case{1, 31}, Case{2, 32}, Case{3, 33}}) {
+    std::vector<std::vector<int32_t>> cells;
+    for (int32_t r = 0; r < c.rows; ++r) cells.push_back({12, 9 - r, 19});
+    floor(cells);
+    cActor::setAnim(hero, 0);
+    place(hero, 480, 479);
+    settle();
+    keys(GK_RIGHT);
+    int32_t n = 0;
+    while (hero->anim == 0 || hero->anim == 1) {
+      step();
+      if (++n > 30) break;
+    }
+    EXPECT_EQ(hero->anim, c.anim) << c.rows << " rows";
+    EXPECT_EQ(hero->vx, 0) << c.rows << " rows";
+  }
+}
+
+TEST_F(HeroGroundVault, ATallerWallIsSearchedForALedgeAfterTwoFramesOfRunning) {
+  // A wall of ledge blocks from row 4 down to the floor in column 11.
+  floor({{11, 4, 19}, {11, 5, 19}, {11, 6, 19}, {11, 7, 19}, {11, 8, 19}, {11, 9, 19}});
+  place(hero, 490, 479);
+  settle();
+  keys(GK_RIGHT);
+  std::vector<std::string> asked;
+  for (int i = 0; i < 6; ++i) {
+    cActor::wallScanRight = 0;
+    for (const std::string& c : callsOf([&] { step(); }))
+      if (c.rfind("cActor::isWallColumnAhead", 0) == 0) asked.push_back(std::to_string(cActor::runFrames) + " " + c);
+  }
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front().substr(0, 2), "3 ") << asked.front();
+  EXPECT_NE(asked.front().find("cActor::isWallColumnAhead 1 0 0"), std::string::npos) << asked.front();
+  // The search finds no wall column yet (a recorded stand-in): the hero
+  // keeps running against the wall.
+  EXPECT_EQ(hero->anim, 1);
+}
+
+}  // namespace
+}  // namespace gametest
