@@ -39,6 +39,7 @@
 //   cActorContact.cpp      contact: solids, the blocked-behind test, the
 //                          platform's side push, the snap of the hero
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
+//   hero/cActorQuickTime.cpp  the quick-time finisher, the mash meter
 //   enemies/               the enemies' and bosses' behaviours by type
 //                          (enemies/EnemyServices.h)
 //   mechanisms/            the mechanisms' behaviours by type, the trigger
@@ -550,16 +551,31 @@ class cActor : public Object,
   // ---- seam: owned by h1a (hero/HeroEventsStandIn.cpp) ----
   static bool checkHeroDeath(cActor* actor);
   static void setIdleFidgetAnim(cActor* actor);
-  // ---- seam: owned by h1b (hero/QuickTimeStandIn.cpp) ----
-  static void updateQuickTimeEvent(cActor* hero);
-  static void endQuickTimeEvent();
   // ---- seam: owned by h2b (hero/HeroAirStandIn.cpp) ----
   static void startHeroJump(cActor* hero);
   static void followPath(cActor* actor, int32_t distance);
 
+  // ---- the quick-time finisher (hero/cActorQuickTime.cpp) ---------------------------------------
+  // Starts a duel of `kind` (1-6) against `target` unless one runs past its
+  // first step (then logged and dropped); a kind without steps is logged
+  // and ends a duel still at its first step.
+  static void startQuickTimeEvent(int32_t kind, cActor* target);
+  // One frame of the running duel (the hero's update calls it while
+  // cActor::quickTimeKind is not -1).
+  static void updateQuickTimeEvent(cActor* hero);
+  // Ends the duel: no kind, palettes 0, the spotlight off, the target's icon
+  // dropped, the scene origin 0, the mash meter -1.
+  static void endQuickTimeEvent();
+
+  // ---- seam: owned by h1a ---------------------------------------------------------------------
+  // The kill count of a defeated enemy (enemies/cActorCountKillStandIn.cpp
+  // until it is built).
+  static void countKill(cActor* actor);
+
   // ---- touch (cActorTouch.cpp) ------------------------------------------------------------------
   // The stylus on the actor's attached icon: within 80 (octagonal
   // distance) of the child's screen position less 32 on each axis; false
-  // without a child. Nothing in the game calls it.
+  // without a child. The quick-time finisher asks it while the stylus is
+  // down.
   static bool isChildIconTouched(cActor* actor);
 };

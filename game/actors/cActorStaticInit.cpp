@@ -52,6 +52,7 @@ void cActor::staticInit() {
   pathIds = IntArray::newArray(kPathCapacity);
   crossingPoint = IntArray::newArray(kCrossingPointSize);
   heroAnimTime = -1;
+  quickTimeReleaseFrame = -1;
   rivalBarShown = 1;
   cGame::cheatNoDamage = false;
 

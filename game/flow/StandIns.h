@@ -11,7 +11,6 @@
 //   focus, the level paths, the ledge, wall, rail and
 //   beam searches, the attack start, ...)               game/actors/hero/HeroServices.cpp
 //   the hero's actor events and idle fidget             game/actors/hero/HeroEventsStandIn.cpp
-//   the quick-time finisher's step and end              game/actors/hero/QuickTimeStandIn.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,

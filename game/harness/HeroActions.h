@@ -1,18 +1,12 @@
-// The harness's hero actions: a level started in a mode and on a difficulty,
-// and a trace of the hero frame by frame.
+// The harness's hero actions: the quick-time finisher started and run
+// between frames, as the soldiers and the hero's update will do it.
 //
-//   @1 save progress.sav              # the save record, as for any level
-//   @1 do play-level 0 1 2            # level 0 in time trial on difficulty 2
-//   @81-200 do hero-trace             # a line for each frame on standard output
+//   @90 do quick-time 1 12       # a kind-1 duel against the actor of id 12
+//   @90-150 do quick-time-frame  # one frame of it before each frame
 //
-// play-level N MODE DIFFICULTY   cGame::gameMode and cGame::difficulty are
-//                                set, then level N starts loading as with
-//                                `do start-level N`
-// hero-trace                     writes the hero as the frame before left it:
-//                                "hero COUNT anim A frame F x X y Y vx VX vy VY
-//                                ay AY facing L ground G health H path P
-//                                state S" (COUNT: cGame::frameCounter; S the
-//                                game state)
+// quick-time KIND ID     cActor::startQuickTimeEvent(KIND, the actor of id ID)
+// quick-time-frame       cActor::updateQuickTimeEvent(the hero) while a duel
+//                        runs and the hero is not dying (animation 186)
 #pragma once
 
 #include <string>
@@ -22,13 +16,12 @@ namespace harness {
 
 struct Command;
 
+// Whether `words` (after "do") name a hero action; when they do, `ok` says
+// whether they parse (with why).
 bool parseHeroAction(const std::vector<std::string>& words, Command* command, std::string* why,
                      bool* ok);
 bool isHeroAction(const Command& command);
+// Runs a hero action; false (with why) when it failed.
 bool runHeroAction(const Command& command, std::string* why);
-
-// The hero's trace line without its frame number ("anim 0 frame 1 ..."); empty
-// when there is no hero.
-std::string heroTraceLine();
 
 }  // namespace harness

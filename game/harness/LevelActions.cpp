@@ -12,8 +12,9 @@
 #include "game/harness/PainterActions.h"
 #include "game/harness/CutsceneActions.h"
 #include "game/harness/FlowActions.h"
-#include "game/harness/MenuActions.h"
 #include "game/harness/HeroActions.h"
+#include "game/harness/HeroPlayActions.h"
+#include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/StaticClass.h"
@@ -155,6 +156,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parseMenuAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parsePainterAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseHeroAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseHeroPlayAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -178,6 +180,7 @@ bool runAction(const Command& c, std::string* why) {
   if (isMenuAction(c)) return runMenuAction(c, why);
   if (isPainterAction(c)) return runPainterAction(c, why);
   if (isHeroAction(c)) return runHeroAction(c, why);
+  if (isHeroPlayAction(c)) return runHeroPlayAction(c, why);
   *why = "no action " + c.name;
   return false;
 }

@@ -1,6 +1,6 @@
 // The hero's operations as the framework and the flow call them that later
 // parts of the hero build: recorded stand-ins (game/flow/StandIns.h), except
-// the soldier's quick-time step.
+// the soldier's quick-time step (and the hold meter, cActorQuickTime.cpp).
 #include "game/actors/hero/HeroServices.h"
 
 #include "game/actors/cActor.h"
@@ -54,12 +54,6 @@ bool cActorHeroServices::attachToPath(cActor* actor, int32_t x, int32_t y, int32
 
 void cActorHeroServices::buildRotatedFrameImage(cActor* projectile) {
   standins::call("cActor::buildRotatedFrameImage", {idOf(projectile)});
-}
-
-bool cActorHeroServices::updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full, int32_t rise,
-                                         int32_t fall) {
-  standins::call("cActor::updateHoldMeter", {idOf(actor), keyMask, full, rise, fall});
-  return false;
 }
 
 int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t b) {

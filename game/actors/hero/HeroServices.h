@@ -6,13 +6,13 @@
 // own (cGame::updateHero, cActor::sendEvent).
 //
 // The hero's frame and the health reset are built (hero/cGameHeroUpdate.cpp,
-// hero/cActorHeroHealth.cpp). The rest, but getQuickTimeStep, are recorded
-// stand-ins (game/flow/StandIns.h) until their part of the hero is built:
-// each records its call, with the actors by id, and changes nothing. Those
-// that answer give the answer of nothing done: collideWithPaths false (no
-// path caught), attachToPath false (not attached), updateHoldMeter false
-// (the meter is not full), and the ledge, wall, rail and beam searches false
-// (nothing found). The camera focus stands in for the hero's focus: it opens
+// hero/cActorHeroHealth.cpp). The rest, but getQuickTimeStep and
+// updateHoldMeter (cActorQuickTime.cpp), are recorded stand-ins
+// (game/flow/StandIns.h) until their part of the hero is built: each
+// records its call, with the actors by id, and changes nothing. Those that
+// answer give the answer of nothing done: collideWithPaths false (no path
+// caught), attachToPath false (not attached), and the ledge, wall, rail and
+// beam searches false (nothing found). The camera focus stands in for the hero's focus: it opens
 // the camera bounds to the whole level and asks for the camera at (hero
 // x - 400, hero y - 390), following at speed 25 at the hero's priority, so
 // that the view follows the hero.
@@ -51,7 +51,9 @@ struct cActorHeroServices {
                            int32_t segment, bool forward, bool keepOn, bool flag);
   // Renders a projectile's frame rotated by its angle (data[3]).
   static void buildRotatedFrameImage(cActor* projectile);
-  // The quick-time key-hold meter; whether it is full.
+  // The key-mash meter (cActor::mashMeter, the actor is not read): up by
+  // `rise` in a frame with a press of keyMask, else down by `fall`; never
+  // below 0, capped at `full`; whether it is full.
   static bool updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full, int32_t rise,
                               int32_t fall);
   // The soldier's quick-time step: for an actor of type 85 entry b of row

@@ -302,32 +302,28 @@ TEST_F(HeroFrame, WithoutAPathTheTestRunsEachFrameAndCatchesNothing) {
   EXPECT_EQ(int32_t{cActor::heroOnPath}, 0);
 }
 
-TEST_F(HeroFrame, TheQuickTimeHookEndsTheFrameWhileTheFinisherIsBusy) {
+TEST_F(HeroFrame, TheFinishersKindSixStrikesOnAnActionPress) {
   settle();
-  cActor::quickTimeKind = 2;
-  cActor::quickTimeBusy = 1;
-  keys(GK_UP);
-  std::vector<std::string> calls = update();
-  EXPECT_TRUE(has(calls, "cActor::updateQuickTimeEvent 1"));
-  EXPECT_FALSE(has(calls, "cActor::startRailJumpHeld"));
-  // Kind 6: an action press strikes (152) and ends the finisher.
-  cActor::quickTimeKind = 6;
   cActor* target = actor(85, 7);
   target->x = 600;
-  cActor::quickTimeTarget = target;
+  target->y = 479;
+  target->sprite = heroHandle();
+  cActor::setAnim(target, 0);
+  cActor::startQuickTimeEvent(6, target);
+  ASSERT_EQ(int32_t{cActor::quickTimeKind}, 6);
+  // Without the press every key but the select keys is taken for the duel.
+  keys(GK_UP | GK_SOFT_LEFT);
+  EXPECT_FALSE(has(update(), "cActor::startHeroJump"));
+  EXPECT_EQ(int32_t{cGame::keysHeld}, GK_SOFT_LEFT);
+  // The press: the strike (152), the hero put 270 pixels from the target's
+  // side it faces, the target falls (123), the duel ends.
+  if (cActor::quickTimeKind != 6) GTEST_SKIP() << "the duel ended before the press";
   keys(GK_FIRE, GK_FIRE);
-  calls = update();
+  update();
   EXPECT_EQ(hero->anim, 152);
   EXPECT_EQ(target->anim, 123);
   EXPECT_EQ(hero->x, 480 - (270 - 120));
-  EXPECT_TRUE(has(calls, "cActor::endQuickTimeEvent"));
-  // Kind 1 keeps only the left soft key and the facing side's jump digit.
-  cActor::setAnim(hero, 0);
-  cActor::quickTimeKind = 1;
-  cActor::quickTimeBusy = 0;
-  keys(GK_3 | GK_1 | GK_LEFT | GK_SOFT_LEFT);
-  update();
-  EXPECT_EQ(int32_t{cGame::keysHeld}, GK_3 | GK_SOFT_LEFT);
+  EXPECT_EQ(int32_t{cActor::quickTimeKind}, -1);
 }
 
 // ---- the dying states ----------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The harness's hero actions: a level played in a mode and on a
+// The harness's hero play actions: a level played in a mode and on a
 // difficulty, and the hero's trace line.
-#include "game/harness/HeroActions.h"
+#include "game/harness/HeroPlayActions.h"
 #include "game/harness/Script.h"
 #include "game/harness/ScriptRunner.h"
 #include "tests/support/game/LevelTestSupport.h"
@@ -8,9 +8,9 @@
 namespace gametest {
 namespace {
 
-using HeroActions = LevelTest;
+using HeroPlayActions = LevelTest;
 
-TEST_F(HeroActions, ALevelStartsInTheModeAndOnTheDifficultyGiven) {
+TEST_F(HeroPlayActions, ALevelStartsInTheModeAndOnTheDifficultyGiven) {
   harness::Script script;
   std::string error;
   ASSERT_TRUE(harness::parseScript("@1 do play-level 0 1 2\n"
@@ -30,7 +30,7 @@ TEST_F(HeroActions, ALevelStartsInTheModeAndOnTheDifficultyGiven) {
   EXPECT_NE(line.find(" state 8"), std::string::npos) << line;
 }
 
-TEST_F(HeroActions, TheActionsCheckTheirArgumentsAndTheHero) {
+TEST_F(HeroPlayActions, TheActionsCheckTheirArgumentsAndTheHero) {
   harness::Script script;
   std::string error;
   EXPECT_FALSE(harness::parseScript("@1 do play-level 0 1\n", "hero.km", "", &script, &error));
