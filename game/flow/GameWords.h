@@ -702,6 +702,10 @@ class String;
   X(cGame, savedMusicLoop, 836, Int, int32_t)  /* -1 */                                       \
   X(cGame, struggleActive, 837, Byte, int8_t)  /* a struggle meter is shown */            \
   X(cGame, keyHoldFrames, 838, Int, int32_t)   /* frames the held keys stayed the same, -1 after a change */
+// ---- cActor: enemy damage, death and drops (words 1093-1105) -------------------------------
+#define KM_WORDS_cActorEnemyDamage(X)                                                          \
+  X(cActor, lastKillId, 1093, Int, int32_t)     /* -1: the id of the enemy counted last */    \
+  X(cActor, hitEffectsOff, 1094, Bool, bool)    /* no palette choice, no impact effects */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
@@ -741,6 +745,7 @@ struct cActorStatics {
                   KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHero(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorQuickTime(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorEnemyDamage(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -773,7 +778,8 @@ struct CTouchStatics {
                               KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
                                   KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X) \
                                       KM_WORDS_cActorHero(X) KM_WORDS_cGameHero(X) \
-                                      KM_WORDS_cActorQuickTime(X)
+                                      KM_WORDS_cActorQuickTime(X) \
+                                      KM_WORDS_cActorEnemyDamage(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -7,10 +7,9 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   the hero's operations (cActor::sendEvent, the camera
-//   focus, the level paths, the ledge, wall, rail and
-//   beam searches, the attack start, ...)               game/actors/hero/HeroServices.cpp
-//   the hero's actor events and idle fidget             game/actors/hero/HeroEventsStandIn.cpp
+//   the hero's operations (the camera focus, the level
+//   paths, the ledge, wall, rail and beam searches, the
+//   attack start, ...)                                  game/actors/hero/HeroServices.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
@@ -18,7 +17,7 @@
 //   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
-//   ...)                                                game/actors/enemies/EnemyServices.cpp
+//   ...), cActor::faceHero                             game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type,
 //   cGame::handlePlatformContact, cActor::activateTarget
 //                                                       game/actors/mechanisms/MechanismServices.cpp

@@ -9,6 +9,7 @@
 #include "engine/text/NumberFormat.h"
 #include "game/flow/cGame.h"
 #include "game/harness/ActorActions.h"
+#include "game/harness/EventActions.h"
 #include "game/harness/PainterActions.h"
 #include "game/harness/CutsceneActions.h"
 #include "game/harness/FlowActions.h"
@@ -157,6 +158,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parsePainterAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseHeroAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseHeroPlayAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseEventAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -167,7 +169,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, play-level, hero-trace)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, play-level, hero-trace)";
   return false;
 }
 
@@ -181,6 +183,7 @@ bool runAction(const Command& c, std::string* why) {
   if (isPainterAction(c)) return runPainterAction(c, why);
   if (isHeroAction(c)) return runHeroAction(c, why);
   if (isHeroPlayAction(c)) return runHeroPlayAction(c, why);
+  if (isEventAction(c)) return runEventAction(c, why);
   *why = "no action " + c.name;
   return false;
 }

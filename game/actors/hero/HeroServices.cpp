@@ -27,11 +27,6 @@ void cActorHeroServices::updateRunnerHero(cActor* hero) {
   standins::call("cActor::updateRunnerHero", {idOf(hero)});
 }
 
-void cActorHeroServices::sendEvent(cActor* target, int32_t event, int32_t a, int32_t b,
-                                   cActor* sender) {
-  standins::call("cActor::sendEvent", {idOf(target), event, a, b, idOf(sender)});
-}
-
 bool cActorHeroServices::collideWithPaths(cActor* actor) {
   standins::call("cActor::collideWithPaths", {idOf(actor)});
   return false;

@@ -5,17 +5,18 @@
 // soldier's quick-time steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
-// The hero's frame and the health reset are built (hero/cGameHeroUpdate.cpp,
-// hero/cActorHeroHealth.cpp). The rest, but getQuickTimeStep and
-// updateHoldMeter (cActorQuickTime.cpp), are recorded stand-ins
-// (game/flow/StandIns.h) until their part of the hero is built: each
-// records its call, with the actors by id, and changes nothing. Those that
-// answer give the answer of nothing done: collideWithPaths false (no path
-// caught), attachToPath false (not attached), and the ledge, wall, rail and
-// beam searches false (nothing found). The camera focus stands in for the hero's focus: it opens
-// the camera bounds to the whole level and asks for the camera at (hero
-// x - 400, hero y - 390), following at speed 25 at the hero's priority, so
-// that the view follows the hero.
+// sendEvent (hero/cActorEvents.cpp), the hero's frame and the health reset
+// (hero/cGameHeroUpdate.cpp, hero/cActorHeroHealth.cpp), updateHoldMeter
+// (cActorQuickTime.cpp) and getQuickTimeStep are built. The rest are
+// recorded stand-ins (game/flow/StandIns.h) until their part of the hero is
+// built: each records its call, with the actors by id, and changes
+// nothing. Those that answer give the answer of nothing done:
+// collideWithPaths false (no path caught), attachToPath false (not
+// attached), and the ledge, wall, rail and beam searches false (nothing
+// found). The camera focus stands in for the hero's focus: it opens the
+// camera bounds to the whole level and asks for the camera at (hero x -
+// 400, hero y - 390), following at speed 25 at the hero's priority, so that
+// the view follows the hero.
 #pragma once
 
 #include <cstdint>

@@ -42,6 +42,7 @@ void cGameHeroServices::resetHeroHealth() {
   cGame::struggleActive = 0;
   cActor::powerEnded = 0;
   cGame::arenaWaveCleared = false;
+  cActor::lastKillId = -1;
   cGame::savedMusic = -1;
   cGame::savedMusicLoop = -1;
   cGame::cutsceneSkip = 0;

@@ -257,13 +257,26 @@ TEST_F(HeroGround, TheActionPoseAndTheFightingStance) {
   EXPECT_EQ(hero->anim, 1);
 }
 
-TEST_F(HeroGround, StandingEveryFortiethFrameAsksForTheFidget) {
+TEST_F(HeroGround, StandingEveryFortiethFrameFidgetsAndTheFidgetPlaysOut) {
   settle();
-  cGame::stateFrames = 40;
-  EXPECT_TRUE(has(update(), "cActor::setIdleFidgetAnim 1"));
   cGame::stateFrames = 41;
-  EXPECT_FALSE(has(update(), "cActor::setIdleFidgetAnim 1"));
-  GTEST_SKIP() << "the fidget animation itself (101) is set by the actor events, built apart";
+  update();
+  EXPECT_EQ(hero->anim, 0);
+  cGame::stateFrames = 40;
+  update();
+  EXPECT_EQ(hero->anim, 101);
+  // The fidget plays to its end (four steps), then the hero stands again.
+  cGame::stateFrames = 41;
+  steps(3);
+  EXPECT_EQ(hero->anim, 101);
+  steps(2);
+  EXPECT_EQ(hero->anim, 0);
+  // After an attack the stance stays instead.
+  cActor::setAnim(hero, 97);
+  cActor::setAnim(hero, 0);
+  cGame::stateFrames = 80;
+  update();
+  EXPECT_EQ(hero->anim, 56);
 }
 
 TEST_F(HeroGround, TheHurtStatesPlayOutAndStand) {

@@ -51,6 +51,7 @@ TEST_F(HeroHealth, TheLevelStartValues) {
     cGame::struggleActive = 1;
     cActor::powerEnded = 1;
     cGame::arenaWaveCleared = true;
+    cActor::lastKillId = 9;
     cGame::savedMusic = 4;
     cGame::savedMusicLoop = 4;
     cGame::cutsceneSkip = 1;
@@ -67,6 +68,7 @@ TEST_F(HeroHealth, TheLevelStartValues) {
     EXPECT_EQ(int32_t{cGame::struggleActive}, 0);
     EXPECT_EQ(int32_t{cActor::powerEnded}, 0);
     EXPECT_FALSE(cGame::arenaWaveCleared);
+    EXPECT_EQ(int32_t{cActor::lastKillId}, -1);
     EXPECT_EQ(int32_t{cGame::savedMusic}, -1);
     EXPECT_EQ(int32_t{cGame::savedMusicLoop}, -1);
     EXPECT_EQ(int32_t{cGame::cutsceneSkip}, 0);

@@ -103,6 +103,7 @@ TEST_F(HeroFrame, DeadlyTilesKillAtTheHeadTheFeetOrThePosition) {
   for (const Case& c : cases) {
     floor({{c.col, c.row, c.value}});
     cActor::setAnim(hero, 0);
+    hero->health = 100;
     place(hero, 504, 479);
     hero->vy = 300;
     hero->ay = 300;
@@ -128,11 +129,12 @@ TEST_F(HeroFrame, AHarmfulTileHurtsEveryThirtiethFrame) {
                         Case{10, 8, 30, false}}) {
     floor({{c.col, c.row, 6}});
     place(hero, 480, 479);
+    hero->health = 100;
     settle();
     cGame::stateFrames = c.stateFrames;
-    const std::vector<std::string> calls = update();
-    EXPECT_EQ(has(calls, "cActor::sendEvent 1 42 5 0 1"), c.hurts)
-        << c.col << "," << c.row << " at " << c.stateFrames;
+    update();
+    // The damage event costs 5 (difficulty 0, story mode).
+    EXPECT_EQ(hero->health, c.hurts ? 95 : 100) << c.col << "," << c.row << " at " << c.stateFrames;
   }
 }
 
@@ -285,7 +287,7 @@ TEST_F(HeroFrame, APathRiderTakesTheAnimationOfTheSlope) {
     EXPECT_EQ(hero->vy, 0);
     EXPECT_EQ(hero->pathSpeed, 2560 + 256);
     // The ride replaces the frame: no tile resolution, no states, no end of frame.
-    EXPECT_EQ(calls, (std::vector<std::string>{"cActor::checkHeroDeath 1", "cActor::followPath 1 2560"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"cActor::followPath 1 2560"}));
   }
   // Below 0 or above 180 the animation stays.
   pathAt(300);

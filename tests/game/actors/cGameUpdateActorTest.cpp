@@ -69,7 +69,7 @@ TEST_F(ActorDispatchTest, OneRoutinePerType) {
       // The hero's frame (its own routine, which reaches the hero's later
       // parts' stand-ins), then its camera focus.
       ASSERT_GE(calls.size(), 2u);
-      EXPECT_EQ(calls.front(), "cActor::checkHeroDeath 5");
+      EXPECT_EQ(calls.front(), "cActor::collideWithPaths 5");
       EXPECT_EQ(calls.back(), "cActor::updateHeroFocus 5 0");
       continue;
     } else if (auto it = table.find(type); it != table.end()) {
@@ -336,7 +336,7 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     if (a->type == 0) {
       const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
       ASSERT_GE(calls.size(), 2u);
-      EXPECT_EQ(calls.front(), "cActor::checkHeroDeath " + std::to_string(id));
+      EXPECT_EQ(calls.front(), "cActor::collideWithPaths " + std::to_string(id));
       EXPECT_EQ(calls.back(), "cActor::updateHeroFocus " + std::to_string(id) + " 0");
       continue;
     } else if (auto it = table.find(a->type); it != table.end()) {
@@ -344,7 +344,7 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     }
     EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), want) << "id " << id << " type " << a->type;
   }
-  EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 4, 7, 20, 21, 47, 82, 85, 91, 95, 96}));
+  EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 4, 7, 20, 21, 47, 82, 85, 91, 95, 96, 100}));
 
   // Their sprites give them boxes (rectangle 0); the soldier's attack
   // animations an attack box (rectangle 1).

@@ -52,6 +52,7 @@ class HeroTest : public ActorTest {
     // A flat floor: rows 0-9 empty, rows 10-11 solid (20), 40 columns.
     floor();
     cGame::gameState = GS_PLAY;
+    cGame::stateFrames = 1;  // not a fidget frame (every 40th)
     cGame::sfxEnabled = true;
     cGame::musicEnabled = true;
     hero = makeHero(480, 479);
@@ -68,9 +69,11 @@ class HeroTest : public ActorTest {
     return h;
   }
 
-  // A hero standing at (x, y) (its feet), facing right, as cGame::player.
+  // A hero standing at (x, y) (its feet), facing right, with 100 health, as
+  // cGame::player.
   cActor* makeHero(int32_t x, int32_t y) {
     cActor* a = actor(cActor::HERO, 1, 101);
+    a->health = 100;
     a->sprite = heroHandle();
     a->anim = -1;
     cActor::setAnim(a, 0);
