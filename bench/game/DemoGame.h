@@ -2,9 +2,15 @@
 // data set (KM_DEMO_DATA_DIR), headless, for the benchmarks that run on it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
@@ -64,5 +70,22 @@ struct DemoGame {
     std::filesystem::remove_all(root, ec);
   }
 };
+
+// The reference of the game benchmarks: a memcpy of the 800 x 480 16-bit
+// screen, with its time in ms and as a share of the 66 ms frame.
+inline void screenMemcpyReference(benchmark::State& state) {
+  constexpr size_t kScreenBytes = size_t{800} * 480 * 2;
+  std::vector<uint8_t> from(kScreenBytes, 0x5A), to(kScreenBytes);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["ms"] = benchmark::Counter(
+      1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["percent_of_66ms"] = benchmark::Counter(
+      0.066 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 }  // namespace benchgame

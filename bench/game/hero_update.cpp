@@ -27,7 +27,6 @@ constexpr int32_t kFramesPerRun = 600;
 constexpr int32_t kYardStartX = 60 * 48 + 24;
 constexpr int32_t kYardEndX = 99 * 48;
 constexpr int32_t kGroundY = 383;
-constexpr size_t kScreenBytes = size_t{800} * 480 * 2;
 
 struct Game : benchgame::DemoGame {
   bool ok = false;
@@ -88,21 +87,9 @@ void heroFrames(benchmark::State& state) {
       0.066 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void screenMemcpyReference(benchmark::State& state) {
-  std::vector<uint8_t> from(kScreenBytes, 0x5A), to(kScreenBytes);
-  for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    std::memcpy(to.data(), from.data(), kScreenBytes);
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  state.counters["percent_of_66ms"] = benchmark::Counter(
-      0.066 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 }  // namespace
 
-BENCHMARK(screenMemcpyReference)
+BENCHMARK(benchgame::screenMemcpyReference)
     ->Name("HeroUpdate/screen_memcpy_ref")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
