@@ -44,6 +44,8 @@ class QuickTimeTest : public LevelTest {
   void SetUp() override { play(kScene); }
 
   void play(int32_t scene) {
+    hero = nullptr;  // the restart frees the hero of a game before
+    soldier = nullptr;
     startDemo(objects(cast(scene)));
     loadIntoPlay();
     frames(2);
