@@ -111,6 +111,7 @@ struct HeroPose {
 
 struct HeroAnim {
   std::vector<std::string> poses;
+  std::vector<int> offsets;  // per frame: the x offset of the pose
   int time = 3;
   bool strike = false;
   int strikeRect[4] = {};
@@ -279,8 +280,12 @@ Sprite buildHeroSprite(const std::string& tablePath) {
       HeroAnim a;
       size_t k = 1;
       for (; k < w.size() && w[k] != "time"; ++k) {
-        if (!poses.count(w[k])) throw Error(where + ": no pose \"" + w[k] + "\"");
-        a.poses.push_back(w[k]);
+        // POSE or POSE@DX: the pose shifted DX pixels along x in this frame
+        const size_t at = w[k].find('@');
+        const std::string name = w[k].substr(0, at);
+        if (!poses.count(name)) throw Error(where + ": no pose \"" + name + "\"");
+        a.poses.push_back(name);
+        a.offsets.push_back(at == std::string::npos ? 0 : toInt(w[k].substr(at + 1), where));
       }
       if (k + 1 >= w.size()) throw Error(where + ": an animation line is ANIMS POSES... time T [strike X Y W H]");
       a.time = toInt(w[k + 1], where);
@@ -318,7 +323,8 @@ Sprite buildHeroSprite(const std::string& tablePath) {
     if (it == anims.end() && !haveFallback) throw Error(tablePath + ": animation " + std::to_string(i) + " is not given");
     const HeroAnim& a = it != anims.end() ? it->second : fallback;
     json afs = json::array();
-    for (const std::string& pose : a.poses) afs.push_back({{"frame", frameOf(pose, &a)}, {"time", a.time}});
+    for (size_t k = 0; k < a.poses.size(); ++k)
+      afs.push_back({{"frame", frameOf(a.poses[k], &a)}, {"time", a.time}, {"x", a.offsets[k]}});
     animations.push_back({{"frames", afs}});
   }
   for (const auto& [index, pose] : extraFrames) {

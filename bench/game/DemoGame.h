@@ -2,11 +2,19 @@
 // data set (KM_DEMO_DATA_DIR), headless, for the benchmarks that run on it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
+#include "game/harness/LevelActions.h"
 #include "wince/host.h"
 
 namespace benchgame {
@@ -38,11 +46,46 @@ struct DemoGame {
     }
     started = true;
   }
+  // Loads `level` through the harness's level start and presses FIRE once
+  // the loading state has run its frames; false (with error) when the level
+  // does not come into play with a hero.
+  bool bringIntoPlay(int32_t level) {
+    if (!harness::startLevel(level, &error)) return false;
+    for (int32_t f = 0; f < 200 && cGame::gameState != GS_PLAY; ++f) {
+      if (f >= 80) h.press(harness::Key::Fire);
+      if (!h.frame()) {
+        error = "the frame harness stopped";
+        return false;
+      }
+    }
+    if (cGame::gameState != GS_PLAY || !cGame::player) {
+      error = "level " + std::to_string(level) + " did not come into play";
+      return false;
+    }
+    return true;
+  }
   ~DemoGame() {
     h.stop();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
 };
+
+// The reference of the game benchmarks: a memcpy of the 800 x 480 16-bit
+// screen, with its time in ms and as a share of the 66 ms frame.
+inline void screenMemcpyReference(benchmark::State& state) {
+  constexpr size_t kScreenBytes = size_t{800} * 480 * 2;
+  std::vector<uint8_t> from(kScreenBytes, 0x5A), to(kScreenBytes);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["ms"] = benchmark::Counter(
+      1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["percent_of_66ms"] = benchmark::Counter(
+      0.066 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 }  // namespace benchgame

@@ -33,26 +33,13 @@ constexpr int32_t kLevel = 1;
 constexpr int32_t kFramesPerRun = 600;
 constexpr int32_t kStep = 8;  // the walking hero's pixels a frame
 constexpr double kFrameMs = 66.0;
-constexpr size_t kScreenBytes = size_t{800} * 480 * 2;
 
 // The game started once on a copy of the demo data with level 1 in play.
 struct Game : benchgame::DemoGame {
   bool ok = false;
   Game() : DemoGame("km-bench-play-") {
     if (!started) return;
-    if (!harness::startLevel(kLevel, &error)) return;
-    // The loading steps, then FIRE once the state has run its frames.
-    for (int32_t f = 0; f < 200 && cGame::gameState != GS_PLAY; ++f) {
-      if (f >= 80) h.press(harness::Key::Fire);
-      if (!h.frame()) {
-        error = "the frame harness stopped";
-        return;
-      }
-    }
-    if (cGame::gameState != GS_PLAY || !cGame::player) {
-      error = "level 1 did not come into play";
-      return;
-    }
+    if (!bringIntoPlay(kLevel)) return;
     ok = true;
   }
 };
@@ -117,23 +104,9 @@ void playFrames(benchmark::State& state) {
   state.counters["p99_percent_of_66ms"] = p99 / kFrameMs * 100.0;
 }
 
-void screenMemcpyReference(benchmark::State& state) {
-  std::vector<uint8_t> from(kScreenBytes, 0x5A), to(kScreenBytes);
-  for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    std::memcpy(to.data(), from.data(), kScreenBytes);
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  state.counters["ms"] = benchmark::Counter(
-      1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["percent_of_66ms"] = benchmark::Counter(
-      0.066 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 }  // namespace
 
-BENCHMARK(screenMemcpyReference)
+BENCHMARK(benchgame::screenMemcpyReference)
     ->Name("PlayFrame/screen_memcpy_ref")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

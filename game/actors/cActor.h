@@ -188,8 +188,7 @@ class javax_microedition_lcdui_Image;
   X(sinkValueA, Int)  /* -1 */                                                         \
   X(sinkValueB, Int)                                                                   \
   X(killCounted, Bool) /* counted as a kill (cActor::countKill): each actor once */ \
-  /* seam: owned by h2a */                                                             \
-  X(stateCounter, Int) /* the hero's per-state counter: the roll's repeats, ... */
+  X(stateCounter, Int) /* the hero's per-state counter */
 
 #define KM_ACTOR_CTYPE_Int int32_t
 #define KM_ACTOR_CTYPE_Bool bool
@@ -533,6 +532,33 @@ class cActor : public Object,
   static void snapHeroToActor(cActor* anchor, int32_t a, int32_t b, int32_t anchorAlign,
                               int32_t heroAlign);
 
+  // ---- the hero's ground states, its free space and its health (hero/cActorHeroControl.cpp,
+  // hero/cActorHeroHealth.cpp) --------------------------------------------------------------
+  // The standing and running steps of the ground control; false when the
+  // hero had no ground and a fall was started.
+  static bool idleHero(cActor* hero);
+  static bool walkHero(cActor* hero);
+  // The hero stands on a block whose neighbour on the facing side is no
+  // ground, with no wall there.
+  static bool isAtLedgeEdge(cActor* hero);
+  // The wall flag of the side the hero moves to (not moving: faces).
+  static bool hitsWall(cActor* hero);
+  // Keys remembered during a flight (cActor::heroInput).
+  static bool hasHeroInput(int32_t mask);
+  static void bufferHeroInput();
+  // Faces the way of a single pressed direction key.
+  static void faceByPressedKeys(cActor* hero);
+  // Narrows cActor::heroSqueezeBounds by each argument above 0.
+  static void narrowHeroBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
+  // A deadly tile (2) under the feet, at the head or at the position.
+  static bool isOnDeathTile(cActor* hero);
+  // Speeds and accelerations to 0: both axes, x only, y only.
+  static void stopHero(cActor* hero);
+  static void stopHeroX(cActor* hero);
+  static void stopHeroY(cActor* hero);
+  // Switches the hero (cGame::player) into power mode 1 or 2.
+  static void setHeroPowerMode(int32_t mode);
+
   // ---- the quick-time finisher (hero/cActorQuickTime.cpp) ---------------------------------------
   // Starts a duel of `kind` (1-6) against `target` unless one runs past its
   // first step (then logged and dropped); a kind without steps is logged
@@ -621,15 +647,4 @@ class cActor : public Object,
   // 1 falling to the right, 2 rising to the right; 3 and 4 for a segment
   // whose property has bit 0x8000.
   static int32_t getSlopeKind(int32_t path, int32_t segment);
-
-  // ---- seam: owned by h2a (hero/HeroControlStandIn.cpp until the hero update lands) ------------
-  static bool hitsWall(cActor* hero);
-  static bool hasHeroInput(int32_t mask);
-  static void bufferHeroInput();
-  // The searches of the ledges and walls, which the hero update stands in
-  // for: they find nothing.
-  static bool findLedgeAbove(cActor* hero);
-  static bool grabLedge(cActor* hero, bool alsoBeyond);
-  // The wall contact in the air; true when it ended the flight handler.
-  static bool touchWallInAir(cActor* hero);
 };

@@ -680,6 +680,28 @@ class String;
   X(cGame, galleryBottom, 948, Int, int32_t)    /* 430 */                                      \
   X(cGame, shopLoadCount, 949, Int, int32_t)    /* the shop loading's progress */
 
+// ---- cActor and cGame: the hero's frame, its ground states and its health (cActor words
+// 1116-1135, cGame words 835-849) ---------------------------------------------------------
+#define KM_WORDS_cActorHero(X)                                                                \
+  X(cActor, fallFrames, 1116, Int, int32_t)       /* frames in a row at the fall-speed cap */ \
+  X(cActor, runFrames, 1117, Int, int32_t)        /* frames since the run started */         \
+  /* the one-frame permissions: set by the states, used by the end-of-frame actions */        \
+  X(cActor, heroJumpAllowed, 1118, Byte, int8_t)                                              \
+  X(cActor, heroAttackAllowed, 1119, Byte, int8_t)                                            \
+  X(cActor, heroGrabAllowed, 1120, Byte, int8_t)                                              \
+  X(cActor, heroDropAllowed, 1121, Byte, int8_t)                                              \
+  X(cActor, heroInAir, 1122, Byte, int8_t)                                                    \
+  /* set by objects for the hero's next frame, cleared at its end */                          \
+  X(cActor, grabPointRelease, 1123, Byte, int8_t)                                             \
+  X(cActor, poleLeapEnabled, 1124, Byte, int8_t)                                              \
+  /* level-start values of the health reset */                                                \
+  X(cActor, crumbleSwitch, 1125, Byte, int8_t)                                                \
+  X(cActor, climbAllowed, 1126, Byte, int8_t)
+#define KM_WORDS_cGameHero(X)                                                                 \
+  X(cGame, savedMusic, 835, Int, int32_t)      /* -1: the music to resume, none */            \
+  X(cGame, savedMusicLoop, 836, Int, int32_t)  /* -1 */                                       \
+  X(cGame, struggleActive, 837, Byte, int8_t)  /* a struggle meter is shown */            \
+  X(cGame, keyHoldFrames, 838, Int, int32_t)   /* frames the held keys stayed the same, -1 after a change */
 // ---- cActor: enemy damage, death and drops (words 1093-1105) -------------------------------
 #define KM_WORDS_cActorEnemyDamage(X)                                                          \
   X(cActor, lastKillId, 1093, Int, int32_t)     /* -1: the id of the enemy counted last */    \
@@ -687,11 +709,7 @@ class String;
 
 // ---- cActor: the hero's jumps and flights (words 1136-1145) ---------------------------------
 #define KM_WORDS_cActorHeroAir(X)                                                            \
-  X(cActor, jumpStartY, 1136, Int, int32_t)      /* y where the current jump started */       \
-  /* seam: owned by h2a: the hero update's one-frame permissions, with its word numbers */ \
-  X(cActor, heroJumpAllowed, 1118, Byte, int8_t) /* the end-of-frame jump block runs */       \
-  X(cActor, heroGrabAllowed, 1120, Byte, int8_t) /* the end-of-frame ledge grab runs */       \
-  X(cActor, heroInAir, 1122, Byte, int8_t)       /* a free-flight state: back keys kick */
+  X(cActor, jumpStartY, 1136, Int, int32_t)      /* y where the current jump started */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
@@ -729,6 +747,7 @@ struct cActorStatics {
           KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorHero(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorQuickTime(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorEnemyDamage(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroAir(KM_DECLARE_STATIC_FIELD)
@@ -745,6 +764,7 @@ struct cGameStatics {
                       KM_WORDS_cGameBoot(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameResults(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameHero(KM_DECLARE_STATIC_FIELD)
 };
 struct CTouchStatics {
   KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
@@ -762,6 +782,7 @@ struct CTouchStatics {
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
                               KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
                                   KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X) \
+                                      KM_WORDS_cActorHero(X) KM_WORDS_cGameHero(X) \
                                       KM_WORDS_cActorQuickTime(X) \
                                       KM_WORDS_cActorEnemyDamage(X) \
                                       KM_WORDS_cActorHeroAir(X)

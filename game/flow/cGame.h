@@ -521,6 +521,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // then the fall damage (unless skipFallDamage).
   static void landHero(cActor* hero, bool skipFallDamage);
 
-  // ---- seam: owned by h2a (game/actors/hero/HeroControlStandIn.cpp until it lands) ----------
+  // ---- the hero's frame (game/actors/hero/cGameHeroUpdate.cpp) -------------------------------
+  // The ground control step; false when the hero is not supported (a fall
+  // has been started or is the caller's to start).
   static bool updateHeroControl(cActor* hero);
+
 };

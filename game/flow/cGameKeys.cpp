@@ -84,7 +84,9 @@ void cGame::keyReleasedEvent(int32_t code) {
 }
 
 void cGame::updateKeys() {
+  const int32_t before = keysHeld;
   keysHeld = int32_t{keysDown};
+  keyHoldFrames = keysHeld != before ? -1 : keyHoldFrames + 1;
   keysPressed = int32_t{keysPressedPending};
   keysReleased = int32_t{keysReleasedPending};
   keysPressedPending = 0;

@@ -39,7 +39,7 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
   const std::map<int32_t, std::function<bool()>> marks = {
       {2, [] { return TextPack::getString(TextPack::textId(4, 0)) != nullptr; }},
       {4, [] { return levelSprite(0) && levelSprite(1) && levelSprite(3); }},
-      {5, [] { return cGame::mapWidth == 60 && cGame::mapHeight == 20 && cGame::levelWidth == 2880; }},
+      {5, [] { return cGame::mapWidth == 134 && cGame::mapHeight == 20 && cGame::levelWidth == 6432; }},
       {8, [] { return cGame::levelObjects != nullptr && cGame::cutsceneStates != nullptr; }},
       {9, [] { return get("cGame::backgroundImage") != 0; }},
       {10, [] { return needed(1) == 1 && needed(18) == 1 && needed(40) == 1 && needed(5) == 0; }},
@@ -115,8 +115,7 @@ TEST_F(LevelLoadingTest, PlayWaitsForFrame89AndAReleaseOfFire) {
   frames(1);
   EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
   EXPECT_EQ(take({Kind::StandIn, Kind::State}),
-            (std::vector<std::string>{"cGame::resetHeroHealth",
-                                      "cActor::updateHeroFocus 1 0",
+            (std::vector<std::string>{"cActor::updateHeroFocus 1 0",
                                       "level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY"}));
   EXPECT_EQ(get("cGame::prevGameState"), GS_LEVEL_LOADING);
   EXPECT_EQ(get("cGame::stateFrames"), 0);
@@ -249,7 +248,7 @@ TEST_F(LevelLoadingTest, ABrokenLevelEndsInTheMainMenuWithTheFailureShown) {
       {"no collision map", [](kit::DemoSet& s) { s.pack("level0.pack")->entries.resize(12); },
        "the collision map has -1 bytes"},
       {"a collision map one byte short", levelEntry(12, [](kit::PackEntry& e) { e.data.pop_back(); }),
-       "the collision map has 1199 bytes, not 60 x 20"},
+       "the collision map has 2679 bytes, not 134 x 20"},
       {"a sprite slot that does not load",
        [](kit::DemoSet& s) { s.pack("sprites.pack")->entries.at(18).data.resize(9); },
        "sprite slot 18 does not load"},
@@ -282,18 +281,19 @@ TEST_F(LevelLoadingTest, TheSpawnerKeepsPathRecordsAndLeavesSomeObjectsFresh) {
   startLevel(0);
   h.takeEvents();
   loadSteps();
-  // Level 0's two paths, then the two records' path of one point (8
+  // Level 0's three paths, then the two records' path of one point (8
   // ints): property 7, no segments, the point (300, 400), its bounds 144
   // pixels about it.
   EXPECT_EQ(get("cGame::pathNodeCount"), 0);
   EXPECT_EQ(get("cGame::pathNodes"), 0);
-  ASSERT_EQ(get("cActor::pathCount"), 3);
+  ASSERT_EQ(get("cActor::pathCount"), 4);
   EXPECT_EQ(get("cActor::pathIds[0]"), 20);
   EXPECT_EQ(get("cActor::pathIds[1]"), 23);
-  EXPECT_EQ(get("cActor::pathIds[2]"), 50);
+  EXPECT_EQ(get("cActor::pathIds[2]"), 200);
+  EXPECT_EQ(get("cActor::pathIds[3]"), 50);
   EXPECT_EQ(cActor::getPathTableValue(0), -32768);
   EXPECT_EQ(cActor::getPathValue(0, 0), 1);  // its one segment, from the first point
-  IntArray* path = static_cast<IntArray*>(ObjectArray::get(cActor::pathList, 2));
+  IntArray* path = static_cast<IntArray*>(ObjectArray::get(cActor::pathList, 3));
   ASSERT_NE(path, nullptr);
   std::vector<int32_t> values;
   for (int32_t i = 0; i < path->length; ++i) values.push_back(IntArray::get(path, i));

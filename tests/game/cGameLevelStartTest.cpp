@@ -158,7 +158,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
          EXPECT_NE(cGame::findActorById(6), nullptr);
          EXPECT_EQ(get("cGame::objectStatus[4]"), 0);
          EXPECT_EQ(get("cGame::inputBlockFrames"), 2);
-         EXPECT_EQ(cGame::mapWidth, 60);  // the map is loaded again
+         EXPECT_EQ(cGame::mapWidth, 134);  // the map is loaded again
          EXPECT_EQ(cGame::player->y, kGroundY);
        }},
   };
@@ -183,7 +183,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
     EXPECT_EQ(get("cActor::quickTimeBusy"), -1);
     EXPECT_EQ(get("cGame::powerGauge"), 31);
     EXPECT_TRUE(has(calls, "SoundPlayer::stopAll"));
-    EXPECT_TRUE(has(calls, "cGame::resetHeroHealth"));
+    EXPECT_EQ(cGame::player->health, int32_t{cGame::heroMaxHealth});  // the health reset
     EXPECT_EQ(get("cGame::cutsceneFollowUp"), -1);  // the scenes were reset
     EXPECT_TRUE(has(calls, "cActor::updateHeroFocus 1 0"));  // the camera set-up
     // A restart from the checkpoint keeps the map as it was.

@@ -1,6 +1,6 @@
-// The hero's operations as the framework and the flow call them: recorded
-// stand-ins (game/flow/StandIns.h) until the hero is built, except the
-// soldier's quick-time step (and the hold meter, cActorQuickTime.cpp).
+// The hero's operations as the framework and the flow call them that later
+// parts of the hero build: recorded stand-ins (game/flow/StandIns.h), except
+// the soldier's quick-time step (and the hold meter, cActorQuickTime.cpp).
 #include "game/actors/hero/HeroServices.h"
 
 #include "game/actors/cActor.h"
@@ -13,14 +13,14 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 }  // namespace
 
-void cGameHeroServices::updateHero(cActor* hero) {
-  standins::call("cGame::updateHero", {idOf(hero)});
-}
-
-void cGameHeroServices::resetHeroHealth() { standins::call("cGame::resetHeroHealth"); }
-
 void cActorHeroServices::updateHeroFocus(cActor* hero, int32_t snap) {
   standins::call("cActor::updateHeroFocus", {idOf(hero), snap});
+  if (!hero) return;
+  cGame::cameraMinX = 0;
+  cGame::cameraMaxX = int32_t{cGame::levelWidth};
+  cGame::cameraMinY = 0;
+  cGame::cameraMaxY = int32_t{cGame::levelHeight};
+  cGame::requestCamera(hero->x - 400, hero->y - 390, 25, CAM_FOLLOW, CAM_PRIORITY_HERO);
 }
 
 void cActorHeroServices::updateRunnerHero(cActor* hero) {
@@ -46,4 +46,52 @@ int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t
   Object* r = ObjectArray::get(rows, row);
   if (!nullCheck(r) || r->classId() != cid::IntArray) return 0;
   return IntArray::get(static_cast<IntArray*>(r), b);
+}
+
+bool cActorHeroServices::grabLedge(cActor* hero, bool alsoBeyond) {
+  standins::call("cActor::grabLedge", {idOf(hero), alsoBeyond ? 1 : 0});
+  return false;
+}
+
+bool cActorHeroServices::climbDownToLedge(cActor* hero) {
+  standins::call("cActor::climbDownToLedge", {idOf(hero)});
+  return false;
+}
+
+bool cActorHeroServices::findLedgeAbove(cActor* hero) {
+  standins::call("cActor::findLedgeAbove", {idOf(hero)});
+  return false;
+}
+
+bool cActorHeroServices::isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance) {
+  standins::call("cActor::isWallColumnAhead", {idOf(hero), towardLeft ? 1 : 0, distance});
+  return false;
+}
+
+bool cActorHeroServices::grabClimbWall(cActor* hero) {
+  standins::call("cActor::grabClimbWall", {idOf(hero)});
+  return false;
+}
+
+bool cActorHeroServices::startRailJumpHeld(cActor* hero) {
+  standins::call("cActor::startRailJumpHeld", {idOf(hero)});
+  return false;
+}
+
+bool cActorHeroServices::walkBeam(cActor* hero) {
+  standins::call("cActor::walkBeam", {idOf(hero)});
+  return false;
+}
+
+bool cActorHeroServices::touchWallInAir(cActor* hero) {
+  standins::call("cActor::touchWallInAir", {idOf(hero)});
+  return false;
+}
+
+void cActorHeroServices::startHeroAttack(cActor* hero) {
+  standins::call("cActor::startHeroAttack", {idOf(hero)});
+}
+
+void cActorHeroServices::startAirStrike(cActor* hero) {
+  standins::call("cActor::startAirStrike", {idOf(hero)});
 }

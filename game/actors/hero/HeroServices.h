@@ -6,11 +6,17 @@
 // steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
-// sendEvent (hero/cActorEvents.cpp), updateHoldMeter (cActorQuickTime.cpp),
-// the three path routines (cActorHeroPaths.cpp) and getQuickTimeStep are
-// built. Until the hero is built every other one of them is a recorded
-// stand-in (game/flow/StandIns.h): it records its call, with the actors by
-// id, and changes nothing.
+// sendEvent (hero/cActorEvents.cpp), the hero's frame and the health reset
+// (hero/cGameHeroUpdate.cpp, hero/cActorHeroHealth.cpp), the three path
+// routines (cActorHeroPaths.cpp), updateHoldMeter (cActorQuickTime.cpp) and
+// getQuickTimeStep are built. The rest are recorded stand-ins
+// (game/flow/StandIns.h) until their part of the hero is built: each records
+// its call, with the actors by id, and changes nothing. Those that answer
+// give the answer of nothing done: the ledge, wall, rail and beam searches
+// false (nothing found). The camera focus stands in for the hero's focus: it
+// opens the camera bounds to the whole level and asks for the camera at
+// (hero x - 400, hero y - 390), following at speed 25 at the hero's
+// priority, so that the view follows the hero.
 #pragma once
 
 #include <cstdint>
@@ -61,4 +67,23 @@ struct cActorHeroServices {
   // `row` of cActor::quickTimeSoldier, else -1. A missing row or entry is
   // logged by the array check and reads 0.
   static int32_t getQuickTimeStep(cActor* actor, int32_t row, int32_t b);
+
+  // The ledge and climbing searches: whether they caught something (a
+  // ledge to hang from, a ledge to climb down to, a ledge above for a
+  // straight jump, a full-height wall ahead, a climbing wall).
+  static bool grabLedge(cActor* hero, bool alsoBeyond);
+  static bool climbDownToLedge(cActor* hero);
+  static bool findLedgeAbove(cActor* hero);
+  static bool isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance);
+  static bool grabClimbWall(cActor* hero);
+  // The rail jump with UP or '1'/'3' held; whether it started one.
+  static bool startRailJumpHeld(cActor* hero);
+  // The step on a beam; whether the hero is still supported.
+  static bool walkBeam(cActor* hero);
+  // The wall contact in the air (wall slides and kicks); true when it
+  // ended the flight handler.
+  static bool touchWallInAir(cActor* hero);
+  // The attack start on an action press, and the air strike of a fall.
+  static void startHeroAttack(cActor* hero);
+  static void startAirStrike(cActor* hero);
 };

@@ -44,6 +44,8 @@ class QuickTimeTest : public LevelTest {
   void SetUp() override { play(kScene); }
 
   void play(int32_t scene) {
+    hero = nullptr;  // the restart frees the hero of a game before
+    soldier = nullptr;
     startDemo(objects(cast(scene)));
     loadIntoPlay();
     frames(2);
@@ -54,6 +56,15 @@ class QuickTimeTest : public LevelTest {
     ASSERT_EQ(int32_t{cActor::quickTimeKind}, -1);
   }
 
+  // Frames with the hero's own frame held (frozen before each: the actor
+  // update only clears the freeze), so that the test runs the duel's frame
+  // itself.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (hero) hero->freeze = true;
+      LevelTest::frames(1);
+    }
+  }
   // One frame, then the duel's frame as the hero's update runs it.
   void step() {
     frames(1);

@@ -66,7 +66,12 @@ TEST_F(ActorDispatchTest, OneRoutinePerType) {
     const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
     std::vector<std::string> want;
     if (type == 0) {
-      want = {"cGame::updateHero 5", "cActor::updateHeroFocus 5 0"};
+      // The hero's frame (its own routine, which reaches the hero's later
+      // parts' stand-ins), then its camera focus.
+      ASSERT_GE(calls.size(), 2u);
+      EXPECT_EQ(calls.front(), "cActor::collideWithPaths 5");
+      EXPECT_EQ(calls.back(), "cActor::updateHeroFocus 5 0");
+      continue;
     } else if (auto it = table.find(type); it != table.end()) {
       want = {it->second + " 5" + (isEnemy(type) ? " " + std::to_string(type) : "")};
     }
@@ -155,7 +160,9 @@ TEST_F(ActorDispatchTest, TheShaftFall) {
     a->vy = c.vy;
     a->fy = 0;
     cGame::updateActor(a);
-    EXPECT_EQ(a->vy, c.vyAfter) << c.type << " " << c.anim << " " << c.vy;
+    // The hero's own frame sets its speed after the physics step; what the
+    // damping did shows in the move.
+    if (c.type != 0) EXPECT_EQ(a->vy, c.vyAfter) << c.type << " " << c.anim << " " << c.vy;
     EXPECT_EQ(a->fy, c.moved) << c.type << " " << c.anim << " " << c.vy;
   }
   cGame::shaftFall = false;
@@ -327,7 +334,11 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     const int32_t id = a->id;
     std::vector<std::string> want;
     if (a->type == 0) {
-      want = {"cGame::updateHero " + std::to_string(id), "cActor::updateHeroFocus " + std::to_string(id) + " 0"};
+      const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
+      ASSERT_GE(calls.size(), 2u);
+      EXPECT_EQ(calls.front(), "cActor::collideWithPaths " + std::to_string(id));
+      EXPECT_EQ(calls.back(), "cActor::updateHeroFocus " + std::to_string(id) + " 0");
+      continue;
     } else if (auto it = table.find(a->type); it != table.end()) {
       want = {it->second + " " + std::to_string(id) + (isEnemy(a->type) ? " " + std::to_string(a->type) : "")};
     }
