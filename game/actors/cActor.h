@@ -140,7 +140,7 @@ class javax_microedition_lcdui_Image;
   X(walkValue, Int)                                                                    \
   X(walkFlagC, Bool)                                                                   \
   X(scriptValue, Int)                                                                  \
-  X(carrying, Bool)                                                                    \
+  X(carrying, Bool)     /* heroAttached: the hero stands on or hangs from it */        \
   X(platformMode, Int)                                                                 \
   X(hubIds, Ints)       /* new int[4] */                                               \
   X(hubActors, Objects) /* new Object[4] */                                            \
@@ -518,6 +518,10 @@ class cActor : public Object,
   // and b are passed on (callers give 0).
   static void snapHeroToActor(cActor* anchor, int32_t a, int32_t b, int32_t anchorAlign,
                               int32_t heroAlign);
+
+  // ---- seam: owned by h2a (recorded stand-ins in mechanisms/cActorHeroStopStandIn.cpp) -------
+  static void stopHero(cActor* hero);
+  static void stopHeroY(cActor* hero);
 
   // ---- touch (cActorTouch.cpp) ------------------------------------------------------------------
   // The stylus on the actor's attached icon: within 80 (octagonal

@@ -14,6 +14,7 @@
 #include "game/harness/FlowActions.h"
 #include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
+#include "game/harness/ZoneActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
@@ -153,6 +154,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parseFlowAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseMenuAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parsePainterAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseZoneAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -163,7 +165,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, bolt)";
   return false;
 }
 
@@ -175,6 +177,7 @@ bool runAction(const Command& c, std::string* why) {
   if (isFlowAction(c)) return runFlowAction(c, why);
   if (isMenuAction(c)) return runMenuAction(c, why);
   if (isPainterAction(c)) return runPainterAction(c, why);
+  if (isZoneAction(c)) return runZoneAction(c, why);
   *why = "no action " + c.name;
   return false;
 }

@@ -45,7 +45,7 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
       {10, [] { return needed(1) == 1 && needed(18) == 1 && needed(40) == 1 && needed(5) == 0; }},
       {77, [] { return SpriteLoading::currentSpritePack() == StaticClass::constant(kSecondSpritePack); }},
       {80, [] { return loaded(2) && levelSprite(7) && cActor::effectPool != nullptr; }},
-      {86, [] { return cGame::player != nullptr && cGame::actorCount == 20; }},
+      {86, [] { return cGame::player != nullptr && cGame::actorCount == 24; }},
   };
   startLevel(0);
   std::set<int32_t> residentAtStart;
@@ -146,7 +146,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
     int32_t type, id, objectIndex, x, y, anim;
   };
   const std::vector<Listed> want = {
-      {1, 2, 0, 1200, 383, 0},  {2, 3, 1, 1776, 240, 4}, {2, 4, 2, 624, 336, 11},
+      {1, 2, 0, 1200, 383, 0},  {2, 3, 1, 1776, 240, 4}, {2, 4, 2, 2304, 912, 11},
       {20, 5, 3, 336, 300, 0},  {20, 6, 4, 384, 300, 0}, {20, 7, 5, 912, 250, 0},
       {20, 8, 6, 1224, 170, 0}, {20, 9, 7, 1272, 170, 0}, {1, 10, 8, 1560, 383, 0},
       {47, 11, 9, 696, 300, 1},
@@ -157,6 +157,9 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       {95, 40, 16, 900, 200, 0},   {47, 43, 17, 900, 200, 0},
       {21, 50, 18, 840, 383, 0},  // the crate at the wall
       {4, 70, 19, 1680, 383, 36},  // the dialogue trigger
+      // The trigger zones' block: switch, strobe, move, wait.
+      {2, 80, 20, 480, 288, 0}, {2, 81, 21, 960, 288, 3}, {2, 82, 22, 1296, 288, 17},
+      {2, 83, 23, 1392, 288, 15},
   };
   const std::vector<cActor*> actors = listed();
   ASSERT_EQ(actors.size(), want.size());
@@ -177,7 +180,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
   EXPECT_EQ(actorWithId(11)->aiState, 1);  // the platform moves (its p5 is 1)
   EXPECT_EQ(actorWithId(11)->vx, 2 << 8);
   EXPECT_EQ(cGame::getIntLE(cGame::objectStates, 16 * 9 + 6), 1);
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 20 + 2), 0);  // no object 20
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 24 + 2), 0);  // no object 24
 }
 
 TEST_F(LevelLoadingTest, CollisionCellsAtTheMapsEdges) {
@@ -298,19 +301,20 @@ TEST_F(LevelLoadingTest, TheSpawnerKeepsPathRecordsAndLeavesSomeObjectsFresh) {
   for (int32_t i = 0; i < path->length; ++i) values.push_back(IntArray::get(path, i));
   EXPECT_EQ(values, (std::vector<int32_t>{7, 0, 156 << 8, 256 << 8, 444 << 8, 544 << 8, 300 << 8,
                                           400 << 8}));
-  // The path objects are no level objects: the lift is object 20, type 65 object 21.
+  // The path objects are no level objects: the lift is object 24, type 65 object 25
+  // (after level 0's own 24).
   cActor* lift = actorWithId(60);
   cActor* marker = actorWithId(61);
   ASSERT_NE(lift, nullptr);
   ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(lift->objectIndex, 20);
-  EXPECT_EQ(marker->objectIndex, 21);
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 20 + 2), 0);    // the lift has no snapshot
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 21 + 2), 700);  // type 65 has one
+  EXPECT_EQ(lift->objectIndex, 24);
+  EXPECT_EQ(marker->objectIndex, 25);
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 24 + 2), 0);    // the lift has no snapshot
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 25 + 2), 700);  // type 65 has one
   // A restart from the checkpoint leaves both fresh.
   CheckpointRecord::set(CheckpointRecord::kId, 2);
-  cGame::setShortLE(cGame::objectStates, 16 * 20 + 2, 999);
-  cGame::setShortLE(cGame::objectStates, 16 * 21 + 2, 999);
+  cGame::setShortLE(cGame::objectStates, 16 * 24 + 2, 999);
+  cGame::setShortLE(cGame::objectStates, 16 * 25 + 2, 999);
   cGame::startLevel(true);
   EXPECT_EQ(actorWithId(60)->x, 500);
   EXPECT_EQ(actorWithId(61)->x, 700);
