@@ -41,7 +41,8 @@
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
 //   enemies/               the enemies' and bosses' behaviours by type
 //                          (enemies/EnemyServices.h)
-//   mechanisms/            the mechanisms' behaviours by type, the trigger
+//   mechanisms/            the mechanisms' behaviours by type, the platform
+//                          contact, the trigger zones and the trigger
 //                          action, the checkpoint record
 //                          (mechanisms/MechanismServices.h, CheckpointRecord.h)
 //

@@ -314,6 +314,8 @@ TEST_F(PlatformContactTest, ASqueezedHeroDies) {
   // The hero's box {490, 440, 510, 480}; the slab touches or overlaps it.
   const Case cases[] = {
       {"no room across", 500, 490, 510, 0, 65535, true},
+      // Squeezed while standing on its floor under it: dead, not made to crouch.
+      {"no room across, on its floor under it", 500, 490, 510, 0, 480, true},
       {"no room up and down", 500, 0, 65535, 440, 480, true},
       {"room left", 500, 480, 520, 0, 65535, false},
       {"beside it, touching, no room", 441, 490, 510, 0, 65535, true},
@@ -327,8 +329,10 @@ TEST_F(PlatformContactTest, ASqueezedHeroDies) {
     IntArray::set(b, 2, c.maxX);
     IntArray::set(b, 3, c.maxY);
     place(500, 480, 0);
+    hero->health = 52;
     cActor::crushOrCarryHero(p, true, true, true, true);
     EXPECT_EQ(hero->anim == 186, c.dies) << c.what;
+    EXPECT_EQ(hero->health == 0, c.dies) << c.what;
     cGame::removeActor(p);
   }
 }
