@@ -496,7 +496,23 @@ Seeds cutsceneSeeds() {
       "  track camera\n"
       "    key 2: to 100 0; event 0 0; event 6 4\n"
       "    key 4: event 7 0; event 5 2; event 4 0\n";
+  // Every actor event with a name, to the hero and both listed actors.
+  const char* actorEvents =
+      "scene 1\n"
+      "  track actor 1\n"
+      "    key 0: send-event 4 3 0; send-event 18 5 0; send-event 21 9 0; send-event 34 0 0\n"
+      "    key 1: send-event 42 5 0; send-event 44 0 0; send-event 45 0 0; send-event 46 0 0\n"
+      "    key 2: send-event 49 0 0; send-event 50 0 0; send-event 53 10 20; send-event 54 10 -20\n"
+      "    key 3: send-event 55 0 0; send-event 57 0 0; send-event 58 0 0; send-event 59 6 0\n"
+      "    key 4: send-event 60 0 0; send-event 63 1 0; send-event 64 30 5; send-event 67 0 0\n"
+      "    key 5: send-event 37 200 300; send-event 56 0 500; send-event 68 6 9\n"
+      "  track actor 5\n"
+      "    key 1: send-event 48 0 0; send-event 48 0 0; send-event 47 0 0\n"
+      "  track actor 6\n"
+      "    key 2: send-event 51 0 0\n"
+      "    key 3: send-event 52 -1 -1\n";
   return {{"every-kind", entry(0x01, everyKind)},
+          {"actor-events", entry(0x00, actorEvents)},
           {"every-kind-skipped", entry(0x03, everyKind)},
           {"level-won", entry(0x00, "scene 1\n  track camera\n    key 3: event 3 0\n")},
           {"story-completed", entry(0x30, "scene 1\n  track camera\n    key 1: event 8 0\n    key 5:\n")},

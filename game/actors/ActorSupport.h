@@ -24,7 +24,6 @@ constexpr int32_t jabs(int32_t a) { return a < 0 ? jneg(a) : a; }
 constexpr int32_t jshl(int32_t a, int32_t n) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) << (n & 31));
 }
-constexpr int32_t jshr(int32_t a, int32_t n) { return a >> (n & 31); }
 
 // a / b and a % b as Java has them (MIN / -1 is MIN, MIN % -1 is 0); a zero
 // divisor leaves an ArithmeticException pending and answers 0.

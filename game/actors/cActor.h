@@ -39,6 +39,10 @@
 //   cActorContact.cpp      contact: solids, the blocked-behind test, the
 //                          platform's side push, the snap of the hero
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
+//   hero/cActorQuickTime.cpp  the quick-time finisher, the mash meter
+//   hero/cActorEvents.cpp  the actor events (hero/ActorEvent.h), the hero's
+//                          death check, low-health and idle reactions
+//   enemies/cActorEnemyDamage.cpp  enemy damage, hit effects, kills, drops
 //   enemies/               the enemies' and bosses' behaviours by type
 //                          (enemies/EnemyServices.h)
 //   mechanisms/            the mechanisms' behaviours by type, the platform
@@ -53,6 +57,7 @@
 #include <cstdint>
 
 #include "game/actors/ActorType_2010.h"
+#include "game/actors/hero/ActorEvent.h"
 #include "game/actors/enemies/EnemyServices.h"
 #include "game/actors/hero/HeroServices.h"
 #include "game/actors/mechanisms/MechanismServices.h"
@@ -180,7 +185,8 @@ class javax_microedition_lcdui_Image;
   X(eliteValueD, Int)                                                                  \
   X(eliteValueE, Int) /* -1 */                                                         \
   X(sinkValueA, Int)  /* -1 */                                                         \
-  X(sinkValueB, Int)
+  X(sinkValueB, Int)                                                                   \
+  X(killCounted, Bool) /* counted as a kill (cActor::countKill): each actor once */
 
 #define KM_ACTOR_CTYPE_Int int32_t
 #define KM_ACTOR_CTYPE_Bool bool
@@ -520,6 +526,18 @@ class cActor : public Object,
   static void snapHeroToActor(cActor* anchor, int32_t a, int32_t b, int32_t anchorAlign,
                               int32_t heroAlign);
 
+  // ---- the quick-time finisher (hero/cActorQuickTime.cpp) ---------------------------------------
+  // Starts a duel of `kind` (1-6) against `target` unless one runs past its
+  // first step (then logged and dropped); a kind without steps is logged
+  // and ends a duel still at its first step.
+  static void startQuickTimeEvent(int32_t kind, cActor* target);
+  // One frame of the running duel (the hero's update calls it while
+  // cActor::quickTimeKind is not -1).
+  static void updateQuickTimeEvent(cActor* hero);
+  // Ends the duel: no kind, palettes 0, the spotlight off, the target's icon
+  // dropped, the scene origin 0, the mash meter -1.
+  static void endQuickTimeEvent();
+
   // ---- seam: owned by h2a (recorded stand-ins in mechanisms/cActorHeroStopStandIn.cpp) -------
   static void stopHero(cActor* hero);
   static void stopHeroY(cActor* hero);
@@ -527,6 +545,38 @@ class cActor : public Object,
   // ---- touch (cActorTouch.cpp) ------------------------------------------------------------------
   // The stylus on the actor's attached icon: within 80 (octagonal
   // distance) of the child's screen position less 32 on each axis; false
-  // without a child. Nothing in the game calls it.
+  // without a child. The quick-time finisher asks it while the stylus is
+  // down.
   static bool isChildIconTouched(cActor* actor);
+
+  // ---- actor events (hero/cActorEvents.cpp) ----------------------------------------------------
+  // sendEvent (hero/HeroServices.h) delivers the events of ActorEvent.h.
+  // True when the actor is dying or dead: health at 0 or below is set to 0
+  // (recentDamage too) and the actor takes animation 186 unless it is dead
+  // or hidden already.
+  static bool checkHeroDeath(cActor* actor);
+  // Health just fell from above 30 to 1..30 (not in animation 263): power
+  // mode 0 takes animation 185, mode 1 animation 128, mode 2 nothing.
+  static void setLowHealthAnim(cActor* actor);
+  // The idle variant, animation 101 (not restarted).
+  static void setIdleFidgetAnim(cActor* actor);
+  static bool isIdleFidgetAnim(cActor* actor);
+
+  // ---- enemy damage, death and drops (enemies/cActorEnemyDamage.cpp) ---------------------------
+  // A hit on an enemy: health, the hurt or dying animation by type and
+  // power mode, the hit effects and sounds, the kill.
+  static void damageEnemy(cActor* actor, int32_t damage);
+  // data[1]: hits less than 1500 ms apart in a row; timeStamps[0] the hit.
+  static void countHitStreak(cActor* actor);
+  // A hit effect (random animation 0-6), an impact effect, the hit sound.
+  static void startDeathEffect(cActor* actor);
+  // A type-97 effect of `slot` in `anim` at the actor, facing the hero;
+  // `type` is not read.
+  static void spawnDeathEffect(cActor* actor, int32_t type, int32_t slot, int32_t anim);
+  // Health 0; the first time for this actor (whatever its id): one enemy
+  // defeated (cGame::levelStats[0]) and its drops.
+  static void countKill(cActor* actor);
+  // The drop table of level parameters 17-22: up to three rolls of
+  // (count, chance percent) pairs; a full actor list stops the rolls.
+  static void spawnDrops(cActor* actor);
 };

@@ -52,6 +52,7 @@ void cActor::staticInit() {
   pathIds = IntArray::newArray(kPathCapacity);
   crossingPoint = IntArray::newArray(kCrossingPointSize);
   heroAnimTime = -1;
+  quickTimeReleaseFrame = -1;
   rivalBarShown = 1;
   cGame::cheatNoDamage = false;
 
@@ -93,6 +94,8 @@ void cActor::staticInit() {
   heroProjectile = nullptr;
   enemyProjectile = nullptr;
   crankMeter = 0;
+  lastKillId = -1;
+  hitEffectsOff = false;
 
   quickTimeKind1 =
       rows({{0, 90, 51, 0, 0, 0, 8196}, {0, 91, -1, 0, 0, 0, 4624}, {0, 0, -1, 0, 0, 0, 4128}});

@@ -108,11 +108,6 @@ const char* stateName(int32_t state) {
   return nullptr;
 }
 
-const Named* all(int* count) {
-  *count = static_cast<int>(sizeof kNamed / sizeof kNamed[0]);
-  return kNamed;
-}
-
 bool lookup(std::string_view name, int32_t* value) {
   for (const Named& n : kNamed)
     if (n.name == name) {

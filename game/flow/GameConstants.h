@@ -115,9 +115,6 @@ struct Named {
   std::string_view name;
   int32_t value;
 };
-// Every name above (GS_, GK_, KEY_CODE_, MENU_, SND_), for the harness's
-// scripts.
-const Named* all(int* count);
 // The value of `name`; false when there is no such constant.
 bool lookup(std::string_view name, int32_t* value);
 

@@ -120,6 +120,11 @@ constexpr Alias kAliases[] = {
     {"cActor::animSlowdown", "cActor::strobeActive"},
     {"cActor::animSlowdownPeriod", "cActor::strobePeriod"},
     {"PromoHub::itemsAvailable", "PromoHub::dataReady"},
+    // the quick-time finisher's other spellings
+    {"cActor::quickTimeSceneX", "cActor::sceneOriginX"},
+    {"cActor::quickTimeSceneY", "cActor::sceneOriginY"},
+    {"CTouch::touchX", "CTouch::pointerX"},
+    {"CTouch::touchY", "CTouch::pointerY"},
 };
 
 constexpr Run kRuns[] = {
@@ -184,24 +189,6 @@ int declareReferenceWords() {
     ++n;
   }
   return n;
-}
-
-const char* kindName(Kind kind) {
-  switch (kind) {
-    case Kind::Int:
-      return "int";
-    case Kind::Bool:
-      return "boolean";
-    case Kind::Byte:
-      return "byte";
-    case Kind::Short:
-      return "short";
-    case Kind::Long:
-      return "long";
-    case Kind::Ref:
-      return "reference";
-  }
-  return "?";
 }
 
 namespace {

@@ -663,6 +663,15 @@ class String;
   X(cActor, spotWidth, 611, Int, int32_t)            /* the periodic trap's floor spot */       \
   X(cActor, spotHeight, 612, Int, int32_t)
 
+// ---- cActor: the quick-time finisher (words 1106-1115) ------------------------------------
+// The cut-scene origin of a finisher (quickTimeSceneX, quickTimeSceneY) is
+// cActor::sceneOriginX and cActor::sceneOriginY.
+#define KM_WORDS_cActorQuickTime(X)                                                            \
+  X(cActor, quickTimeSteps, 1106, Ref, ObjectArray)  /* the running kind's step table */       \
+  X(cActor, quickTimeStepStart, 1107, Long, int64_t) /* ms: when the current step began */     \
+  X(cActor, quickTimeReleaseFrame, 1109, Int, int32_t) /* -1: hero frame at the last release */ \
+  X(cActor, quickTimeTimeoutWait, 1110, Int, int32_t) /* frames a time-out waited for the frames */
+
 // ---- cGame: help and credits, the shop (words 941-959) ------------------------------------
 #define KM_WORDS_cGameHelpShop(X)                                                            \
   X(cGame, helpPages1, 941, Ref, IntArray) /* int[9]: the TextIds of topic 0's pages */      \
@@ -674,6 +683,11 @@ class String;
   X(cGame, galleryImages, 947, Ref, ObjectArray) /* Image[3] while the gallery is open */      \
   X(cGame, galleryBottom, 948, Int, int32_t)    /* 430 */                                      \
   X(cGame, shopLoadCount, 949, Int, int32_t)    /* the shop loading's progress */
+
+// ---- cActor: enemy damage, death and drops (words 1093-1105) -------------------------------
+#define KM_WORDS_cActorEnemyDamage(X)                                                          \
+  X(cActor, lastKillId, 1093, Int, int32_t)     /* -1: the id of the enemy counted last */    \
+  X(cActor, hitEffectsOff, 1094, Bool, bool)    /* no palette choice, no impact effects */
 
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
@@ -711,6 +725,8 @@ struct cActorStatics {
           KM_WORDS_cActorPainting(KM_DECLARE_STATIC_FIELD)
               KM_WORDS_cActorPaintingBehaviours(KM_DECLARE_STATIC_FIELD)
                   KM_WORDS_cActorTypePainters(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorQuickTime(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorEnemyDamage(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -742,7 +758,9 @@ struct CTouchStatics {
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
                               KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
                                   KM_WORDS_cGameZones(X) \
-                                  KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X)
+                                  KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X) \
+                                      KM_WORDS_cActorQuickTime(X) \
+                                      KM_WORDS_cActorEnemyDamage(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {
@@ -798,7 +816,5 @@ bool isReservedWord(int word);
 // Declares every Ref row as a reference word of the store. Runs once, before
 // main, from GameWords.cpp; answers how many rows it declared.
 int declareReferenceWords();
-
-const char* kindName(Kind kind);
 
 }  // namespace gamewords

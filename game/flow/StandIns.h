@@ -8,14 +8,14 @@
 // The stand-ins, by the routine they stand for:
 //
 //   the hero's operations (cGame::updateHero,
-//   cActor::sendEvent, ...)                             game/actors/hero/HeroServices.cpp
+//   cActor::updateHeroFocus, ...)                       game/actors/hero/HeroServices.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,
 //   availability, hitTest, update, paint): as without
 //   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
-//   ...)                                                game/actors/enemies/EnemyServices.cpp
+//   ...), cActor::faceHero                             game/actors/enemies/EnemyServices.cpp
 //   the hero's stops that the platform contact calls
 //   (cActor::stopHero, cActor::stopHeroY)               game/actors/mechanisms/cActorHeroStopStandIn.cpp
 //   the mechanisms' behaviours by type

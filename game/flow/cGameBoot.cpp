@@ -280,11 +280,6 @@ void menuLoadingStep(int32_t frame) {
 
 }  // namespace
 
-namespace cgame {
-// The required resources the boot and the first loading screen found missing.
-const std::vector<std::string>& missingStartupResources() { return gMissing; }
-}  // namespace cgame
-
 // ---- GS_BOOT ---------------------------------------------------------------------------------
 
 void cGame::updateBoot() {

@@ -15,6 +15,7 @@
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ObjectManager.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
 #include "runtime/lang/StringBuffer.h"
@@ -48,6 +49,69 @@ constexpr PageArrow kArrows[] = {{16, 311, 296}, {18, 465, 450}};
 constexpr int32_t kArrowY = 405, kArrowZone = 74;
 
 bool versionLogged = false;  // once per start-up
+
+// The credits body as drawn: the text spliced with the version and wrapped
+// once, for the text (by its characters: the text pack may make a new string
+// at each read) and the font it was made from; another text or font makes it
+// again. Kept in root slots of the running runtime; the start-up
+// empties them.
+struct CreditsBody {
+  enum { kSource, kFont, kText, kLines, kSlots };
+  ObjectManager* owner = nullptr;
+  Object* slots[kSlots] = {};
+};
+CreditsBody gCredits;
+
+Object** creditsSlots() {
+  ObjectManager* om = ObjectManager::getInstance();
+  if (om != gCredits.owner) {
+    for (Object*& slot : gCredits.slots) slot = nullptr;
+    if (om) om->addRootSlots(ObjectManager::kStaticFields, gCredits.slots, CreditsBody::kSlots);
+    gCredits.owner = om;
+  }
+  return gCredits.slots;
+}
+
+void resetCreditsBody() {
+  ObjectManager* om = ObjectManager::getInstance();
+  if (om && om == gCredits.owner) om->removeRootSlots(ObjectManager::kStaticFields, gCredits.slots);
+  for (Object*& slot : gCredits.slots) slot = nullptr;
+  gCredits.owner = nullptr;
+}
+
+// The spliced body and its own copy of the line table (the font's table is
+// shared by every text it wraps), made when the source or the font differs
+// from the last ones; false when there is nothing to draw.
+bool creditsBody(String* source, ASprite* font, String** text, ShortArray** lines) {
+  Object** slots = creditsSlots();
+  if (!source || !font) return false;
+  Object* last = slots[CreditsBody::kSource];
+  if (slots[CreditsBody::kFont] != font || !slots[CreditsBody::kText] || !last ||
+      (last != source && !source->equals(last))) {
+    String* body = cgame::spliceVersion(source);
+    ShortArray* wrapped = body ? font->wrapText(body, kW, kH, false) : nullptr;
+    ShortArray* copy = nullptr;
+    if (wrapped) {
+      const int32_t used = 2 * (ShortArray::get(wrapped, 0) & 0xFFFF) + 1;
+      const int32_t n = used < wrapped->length ? used : wrapped->length;
+      slots[CreditsBody::kText] = body;  // held while the copy is made
+      copy = ShortArray::newArray(n);
+      body = static_cast<String*>(slots[CreditsBody::kText]);
+      wrapped = ASprite::lineTable();
+      if (copy && wrapped)
+        for (int32_t i = 0; i < n; ++i) ShortArray::set(copy, i, ShortArray::get(wrapped, i));
+      else
+        copy = nullptr;
+    }
+    slots[CreditsBody::kSource] = source;
+    slots[CreditsBody::kFont] = font;
+    slots[CreditsBody::kText] = body;
+    slots[CreditsBody::kLines] = copy;
+  }
+  *text = static_cast<String*>(slots[CreditsBody::kText]);
+  *lines = static_cast<ShortArray*>(slots[CreditsBody::kLines]);
+  return *text != nullptr;
+}
 
 IntArray* pagesOfTopic() {
   return cGame::helpTopic == 1 ? cGame::helpPages2.get() : cGame::helpPages1.get();
@@ -89,6 +153,7 @@ String* spliceVersion(String* body) {
 
 void cGame::initHelpStatics() {
   versionLogged = false;
+  resetCreditsBody();
   helpPages1 = cgame::intArrayOf({49, 50, 51, 52, 53, 54, 55, 56, 57});
   helpPages2 = cgame::intArrayOf({62, 63, 64, 65, 66});
 }
@@ -184,9 +249,9 @@ void cGame::updateCredits() {
     font->drawStringFlags(g, getString(kCreditsTitle), kW / 2, 32, kCentre, false);
   }
   g->setClip(0, kBandTop, kW, kBandHeight);
-  String* body = cgame::spliceVersion(getString(kCreditsBody));
-  if (font2 && body) {
-    ShortArray* lines = font2->wrapText(body, kW, kH, false);
+  String* body = nullptr;
+  ShortArray* lines = nullptr;
+  if (creditsBody(getString(kCreditsBody), font2, &body, &lines)) {
     const int32_t count = lines ? ShortArray::get(lines, 0) : 0;
     if (lines) font2->drawPage(g, body, lines, kW / 2, creditsScrollY, 0, -1, kTopCentre, -1);
     const int64_t bottom = int64_t{creditsScrollY} +

@@ -300,10 +300,6 @@ bool isTrialLocked(int32_t level) {
   return cGame::gameMode == GAME_MODE_TIME_TRIAL && saveByte(92 + level) == 0 && !cGame::cheatUnlockAll;
 }
 
-void setPalette(ASprite* font, int32_t p) {
-  if (font) font->setCurrentPalette(p);
-}
-
 }  // namespace
 
 void cGame::paintMenu(int32_t m, int32_t cx) {

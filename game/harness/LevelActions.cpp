@@ -9,9 +9,11 @@
 #include "engine/text/NumberFormat.h"
 #include "game/flow/cGame.h"
 #include "game/harness/ActorActions.h"
+#include "game/harness/EventActions.h"
 #include "game/harness/PainterActions.h"
 #include "game/harness/CutsceneActions.h"
 #include "game/harness/FlowActions.h"
+#include "game/harness/HeroActions.h"
 #include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/ZoneActions.h"
@@ -154,6 +156,8 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parseFlowAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseMenuAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parsePainterAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseHeroAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseEventAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseZoneAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
@@ -165,7 +169,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, bolt)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, bolt)";
   return false;
 }
 
@@ -177,6 +181,8 @@ bool runAction(const Command& c, std::string* why) {
   if (isFlowAction(c)) return runFlowAction(c, why);
   if (isMenuAction(c)) return runMenuAction(c, why);
   if (isPainterAction(c)) return runPainterAction(c, why);
+  if (isHeroAction(c)) return runHeroAction(c, why);
+  if (isEventAction(c)) return runEventAction(c, why);
   if (isZoneAction(c)) return runZoneAction(c, why);
   *why = "no action " + c.name;
   return false;

@@ -164,6 +164,34 @@ TEST_F(CutsceneTest, ATargetIsApproachedByTheRestOverTheTicksLeftAndReachedAtTic
   EXPECT_EQ(state(0), -2);
 }
 
+TEST_F(CutsceneTest, ASceneTargetIsRelativeToTheSceneOriginWhileAFinisherOrAHintRuns) {
+  struct Case {
+    const char* what;
+    int32_t quickTime, hint;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {"neither", -1, 0, 20, 10},
+      {"a hint scene", -1, 1, 320, 210},
+      {"a quick-time sequence", 0, 0, 320, 210},
+  };
+  for (const Case& c : cases) {
+    freshCast();
+    cActor* a = placed(5, 100, 50);
+    load("scene 1\n  track actor 5\n    key 0: to-scene 20 10\n    key 3:\n");
+    start(1);
+    cActor::quickTimeKind = c.quickTime;
+    cActor::hintSceneActive = c.hint;
+    cActor::sceneOriginX = 300;
+    cActor::sceneOriginY = 200;
+    ticks(1);
+    EXPECT_EQ(a->x, c.x) << c.what;
+    EXPECT_EQ(a->y, c.y) << c.what;
+    cActor::quickTimeKind = -1;
+    cActor::hintSceneActive = 0;
+  }
+}
+
 TEST_F(CutsceneTest, APastKeyFramesFromOpsRunOnceAndItsTargetIsNotSet) {
   freshCast();
   cActor* a = placed(5, 100, 50);
@@ -257,6 +285,25 @@ TEST_F(CutsceneTest, TwoScenesRunTogetherAndTheBarsOpenWhenTheLastEnds) {
   EXPECT_EQ(state(1), -2);
   EXPECT_FALSE(cGame::isCutsceneActive());
   EXPECT_EQ(get("cGame::letterboxTarget"), 0);
+}
+
+TEST_F(CutsceneTest, EndingAllEndsTheRunningScenesAndLeavesTheIdleOnes) {
+  freshCast();
+  load("scene 1\n  track camera\n    key 9:\nscene 2\n  track camera\n    key 9:\n"
+       "scene 3\n  track camera\n    key 9:\n");
+  start(1);
+  start(3);
+  ticks(2);
+  EXPECT_EQ(get("cGame::letterboxTarget"), 100);
+  cGame::endAllCutscenes();
+  EXPECT_EQ(state(0), -2);
+  EXPECT_EQ(state(1), -1);  // never started: stays idle
+  EXPECT_EQ(state(2), -2);
+  EXPECT_FALSE(cGame::isCutsceneActive());
+  EXPECT_EQ(get("cGame::letterboxTarget"), 0);
+  // Nothing runs any more: a second call changes nothing.
+  cGame::endAllCutscenes();
+  EXPECT_EQ(state(1), -1);
 }
 
 TEST_F(CutsceneTest, AFollowUpStartsAtTheEndUnlessCancelledOrSkipped) {
@@ -401,8 +448,8 @@ TEST_F(CutsceneTest, CommandsAndEventsActAtTheirTickOnTheirSubject) {
        [](cActor* a, const std::vector<std::string>&) { EXPECT_EQ(a->flags, 0x10); }},
       {"113 a parameter", "param 3 -7", nullptr,
        [](cActor* a, const std::vector<std::string>&) { EXPECT_EQ(ShortArray::get(a->params, 3), -7); }},
-      {"114 an event to the subject, arguments little-endian", "send-event 258 3 4", nullptr,
-       [](cActor*, const std::vector<std::string>& r) { EXPECT_TRUE(anyStarts(r, "cActor::sendEvent 5 258 3 4 5")); }},
+      {"114 an event to the subject, arguments little-endian", "send-event 37 259 4", nullptr,
+       [](cActor* a, const std::vector<std::string>&) { EXPECT_EQ(a->x * 1000 + a->y, 259004); }},
       {"115 axis 0 stops both", "stop 0", [](cActor* a) { a->vx = a->vy = 9; },
        [](cActor* a, const std::vector<std::string>&) { EXPECT_EQ(a->vx + a->vy, 0); }},
       {"115 axis 2 stops y", "stop 2", [](cActor* a) { a->vx = a->vy = 9; },

@@ -345,6 +345,49 @@ TEST_F(WorldPaintTest, TheTimeTrialShowsTheTimeLeftOrTheEndText) {
   }
 }
 
+TEST_F(WorldPaintTest, TheCheatsLabelTheFrameLast) {
+  struct Case {
+    const char* what;
+    bool debug, noDamage;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"no cheat", false, false, {}},
+      {"the debug cheat", true, false, {"debug label 170"}},
+      {"no damage", false, true, {"debug label 171"}},
+      {"both, debug first", true, true, {"debug label 170", "debug label 171"}},
+  };
+  for (const Case& c : cases) {
+    freshCast();
+    cGame::cheatDebug = c.debug;
+    cGame::cheatNoDamage = c.noDamage;
+    const std::vector<std::string> trace = paint();
+    std::vector<std::string> labels;
+    for (const std::string& t : trace)
+      if (t.rfind("debug label", 0) == 0) labels.push_back(t);
+    EXPECT_EQ(labels, c.labels) << c.what;
+    // Nothing is painted after them.
+    if (!c.labels.empty()) EXPECT_EQ(trace.back(), c.labels.back()) << c.what;
+  }
+  cGame::cheatDebug = false;
+  cGame::cheatNoDamage = false;
+}
+
+TEST_F(WorldPaintTest, TheDamageFrameShowsForAsManyFramesAsItsCount) {
+  freshCast();
+  cGame::damageFlash = 2;
+  auto shown = [&] {
+    const std::vector<std::string> trace = paint();
+    return std::count(trace.begin(), trace.end(), "damage frame");
+  };
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(cGame::damageFlash, 1);
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(cGame::damageFlash, 0);
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(cGame::damageFlash, 0);
+}
+
 TEST_F(WorldPaintTest, ThePauseButtonShowsOnlyInOpenPlay) {
   struct Case {
     const char* what;

@@ -1,6 +1,6 @@
 // The hero's operations as the framework and the flow call them: recorded
 // stand-ins (game/flow/StandIns.h) until the hero is built, except the
-// soldier's quick-time step.
+// soldier's quick-time step (and the hold meter, cActorQuickTime.cpp).
 #include "game/actors/hero/HeroServices.h"
 
 #include "game/actors/cActor.h"
@@ -27,11 +27,6 @@ void cActorHeroServices::updateRunnerHero(cActor* hero) {
   standins::call("cActor::updateRunnerHero", {idOf(hero)});
 }
 
-void cActorHeroServices::sendEvent(cActor* target, int32_t event, int32_t a, int32_t b,
-                                   cActor* sender) {
-  standins::call("cActor::sendEvent", {idOf(target), event, a, b, idOf(sender)});
-}
-
 void cActorHeroServices::collideWithPaths(cActor* actor) {
   standins::call("cActor::collideWithPaths", {idOf(actor)});
 }
@@ -53,12 +48,6 @@ bool cActorHeroServices::attachToPath(cActor* actor, int32_t x, int32_t y, int32
 
 void cActorHeroServices::buildRotatedFrameImage(cActor* projectile) {
   standins::call("cActor::buildRotatedFrameImage", {idOf(projectile)});
-}
-
-bool cActorHeroServices::updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full, int32_t rise,
-                                         int32_t fall) {
-  standins::call("cActor::updateHoldMeter", {idOf(actor), keyMask, full, rise, fall});
-  return false;
 }
 
 int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t b) {

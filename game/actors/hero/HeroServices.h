@@ -5,11 +5,11 @@
 // soldier's quick-time steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
-// Until the hero is built every one of them but getQuickTimeStep is a
-// recorded stand-in (game/flow/StandIns.h): it records its call, with the
-// actors by id, and changes nothing. The two that answer give the answer of
-// nothing done: attachToPath false (not attached), updateHoldMeter false
-// (the meter is not full).
+// sendEvent (hero/cActorEvents.cpp), updateHoldMeter (cActorQuickTime.cpp)
+// and getQuickTimeStep are built. Until the hero is built every other one
+// of them is a recorded stand-in (game/flow/StandIns.h): it records its
+// call, with the actors by id, and changes nothing. attachToPath answers as
+// nothing done: false (not attached).
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,9 @@ struct cActorHeroServices {
                            int32_t segment, bool forward, bool keepOn, bool flag);
   // Renders a projectile's frame rotated by its angle (data[3]).
   static void buildRotatedFrameImage(cActor* projectile);
-  // The quick-time key-hold meter; whether it is full.
+  // The key-mash meter (cActor::mashMeter, the actor is not read): up by
+  // `rise` in a frame with a press of keyMask, else down by `fall`; never
+  // below 0, capped at `full`; whether it is full.
   static bool updateHoldMeter(cActor* actor, int32_t keyMask, int32_t full, int32_t rise,
                               int32_t fall);
   // The soldier's quick-time step: for an actor of type 85 entry b of row

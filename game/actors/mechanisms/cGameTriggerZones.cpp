@@ -15,6 +15,7 @@
 
 #include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
+#include "game/actors/hero/ActorEvent.h"
 #include "game/flow/SoundPlayer.h"
 #include "game/flow/cGame.h"
 #include "runtime/core/Log.h"
@@ -34,7 +35,6 @@ constexpr int32_t kPowerPlainTint = -50, kPowerGradientTint = -10;
 constexpr int32_t kPowerPlainColour = static_cast<int32_t>(0xB0000000u);
 constexpr int32_t kPowerGradientColour = static_cast<int32_t>(0xB000C6FFu);
 constexpr int32_t kPowerMusic = 17, kPowerSound = 26;
-constexpr int32_t kEventRemoveProjectile = 47;
 constexpr int32_t kAutoScrollKind = 2;
 constexpr int32_t kPathGateOpen = 4;
 
@@ -196,7 +196,7 @@ void projectileSwitch(cActor* zone) {
     if (logged.insert({zone->id, id}).second)
       Log::print("cGame::updateTriggerZone: zone %d: the level has no cut-scene %d", zone->id, id);
   }
-  cActor::sendEvent(bolt, kEventRemoveProjectile, kNone, kNone, zone);
+  cActor::sendEvent(bolt, ActorEvent::REMOVE_PROJECTILE, kNone, kNone, zone);
 }
 
 void repeatSwitch(cActor* zone) {

@@ -43,7 +43,7 @@ TEST_F(ActorRecordTest, TheCollectorSeesEveryReferenceFieldAndOnlyThose) {
   for (int i = 0; i < count; ++i)
     if (actorfields::isReference(fields[i].kind)) expected.insert(fields[i].offset);
   EXPECT_EQ(offsets, expected);
-  EXPECT_EQ(count, 111);  // every field of the record
+  EXPECT_EQ(count, 112);  // every field of the record, and the kill mark
   // Declaration order is kept.
   for (int i = 1; i < count; ++i)
     EXPECT_LT(fields[i - 1].offset, fields[i].offset) << fields[i].name;

@@ -239,12 +239,12 @@ TEST_F(ActorPredicatesTest, CrushDamageAfterSixteenTiles) {
        {Case{720, false}, Case{767, false}, Case{768, true}, Case{2000, true}, Case{-800, false}}) {
     cActor::fallStartY = 1000;
     hero->y = 1000 + c.fall;
-    bool sent = false;
-    const std::vector<std::string> calls = callsOf([&] { sent = cGame::sendCrushDamage(hero); });
-    EXPECT_EQ(sent, c.crushed) << c.fall;
-    EXPECT_EQ(calls, c.crushed ? std::vector<std::string>{"cActor::sendEvent 1 21 52 0 1"}
-                               : std::vector<std::string>{})
-        << c.fall;
+    hero->health = 52;
+    hero->anim = 0;
+    EXPECT_EQ(cGame::sendCrushDamage(hero), c.crushed) << c.fall;
+    // Event 21 with the hero's maximum health: dying.
+    EXPECT_EQ(hero->health, c.crushed ? 0 : 52) << c.fall;
+    EXPECT_EQ(hero->anim, c.crushed ? 186 : 0) << c.fall;
   }
 }
 

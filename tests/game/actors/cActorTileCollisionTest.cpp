@@ -287,3 +287,83 @@ TEST_F(ActorTileCollisionTest, DropsLandingAndLeavingAWall) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The hero in the air meets a ceiling or a wall edge while its tiles are
+// sampled: it rises into the ceiling's tile, or its box is set against the
+// wall on the free side; other actors, the hero on the ground and animation
+// 84 are left where they are.
+TEST_F(ActorTileCollisionTest, TheHeroInTheAirIsAlignedToCeilingsAndWallEdges) {
+  struct Case {
+    const char* what;
+    TileRows map;
+    int32_t type, anim, x, y, vx, vy;
+    int32_t xAfter, yAfter;
+  };
+  // Boxes 10 x 20: {x - 5, y - 20, x + 5, y}.
+  const TileRows ceiling = {{20, 20, 20}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  const TileRows leftWall = {{18, 0, 0}, {18, 0, 0}, {18, 0, 0}, {18, 0, 0}};
+  const TileRows rightWall = {{0, 0, 18}, {0, 0, 18}, {0, 0, 18}, {0, 0, 18}};
+  const int32_t hero = cActor::HERO;
+  const Case cases[] = {
+      // The head 23 px below the ceiling: up until the box top is in it (47).
+      {"rising under a ceiling", ceiling, hero, 37, 71, 90, 0, -3, 71, 67},
+      {"falling under a ceiling", ceiling, hero, 37, 71, 90, 0, 2, 71, 90},
+      {"too far below the ceiling", ceiling, hero, 37, 71, 100, 0, -3, 71, 100},
+      // The box's left edge onto the first pixel of the next column (48).
+      {"into a wall on the left", leftWall, hero, 41, 50, 100, 0, 1, 53, 100},
+      {"moving right at a left wall", leftWall, hero, 41, 50, 100, 2, 1, 50, 100},
+      // The box's right edge onto the last pixel of its column (95).
+      {"into a wall on the right", rightWall, hero, 41, 92, 100, 0, 1, 90, 100},
+      {"moving left at a right wall", rightWall, hero, 41, 92, 100, -2, 1, 92, 100},
+      {"on the ground", leftWall, hero, 0, 50, 100, 0, 1, 50, 100},
+      {"animation 84", leftWall, hero, 84, 50, 100, 0, 1, 50, 100},
+      {"another actor in the air", leftWall, 39, 37, 50, 100, 0, 1, 50, 100},
+  };
+  for (const Case& c : cases) {
+    setTileMap(c.map);
+    cActor* a = body(c.x, c.y, 10, 20, c.type);
+    a->anim = c.anim;
+    a->vx = c.vx;
+    a->vy = c.vy;
+    cActor::sampleTiles(a);
+    EXPECT_EQ(a->x, c.xAfter) << c.what;
+    EXPECT_EQ(a->y, c.yAfter) << c.what;
+    EXPECT_EQ(a->fx, c.xAfter << 8) << c.what;
+    EXPECT_EQ(a->fy, c.yAfter << 8) << c.what;
+  }
+}
+
+// The hero that stood on a slope and samples another feet tile is set on the
+// tile edge below its feet (the row of y + 24, its last pixel) and sampled
+// again; on the same tile, off a flat tile, or another actor, it stays.
+TEST_F(ActorTileCollisionTest, TheHeroLeavingASlopeIsSetOnTheTileEdgeAndSampledAgain) {
+  struct Case {
+    const char* what;
+    int32_t type, feetBefore, cellUnderFeet;
+    int32_t yAfter, feetAfter;
+  };
+  const int32_t hero = cActor::HERO;
+  const Case cases[] = {
+      {"off a slope onto another tile", hero, 12, 0, 95, 20},
+      {"off slope 30 onto another tile", hero, 30, 0, 95, 20},
+      {"the same slope tile", hero, 12, 12, 80, 12},
+      {"from a flat tile", hero, 0, 14, 80, 14},
+      {"another actor off a slope", 39, 12, 0, 80, 0},
+  };
+  for (const Case& c : cases) {
+    // Column 1: the cell under the feet in row 1, ground below.
+    setTileMap({{0, 0, 0}, {0, c.cellUnderFeet, 0}, {20, 20, 20}, {20, 20, 20}});
+    cActor::tileFeet = c.feetBefore;
+    cActor* a = body(71, 80, 10, 20, c.type);  // feet at 81: row 1
+    cActor::sampleTiles(a);
+    EXPECT_EQ(a->y, c.yAfter) << c.what;
+    EXPECT_EQ(a->fy, c.yAfter << 8) << c.what;
+    EXPECT_EQ(get("cActor::tileFeet"), c.feetAfter) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace gametest

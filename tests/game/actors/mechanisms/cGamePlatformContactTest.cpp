@@ -65,16 +65,14 @@ TEST_F(PlatformContactTest, LandingsByTheHerosStateTheMarginAndTheCallersThatCan
 }
 
 TEST_F(PlatformContactTest, AFallOf16TilesKillsAndNothingAttaches) {
-  // The crush event's effect is the hero's (the test leaves the hero's
-  // health at 0, as the event does); the contact sends it and stops.
+  // The crush event takes the hero's full health; the contact then stops.
   for (int32_t tiles : {15, 16}) {
     cActor* p = platform(20, 500, 400);
     place(500, 405, kFalling, 0, 1024);
     cActor::fallStartY = 405 - tiles * 48;
-    hero->health = 0;
-    const std::vector<std::string> calls = callsOf([&] { contact(p, kPathPlatform); });
-    const bool crushed = contains(calls, "cActor::sendEvent 1 21 " + std::to_string(int32_t{cGame::heroMaxHealth}) + " 0 1");
-    EXPECT_EQ(crushed, tiles == 16) << tiles;
+    hero->health = cGame::heroMaxHealth;
+    contact(p, kPathPlatform);
+    EXPECT_EQ(hero->health <= 0, tiles == 16) << tiles;
     EXPECT_EQ(attached(hero, p), tiles == 15) << tiles;
     EXPECT_EQ(hero->y, tiles == 15 ? 401 : 405) << tiles;
     cGame::removeActor(p);

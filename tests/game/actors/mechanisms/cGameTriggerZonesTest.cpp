@@ -218,12 +218,11 @@ TEST_F(TriggerZonesTest, AContactSwitchDoesNotFireForADeadTouchOrAFallOf16Tiles)
     p.target = 70;
     cActor* z = zone(80, 0, p);
     place(400, 383, c.anim);
+    hero->health = cGame::heroMaxHealth;
     cActor::fallStartY = 383 - c.fallTiles * 48;
-    const std::vector<std::string> calls = updateOf(z);
+    cGame::updateTriggerZone(z);
     EXPECT_EQ(t->aiState, c.fires ? 1 : 0) << c.what;
-    bool crush = false;
-    for (const std::string& s : calls) crush = crush || s.rfind("cActor::sendEvent 1 21 ", 0) == 0;
-    EXPECT_EQ(crush, c.crushed) << c.what;
+    EXPECT_EQ(hero->health <= 0, c.crushed) << c.what;  // the crush event's full health
     cGame::removeActor(z);
     cGame::removeActor(t);
   }
@@ -361,13 +360,14 @@ TEST_F(TriggerZonesTest, TheProjectileSwitchStartsItsSceneAndRemovesEveryBolt) {
     cActor::heroProjectile = nullptr;
     EXPECT_TRUE(updateOf(z).empty()) << c.what;  // no bolt
     harness::placeHeroBolt(400, 350);
-    const std::vector<std::string> calls = updateOf(z);
+    cGame::updateTriggerZone(z);
     EXPECT_EQ(sceneRuns(), c.starts) << c.what;
     EXPECT_EQ(cGame::cutsceneFreeze != 0, c.freezes) << c.what;
-    EXPECT_TRUE(contains(calls, "cActor::sendEvent -1 47 -1 -1 85")) << c.what;
+    EXPECT_EQ(cActor::heroProjectile, nullptr) << c.what;  // removed by its event
     EXPECT_TRUE(listedNow(z)) << c.what;
-    harness::placeHeroBolt(1000, 350);  // a bolt outside the zone
-    EXPECT_TRUE(updateOf(z).empty()) << c.what;
+    cActor* outside = harness::placeHeroBolt(1000, 350);  // a bolt outside the zone
+    cGame::updateTriggerZone(z);
+    EXPECT_EQ(cActor::heroProjectile, outside) << c.what;
     cGame::removeActor(z);
   }
   endScenes();
