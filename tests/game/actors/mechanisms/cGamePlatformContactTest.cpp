@@ -58,7 +58,9 @@ TEST_F(PlatformContactTest, LandingsByTheHerosStateTheMarginAndTheCallersThatCan
     contact(p, c.row);
     EXPECT_EQ(attached(hero, p), c.lands) << c.what;
     EXPECT_EQ(hero->anim, c.animAfter) << c.what;
-    if (c.lands) EXPECT_EQ(hero->y, 401) << c.what;
+    if (c.lands) {
+      EXPECT_EQ(hero->y, 401) << c.what;
+    }
     cGame::removeActor(p);
     hero->standingOn = nullptr;
   }
