@@ -47,7 +47,8 @@
 //   enemies/cActorEnemyDamage.cpp  enemy damage, hit effects, kills, drops
 //   enemies/               the enemies' and bosses' behaviours by type
 //                          (enemies/EnemyServices.h)
-//   mechanisms/            the mechanisms' behaviours by type, the trigger
+//   mechanisms/            the mechanisms' behaviours by type, the platform
+//                          contact, the trigger zones and the trigger
 //                          action, the checkpoint record
 //                          (mechanisms/MechanismServices.h, CheckpointRecord.h)
 //
@@ -147,7 +148,7 @@ class javax_microedition_lcdui_Image;
   X(walkValue, Int)                                                                    \
   X(walkFlagC, Bool)                                                                   \
   X(scriptValue, Int)                                                                  \
-  X(carrying, Bool)                                                                    \
+  X(carrying, Bool)     /* heroAttached: the hero stands on or hangs from it */        \
   X(platformMode, Int)                                                                 \
   X(hubIds, Ints)       /* new int[4] */                                               \
   X(hubActors, Objects) /* new Object[4] */                                            \

@@ -646,6 +646,10 @@ class String;
   X(cGame, levelBonusKills, 864, Ref, IntArray)         /* int[7], per story level */        \
   X(cGame, arenaWaveCleared, 865, Bool, bool)           /* the level exit in arena mode */
 
+// ---- cGame: the trigger zones (words 928-940, 866-869) ----------------------------------
+#define KM_WORDS_cGameZones(X) \
+  X(cGame, powerFlashColour, 928, Int, int32_t) /* the power point's effect colour (ARGB) */
+
 // ---- cActor: what the painters of the hero, enemies and mechanisms read of the behaviours
 // (words 604-612) --------------------------------------------------------------------------
 #define KM_WORDS_cActorTypePainters(X)                                                          \
@@ -763,6 +767,7 @@ struct cGameStatics {
                   KM_WORDS_cGameMenus(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameBoot(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameResults(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameZones(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameHero(KM_DECLARE_STATIC_FIELD)
 };
@@ -781,6 +786,7 @@ struct CTouchStatics {
                           KM_WORDS_cActorPainting(X)                                      \
                           KM_WORDS_cActorPaintingBehaviours(X) KM_WORDS_cGameHud(X) KM_WORDS_cGameMenus(X) KM_WORDS_cGameShop(X) \
                               KM_WORDS_cGameBoot(X) KM_WORDS_cGameResults(X) KM_WORDS_cGameTouch(X) \
+                                  KM_WORDS_cGameZones(X) \
                                   KM_WORDS_cActorTypePainters(X) KM_WORDS_cGameHelpShop(X) \
                                       KM_WORDS_cActorHero(X) KM_WORDS_cGameHero(X) \
                                       KM_WORDS_cActorQuickTime(X) \

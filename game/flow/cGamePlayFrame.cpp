@@ -193,16 +193,22 @@ void cGame::openPauseMenu() {
   paintGame();
 }
 
+// The first switch of a play frame holds in the actor passes too: once an
+// actor has changed the game state (a level exit, a failed zone, a death),
+// the pass stops, so that no later actor of the frame switches again.
 void cGame::updateActors() {
   cActor* hero = player;
   if (!hero) return;
+  const int32_t state = gameState;
+  releaseLostPlatform();
   updateActor(hero);
+  if (gameState != state) return;
   if (cActor* linked = hero->linked) updateActor(linked);
   if (cActor* child = hero->child) updateActor(child);
 
   // The count is read for every index: actors added during the pass run in
   // this frame too.
-  for (int32_t i = 0; i < actorCount; ++i) {
+  for (int32_t i = 0; i < actorCount && gameState == state; ++i) {
     cActor* a = elementAs<cActor>(actors, i);
     if (!a) continue;
     const int32_t type = a->type;
@@ -217,7 +223,8 @@ void cGame::updateActors() {
 
 void cGame::updateCutsceneActors() {
   constexpr int32_t kSceneTypeA = 65, kSceneTypeB = 66;
-  for (int32_t i = 0; i < actorCount; ++i) {
+  const int32_t state = gameState;
+  for (int32_t i = 0; i < actorCount && gameState == state; ++i) {
     cActor* a = elementAs<cActor>(actors, i);
     if (!a || (a->flags & kFlagCarried) != 0 || !isActive(a)) continue;
     const int32_t type = a->type;

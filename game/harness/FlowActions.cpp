@@ -1,7 +1,9 @@
 #include "game/harness/FlowActions.h"
 
+#include "game/actors/cActor.h"
 #include "game/flow/cGame.h"
 #include "runtime/core/Array.h"
+#include "runtime/core/Class.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
 #include "runtime/lang/java_lang_System.h"
@@ -20,7 +22,29 @@ constexpr size_t kActionCount = sizeof kActions / sizeof kActions[0];
 
 }  // namespace
 
+// The level's first exit zone (a trigger zone of sub-kind 4) in the actor
+// list, or null.
+cActor* exitZone() {
+  for (int32_t i = 0; i < cGame::actorCount; ++i) {
+    Object* o = ObjectArray::get(cGame::actors, i);
+    if (!o || !Class::instanceOf(o, cid::cActor)) continue;
+    cActor* a = static_cast<cActor*>(o);
+    if (a->type == cActor::TRIGGER_ZONE && a->anim == 4 && a->collisionBox) return a;
+  }
+  return nullptr;
+}
+
 void levelExit() {
+  cActor* hero = cGame::player;
+  if (cActor* zone = exitZone(); zone && hero) {
+    // The hero steps into the exit, on its floor, and the exit acts.
+    IntArray* box = zone->collisionBox;
+    hero->x = (IntArray::get(box, 0) + IntArray::get(box, 2)) / 2;
+    hero->y = IntArray::get(box, 3) - 1;
+    cActor::updateBoxes(hero);
+    cGame::updateTriggerZone(zone);
+    return;
+  }
   if (cGame::gameMode == GAME_MODE_ARENA) cGame::arenaWaveCleared = true;
   cGame::setGameState(GS_LEVEL_RESULTS);
 }

@@ -10,7 +10,10 @@
 //                                       # answers' scenes 11 and 12
 //   @90 do play-clock 372000            # the play time in milliseconds
 //
-// level-exit     in arena mode cGame::arenaWaveCleared is set first; then
+// level-exit     on a level with an exit zone (a trigger zone of sub-kind 4)
+//                the hero steps into it (its box's middle, on its floor) and
+//                the zone acts (cGame::updateTriggerZone); on a level without
+//                one, in arena mode cGame::arenaWaveCleared is set first, then
 //                cGame::setGameState(GS_LEVEL_RESULTS)
 // hero-death     cGame::setGameState(GS_LEVEL_FAILED), or GS_LEVEL_RESULTS in
 //                arena mode

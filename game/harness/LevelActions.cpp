@@ -17,6 +17,7 @@
 #include "game/harness/HeroPlayActions.h"
 #include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
+#include "game/harness/ZoneActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
@@ -159,6 +160,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parseHeroAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseHeroPlayAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseEventAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseZoneAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -169,7 +171,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, play-level, hero-trace)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, play-level, hero-trace, bolt)";
   return false;
 }
 
@@ -184,6 +186,7 @@ bool runAction(const Command& c, std::string* why) {
   if (isHeroAction(c)) return runHeroAction(c, why);
   if (isHeroPlayAction(c)) return runHeroPlayAction(c, why);
   if (isEventAction(c)) return runEventAction(c, why);
+  if (isZoneAction(c)) return runZoneAction(c, why);
   *why = "no action " + c.name;
   return false;
 }

@@ -45,7 +45,7 @@ TEST_F(LevelLoadingTest, Level0RunsAStepAFrame) {
       {10, [] { return needed(1) == 1 && needed(18) == 1 && needed(40) == 1 && needed(5) == 0; }},
       {77, [] { return SpriteLoading::currentSpritePack() == StaticClass::constant(kSecondSpritePack); }},
       {80, [] { return loaded(2) && levelSprite(7) && cActor::effectPool != nullptr; }},
-      {86, [] { return cGame::player != nullptr && cGame::actorCount == 21; }},
+      {86, [] { return cGame::player != nullptr && cGame::actorCount == 25; }},
   };
   startLevel(0);
   std::set<int32_t> residentAtStart;
@@ -145,7 +145,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
     int32_t type, id, objectIndex, x, y, anim;
   };
   const std::vector<Listed> want = {
-      {1, 2, 0, 1200, 383, 0},  {2, 3, 1, 1776, 240, 4}, {2, 4, 2, 624, 336, 11},
+      {1, 2, 0, 1200, 383, 0},  {2, 3, 1, 1776, 240, 4}, {2, 4, 2, 2304, 912, 11},
       {20, 5, 3, 336, 300, 0},  {20, 6, 4, 384, 300, 0}, {20, 7, 5, 912, 250, 0},
       {20, 8, 6, 1224, 170, 0}, {20, 9, 7, 1272, 170, 0}, {1, 10, 8, 1560, 383, 0},
       {47, 11, 9, 696, 300, 1},
@@ -157,6 +157,9 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       {21, 50, 18, 840, 383, 0},  // the crate at the wall
       {4, 70, 19, 1680, 383, 36},  // the dialogue trigger
       {100, 62, 20, 1920, 383, 0},  // the heavy soldier
+      // The trigger zones' block: switch, strobe, move, wait.
+      {2, 80, 21, 480, 288, 0}, {2, 81, 22, 960, 288, 3}, {2, 82, 23, 1296, 288, 17},
+      {2, 83, 24, 1392, 288, 15},
   };
   const std::vector<cActor*> actors = listed();
   ASSERT_EQ(actors.size(), want.size());
@@ -177,7 +180,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
   EXPECT_EQ(actorWithId(11)->aiState, 1);  // the platform moves (its p5 is 1)
   EXPECT_EQ(actorWithId(11)->vx, 2 << 8);
   EXPECT_EQ(cGame::getIntLE(cGame::objectStates, 16 * 9 + 6), 1);
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 21 + 2), 0);  // no object 21
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 25 + 2), 0);  // no object 25
 }
 
 TEST_F(LevelLoadingTest, CollisionCellsAtTheMapsEdges) {
@@ -299,19 +302,20 @@ TEST_F(LevelLoadingTest, TheSpawnerKeepsPathRecordsAndLeavesSomeObjectsFresh) {
   for (int32_t i = 0; i < path->length; ++i) values.push_back(IntArray::get(path, i));
   EXPECT_EQ(values, (std::vector<int32_t>{7, 0, 156 << 8, 256 << 8, 444 << 8, 544 << 8, 300 << 8,
                                           400 << 8}));
-  // The path objects are no level objects: the lift is object 21, type 65 object 22.
+  // The path objects are no level objects: the lift is object 25, type 65 object 26
+  // (after level 0's own 25).
   cActor* lift = actorWithId(60);
   cActor* marker = actorWithId(61);
   ASSERT_NE(lift, nullptr);
   ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(lift->objectIndex, 21);
-  EXPECT_EQ(marker->objectIndex, 22);
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 21 + 2), 0);    // the lift has no snapshot
-  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 22 + 2), 700);  // type 65 has one
+  EXPECT_EQ(lift->objectIndex, 25);
+  EXPECT_EQ(marker->objectIndex, 26);
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 25 + 2), 0);    // the lift has no snapshot
+  EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 26 + 2), 700);  // type 65 has one
   // A restart from the checkpoint leaves both fresh.
   CheckpointRecord::set(CheckpointRecord::kId, 2);
-  cGame::setShortLE(cGame::objectStates, 16 * 21 + 2, 999);
-  cGame::setShortLE(cGame::objectStates, 16 * 22 + 2, 999);
+  cGame::setShortLE(cGame::objectStates, 16 * 25 + 2, 999);
+  cGame::setShortLE(cGame::objectStates, 16 * 26 + 2, 999);
   cGame::startLevel(true);
   EXPECT_EQ(actorWithId(60)->x, 500);
   EXPECT_EQ(actorWithId(61)->x, 700);

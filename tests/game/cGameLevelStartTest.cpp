@@ -140,7 +140,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
        [](const std::vector<std::string>&) {
          EXPECT_EQ(cGame::findActorById(5), nullptr);
          EXPECT_NE(cGame::findActorById(6), nullptr);
-         EXPECT_EQ(cGame::actorCount, 20);
+         EXPECT_EQ(cGame::actorCount, 24);
        }},
       {"from the beginning", false,
        [] {

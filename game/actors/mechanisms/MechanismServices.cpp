@@ -1,7 +1,6 @@
 // The mechanisms' seam: the behaviours by type as recorded stand-ins
-// (game/flow/StandIns.h) until the mechanisms are built, the platform
-// contact and the target activation as stand-ins too, and the kill trap's
-// restamp on entering play.
+// (game/flow/StandIns.h) until the mechanisms are built, the table of the
+// behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
 #include "game/actors/ActorSupport.h"
@@ -18,7 +17,7 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
-  X(cGame, updateTriggerZone) X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
+  X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
   X(cGame, updateMovingPlatform) X(cGame, updateRunnerBoxHazard) X(cGame, updateTimedHazard) \
   X(cGame, updateLift) X(cGame, updateLever) X(cGame, updateBreakable)                       \
   X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
@@ -45,19 +44,6 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   }
 KM_MECHANISM_BEHAVIOURS(KM_DEFINE_BEHAVIOUR)
 #undef KM_DEFINE_BEHAVIOUR
-
-void cGameMechanismServices::handlePlatformContact(cActor* platform, bool canStand, bool canGrab,
-                                                   bool canHop, bool solidSides,
-                                                   int32_t standMargin) {
-  standins::call("cGame::handlePlatformContact",
-                 {idOf(platform), canStand ? 1 : 0, canGrab ? 1 : 0, canHop ? 1 : 0,
-                  solidSides ? 1 : 0, standMargin});
-}
-
-void cActorMechanismServices::activateTarget(cActor* source, int32_t targetId, int32_t action,
-                                             int32_t dropSpeed) {
-  standins::call("cActor::activateTarget", {idOf(source), targetId, action, dropSpeed});
-}
 
 namespace mechanisms {
 

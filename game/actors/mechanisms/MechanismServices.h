@@ -5,10 +5,11 @@
 // trap. The canvas and the actors have them as their own
 // (cGame::updateTriggerZone, cActor::updateCheckpoint).
 //
-// Until the mechanisms are built every behaviour, handlePlatformContact and
-// activateTarget are recorded stand-ins (game/flow/StandIns.h): each records
-// its call, with the actors by id, and changes nothing. The kill-trap
-// restamp is real.
+// Until the mechanisms are built every behaviour but the trigger zone's is a
+// recorded stand-in (game/flow/StandIns.h): each records its call, with the
+// actor by id, and changes nothing. The platform contact
+// (cGamePlatformContact.cpp), the trigger zones and the target activation
+// (cGameTriggerZones.cpp) and the kill-trap restamp are real.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +37,23 @@ struct cGameMechanismServices {
   static void updateCounterweightLift(cActor* lift);  // 135
   static void updateRotationHub(cActor* hub);  // 138
   static void updateSinkingSurface(cActor* surface);  // 139
-  // How the hero meets a solid mechanism this frame (sets cActor::lastPlatform
-  // to the platform the hero stepped off last).
+
+  // ---- platform contact (cGamePlatformContact.cpp) ----------------------------------------
+  // How the hero meets a solid mechanism this frame, called by the mechanism
+  // after it has moved itself: canStand lets the hero land on and ride the
+  // top, canGrab catch the top edge, canHop hop up beside a tall side,
+  // solidSides holds the hero out of the sides; standMargin is how far the
+  // top may lie above the hero's feet zone for a landing. Sets
+  // cActor::lastPlatform to the platform the hero stepped off last.
   static void handlePlatformContact(cActor* platform, bool canStand, bool canGrab, bool canHop,
                                     bool solidSides, int32_t standMargin);
+  static void handlePlatformContactDefault(cActor* platform, bool canStand, bool canGrab,
+                                           bool canHop, bool solidSides);  // margin 0
+  // A platform that was removed (no boxes) or hidden no longer supports the
+  // hero: the hero's standingOn and the platform's carrying are cleared, and
+  // a grabbed platform so lost is let go. Run by each contact and before the
+  // hero's update in the actor pass.
+  static void releaseLostPlatform();
 };
 
 // The mechanisms' operations on the actor class.
@@ -71,10 +85,29 @@ struct cActorMechanismServices {
   static void updateBreakableWall(cActor* wall);  // 114
   static void updateBlockSwitch(cActor* blockSwitch);  // 137
   static void updateCutsceneTrigger(cActor* trigger);  // 145
+
+  // ---- trigger zones and target activation (cGameTriggerZones.cpp) ------------------------
   // The trigger action of `source` on the thing with id targetId: a
-  // cut-scene of that id, else the actor of that id by its type. Callers
-  // without a drop speed pass -1.
+  // cut-scene of that id, else the actor of that id by its type (then its
+  // aiState flips between 0 and 1). Callers without a drop speed pass -1;
+  // id -1 names nothing.
   static void activateTarget(cActor* source, int32_t targetId, int32_t action, int32_t dropSpeed);
+  // The hero (type 0) in one of its falling animations.
+  static bool isHeroFallingAnim(cActor* actor);
+
+  // ---- platform contact (cGamePlatformContact.cpp) ----------------------------------------
+  // Under or beside a moving platform: the squeeze death (squeezeCheck, when
+  // cActor::heroSqueezeBounds leaves no room), and for a hero standing under
+  // it the forced crouch (never while the platform rises), the death of a
+  // crouched hero, or the push out sideways (duckAllowed, underCheck,
+  // forceCrouch).
+  static void crushOrCarryHero(cActor* platform, bool squeezeCheck, bool duckAllowed,
+                               bool underCheck, bool forceCrouch);
+  // duckAllowed = underCheck = under, forceCrouch set.
+  static void crushOrCarryHeroDefault(cActor* platform, bool squeezeCheck, bool under);
+  // An airborne or striking hero in the platform's box is put one pixel
+  // below it; whether it was.
+  static bool pushHeroBelow(cActor* platform);
 };
 
 namespace mechanisms {

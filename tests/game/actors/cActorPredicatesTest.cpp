@@ -510,8 +510,16 @@ TEST_F(ActorPredicatesTest, HelpersNothingCalls) {
   cActor::drawKeptBossGauge();
   EXPECT_EQ(filled(), 45);
   cActor::paintGraphics = nullptr;
-  EXPECT_EQ(callsOf([&] { cActor::activateTargetOf(a, 12, 3); }),
-            (std::vector<std::string>{"cActor::activateTarget 4 12 3 -1"}));
+  // The target activation without a drop speed: a lever (the player here,
+  // which findActorById answers first) swaps its animation.
+  cActor* lever = actor(cActor::LEVER, 12);
+  lever->anim = 6;
+  cActor* player = cGame::player;
+  cGame::player = lever;
+  cActor::activateTargetOf(a, 12, 3);
+  cGame::player = player;
+  EXPECT_EQ(lever->anim, 4);
+  EXPECT_EQ(lever->aiState, 1);
 }
 
 }  // namespace

@@ -15,10 +15,12 @@ namespace {
 using ActorDispatchTest = ActorTest;
 
 // The routine that type `type` runs, as its recorded call ("" for none).
+// The trigger zone (type 2) is built: it records nothing of its own
+// (cGameTriggerZonesTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {-2, "cGame::updateProjectile"},      {1, "cActor::updateCheckpoint"},
-      {2, "cGame::updateTriggerZone"},      {4, "cActor::updateScriptObject"},
+      {4, "cActor::updateScriptObject"},
       {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
       {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
       {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
@@ -331,6 +333,7 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
   std::set<int32_t> types;
   for (cActor* a : all) {
     types.insert(a->type);
+    if (a->type == cActor::TRIGGER_ZONE) continue;  // they act (the failed zone fails the level)
     const int32_t id = a->id;
     std::vector<std::string> want;
     if (a->type == 0) {

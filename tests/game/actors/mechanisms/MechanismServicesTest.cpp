@@ -75,7 +75,7 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
     const char* call;
   };
   const Case cases[] = {
-      {1, "cActor::updateCheckpoint 4"},     {2, "cGame::updateTriggerZone 4"},
+      {1, "cActor::updateCheckpoint 4"},     {21, "cGame::updatePushableCrate 4"},
       {47, "cGame::updateMovingPlatform 4"}, {83, "cGame::updateLift 4"},
       {117, "cGame::updateLift 4"},          {99, "cActor::updateKillTrap 4"},
       {139, "cGame::updateSinkingSurface 4"}, {145, "cActor::updateCutsceneTrigger 4"},
@@ -90,9 +90,8 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   }
   // Types that are no mechanism's: the hero, the soldiers, the projectile.
   for (int32_t type : {0, 85, 119, -2, 37, 200}) EXPECT_EQ(mechanisms::behaviourOf(type), nullptr) << type;
-  cActor* zone = actor(2, 9);
-  EXPECT_EQ(callsOf([&] { cGame::handlePlatformContact(zone, true, false, true, false, 6); }),
-            std::vector<std::string>{"cGame::handlePlatformContact 9 1 0 1 0 6"});
+  // The trigger zone is real (cGameTriggerZonesTest.cpp).
+  EXPECT_EQ(mechanisms::behaviourOf(2), &cGame::updateTriggerZone);
 }
 
 }  // namespace
