@@ -371,9 +371,9 @@ TEST_F(HeroPathsTest, PassesManyShortSegmentsInOneFrame) {
 // speed growing by 256 a frame, the animation by the segment's angle.
 class HeroPathRideTest : public HeroPathsTest {
  protected:
-  // Whether the hero update is still the recorded stand-in.
-  bool updateIsStandIn() {
-    return has(calls([&] { cGame::updateHero(hero); }), "cGame::updateHero");
+  void SetUp() override {
+    HeroPathsTest::SetUp();
+    installCosineTable();  // the ride's angle
   }
 };
 
@@ -392,7 +392,7 @@ TEST_F(HeroPathRideTest, AnimationBySlope) {
     path({{200, 400}, {200 + c.dx, 400 - c.dy}});
     place(24, 210, 390, c.facingLeft);
     ride(0, 200, 400);
-    if (updateIsStandIn()) GTEST_SKIP() << "the hero update (h2a) is a recorded stand-in";
+    cGame::updateHero(hero);
     EXPECT_EQ(hero->anim, c.anim) << c.dx << " " << c.dy << " " << c.facingLeft;
   }
 }
@@ -400,10 +400,9 @@ TEST_F(HeroPathRideTest, AnimationBySlope) {
 TEST_F(HeroPathRideTest, CatchThenGrowingSpeed) {
   path({{100, 500}, {700, 500}});
   place(24, 300, 480);
-  hero->vy = 30 << 8;
+  hero->vy = 30 << 8;  // the next move crosses the path
   cActor::heroOnPath = 0;
-  cActor::updatePhysics(hero);
-  if (updateIsStandIn()) GTEST_SKIP() << "the hero update (h2a) is a recorded stand-in";
+  cGame::updateHero(hero);  // the catch ends the frame
   ASSERT_EQ(int32_t{cActor::heroOnPath}, 1);
   EXPECT_EQ(hero->pathSpeed, 2560);
   for (int32_t i = 1; i <= 3; ++i) {

@@ -16,10 +16,7 @@ class MechanismPainters : public PainterTest {
  protected:
   void SetUp() override {
     PainterTest::SetUp();
-    IntArray* t = IntArray::newArray(65);
-    for (int32_t a = 0; a <= 64; ++a)
-      IntArray::set(t, a, static_cast<int32_t>(std::lround(256.0 * std::cos(a * std::numbers::pi / 128))));
-    FixedMath::setMathTables(t, nullptr);
+    installCosineTable();
     cGame::actors = ObjectArray::newArray(8);
     cGame::actorCount = 0;
   }

@@ -64,11 +64,12 @@ TEST_F(HeroAirTest, TopOfTheJumpFallsSteerably) {
   // The fall 25 steers with the keys while no direction is forced, and
   // remembers the jump keys.
   cActor::jumpDirection = 0;
-  keys(GK_DIR_LEFT);
-  const std::vector<std::string> c = calls([&] { frame(); });
+  cActor::heroInput = 0;
+  keys(GK_DIR_LEFT | GK_DIR_UP, GK_3);
+  frame();
   EXPECT_EQ(hero->vx, -5120);
   EXPECT_TRUE(hero->facing);
-  EXPECT_TRUE(has(c, "cActor::bufferHeroInput"));
+  EXPECT_EQ(int32_t{cActor::heroInput}, GK_DIR_UP | GK_3);  // the jump keys, not the steering
   EXPECT_EQ(int32_t{cActor::heroInAir}, 1);
   EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 1);
   cActor::jumpDirection = 1;  // a forced direction wins over the keys
@@ -357,13 +358,13 @@ TEST_F(HeroAirTest, LandingStates) {
   hero->vx = 500;
   hero->child = actor(7, 9);
   keys(GK_DIR_RIGHT);
-  const std::vector<std::string> s = calls([&] { frame(); });
-  EXPECT_TRUE(has(s, "cGame::updateHeroControl 1"));
+  frame();
+  EXPECT_EQ(hero->anim, 1);  // the ground control starts the walk
   EXPECT_EQ(hero->child, nullptr);
-  EXPECT_EQ(hero->vx, 0);
   EXPECT_EQ(int32_t{cActor::heroJumpAllowed}, 1);
   EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 0);
   keys(0);
+  place(26, kMiddle, kFloorY);
   cActor::strobeActive = 1;
   cGame::letterboxTarget = 100;
   EXPECT_EQ(runUntil(0, 10), (std::vector<int32_t>{26, 0}));

@@ -144,18 +144,18 @@ TEST_F(HeroFrame, TheJumpBlockTakesTheFirstMoveThatApplies) {
     std::vector<std::vector<int32_t>> cells;
     int32_t held, pressed;
     int32_t wantAnim;
-    std::vector<std::string> calls;  // of the block's searches and the jump start, in order
+    std::vector<std::string> calls;  // of the block's searches, in order
   };
   const std::vector<std::string> none;
   const Case cases[] = {
       {"a rail over both top corners", {{9, 7, 4}, {10, 7, 4}}, GK_UP, 0, 19, {}},
-      {"a rail over one corner only", {{10, 7, 4}}, GK_UP, 0, 0,
-       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0", "cActor::startHeroJump 1"}},
+      {"a rail over one corner only", {{10, 7, 4}}, GK_UP, 0, 15,
+       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0"}},
       {"a climbing wall at the head", {{10, 7, 9}}, GK_1, 0, 68, {"cActor::startRailJumpHeld 1"}},
-      {"UP asks for the wall ahead, then jumps", {}, GK_UP, 0, 0,
-       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0", "cActor::startHeroJump 1"}},
-      {"'3' jumps", {}, GK_3, 0, 0, {"cActor::startRailJumpHeld 1", "cActor::startHeroJump 1"}},
-      {"a press alone jumps", {}, 0, GK_1, 0, {"cActor::startRailJumpHeld 1", "cActor::startHeroJump 1"}},
+      {"UP asks for the wall ahead, then jumps", {}, GK_UP, 0, 15,
+       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0"}},
+      {"'3' jumps", {}, GK_3, 0, 15, {"cActor::startRailJumpHeld 1"}},
+      {"a press alone jumps", {}, 0, GK_1, 15, {"cActor::startRailJumpHeld 1"}},
       {"no key: only the rail search", {}, 0, 0, 0, {"cActor::startRailJumpHeld 1"}},
   };
   for (const Case& c : cases) {
@@ -165,12 +165,16 @@ TEST_F(HeroFrame, TheJumpBlockTakesTheFirstMoveThatApplies) {
     settle();
     keys(c.held, c.pressed);
     std::vector<std::string> calls;
-    for (const std::string& s : update())
-      if (has({s}, "cActor::startRailJumpHeld") || has({s}, "cActor::isWallColumnAhead") ||
-          has({s}, "cActor::startHeroJump"))
-        calls.push_back(s);
+    bool jumpSound = false;
+    for (const std::string& s : update()) {
+      if (has({s}, "cActor::startRailJumpHeld") || has({s}, "cActor::isWallColumnAhead")) calls.push_back(s);
+      if (has({s}, "SoundPlayer::play 21 ")) jumpSound = true;
+    }
     EXPECT_EQ(calls, c.calls) << c.what;
     EXPECT_EQ(hero->anim, c.wantAnim) << c.what;
+    // The jump start: the crouch 15 with its sound, from the height of the feet.
+    EXPECT_EQ(jumpSound, c.wantAnim == 15) << c.what;
+    if (c.wantAnim == 15) EXPECT_EQ(int32_t{cActor::jumpStartY}, 479) << c.what;
     if (c.wantAnim == 19) EXPECT_EQ(hero->nextAnim, 54) << c.what;
   }
   // The rail launch turns the hero by the digit held.
@@ -186,7 +190,8 @@ TEST_F(HeroFrame, TheJumpBlockTakesTheFirstMoveThatApplies) {
   settle();
   keys(0);
   cActor::heroInput = 0x8;
-  EXPECT_TRUE(has(update(), "cActor::startHeroJump 1"));
+  update();
+  EXPECT_EQ(hero->anim, 15);
   EXPECT_EQ(int32_t{cActor::heroInput}, 0);
 }
 
@@ -194,14 +199,18 @@ TEST_F(HeroFrame, APlatformsJumpBlockAndTheControlLockStopTheJump) {
   settle();
   keys(GK_UP);
   cActor::heroJumpBlock = 1;
-  EXPECT_FALSE(has(update(), "cActor::startHeroJump"));
+  update();
+  EXPECT_NE(hero->anim, 15);
   EXPECT_EQ(int32_t{cActor::heroJumpBlock}, 0);  // once
-  EXPECT_TRUE(has(update(), "cActor::startHeroJump"));
+  update();
+  EXPECT_EQ(hero->anim, 15);  // the jump start
 
+  cActor::setAnim(hero, 0);
+  settle();
   cActor::heroControlLock = 1;
   const std::vector<std::string> calls = update();
   EXPECT_FALSE(has(calls, "cActor::startRailJumpHeld"));
-  EXPECT_FALSE(has(calls, "cActor::startHeroJump"));
+  EXPECT_EQ(hero->anim, 0);
   // The lock also refuses the crouch.
   keys(GK_DOWN);
   update();
@@ -257,6 +266,7 @@ void pathAt(int32_t degrees) {
   IntArray::set(p, 7, 0);
   IntArray::set(p, 8, dx);
   IntArray::set(p, 9, dy);
+  IntArray::set(p, 10, 1000 << 8);  // the segment's length
   cActor::pathList = ObjectArray::newArray(100);
   ObjectArray::set(cActor::pathList, 0, p);
   cActor::pathCount = 1;
@@ -278,6 +288,10 @@ TEST_F(HeroFrame, APathRiderTakesTheAnimationOfTheSlope) {
     hero->pathIndex = 0;
     hero->pathSegment = 0;
     hero->pathSpeed = 2560;
+    hero->pathForward = true;
+    hero->pathX = hero->pathY = 0;
+    hero->fx = hero->fy = 0;
+    hero->x = hero->y = 0;
     hero->vx = 900;
     hero->vy = 900;
     cActor::heroOnPath = 1;
@@ -286,8 +300,14 @@ TEST_F(HeroFrame, APathRiderTakesTheAnimationOfTheSlope) {
     EXPECT_EQ(hero->vx, 0);
     EXPECT_EQ(hero->vy, 0);
     EXPECT_EQ(hero->pathSpeed, 2560 + 256);
-    // The ride replaces the frame: no tile resolution, no states, no end of frame.
-    EXPECT_EQ(calls, (std::vector<std::string>{"cActor::followPath 1 2560"}));
+    // The ride moves the hero along the segment by the speed (10 pixels,
+    // the octagonal estimate), and replaces the frame: no states, no end of
+    // frame (no stand-in they reach is called).
+    EXPECT_EQ(int32_t{cActor::heroOnPath}, 1) << c.degrees;
+    const int32_t moved = std::max(std::abs(hero->x), std::abs(hero->y));
+    EXPECT_GE(moved, 7) << c.degrees;
+    EXPECT_LE(moved, 11) << c.degrees;
+    EXPECT_EQ(calls, std::vector<std::string>{});
   }
   // Below 0 or above 180 the animation stays.
   pathAt(300);
@@ -298,10 +318,40 @@ TEST_F(HeroFrame, APathRiderTakesTheAnimationOfTheSlope) {
 }
 
 TEST_F(HeroFrame, WithoutAPathTheTestRunsEachFrameAndCatchesNothing) {
+  // A path through the hero's body catches nothing while the hero stands
+  // still; a path far from a walking hero neither. The frame goes on to the
+  // ground control, which allows the jump.
   settle();
-  cActor::heroOnPath = 0;
-  EXPECT_TRUE(has(update(), "cActor::collideWithPaths 1"));
-  EXPECT_EQ(int32_t{cActor::heroOnPath}, 0);
+  IntArray* p = IntArray::newArray(12);
+  IntArray::set(p, 1, 1);
+  cActor::pathList = ObjectArray::newArray(100);
+  ObjectArray::set(cActor::pathList, 0, p);
+  cActor::pathCount = 1;
+  struct Case {
+    int32_t y, vx;
+  };
+  for (const Case& c : {Case{440, 0}, Case{100, 900}}) {
+    IntArray::set(p, 2, 0);
+    IntArray::set(p, 3, (c.y - 50) << 8);
+    IntArray::set(p, 4, 1000 << 8);
+    IntArray::set(p, 5, (c.y + 50) << 8);
+    IntArray::set(p, 6, 0);
+    IntArray::set(p, 7, c.y << 8);
+    IntArray::set(p, 8, 1000 << 8);
+    IntArray::set(p, 9, c.y << 8);
+    IntArray::set(p, 10, 1000 << 8);
+    cActor::setAnim(hero, 0);
+    place(hero, 480, 479);
+    settle();
+    hero->vx = c.vx;
+    hero->vy = 0;
+    keys(0);
+    cActor::heroOnPath = 0;
+    update();
+    EXPECT_EQ(int32_t{cActor::heroOnPath}, 0) << c.y;
+    EXPECT_EQ(hero->y, 479) << c.y;
+    EXPECT_EQ(int32_t{cActor::heroJumpAllowed}, 1) << c.y;
+  }
 }
 
 TEST_F(HeroFrame, TheFinishersKindSixStrikesOnAnActionPress) {

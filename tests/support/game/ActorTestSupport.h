@@ -4,10 +4,13 @@
 // parameters or by hand.
 #pragma once
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/math/FixedMath.h"
 #include "engine/sprite/ASprite.h"
 #include "engine/sprite/cSprite.h"
 #include "game/actors/cActor.h"
@@ -17,6 +20,15 @@
 #include "tests/support/game/GameTestSupport.h"
 
 namespace gametest {
+
+// The cosine table the game's angles are built from (the arctangent
+// among them), as the math pack has it.
+inline void installCosineTable() {
+  IntArray* cosines = IntArray::newArray(65);
+  for (int32_t a = 0; a <= 64; ++a)
+    IntArray::set(cosines, a, static_cast<int32_t>(std::lround(256.0 * std::cos(a * std::numbers::pi / 128))));
+  FixedMath::setMathTables(cosines, nullptr);
+}
 
 // The test sprite's animations, each of frames with their times:
 //   0  frames 0, 1, 2, times 3, 1, 2

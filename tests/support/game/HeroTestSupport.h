@@ -43,11 +43,7 @@ class HeroTest : public ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
-    // The cosine table the arctangent is built from, as the math pack has it.
-    IntArray* cosines = IntArray::newArray(65);
-    for (int32_t a = 0; a <= 64; ++a)
-      IntArray::set(cosines, a, static_cast<int32_t>(std::lround(256.0 * std::cos(a * std::numbers::pi / 128))));
-    FixedMath::setMathTables(cosines, nullptr);
+    installCosineTable();
     cGame::viewRect = newBox(0, 0, 799, 479);
     // A flat floor: rows 0-9 empty, rows 10-11 solid (20), 40 columns.
     floor();
