@@ -18,8 +18,6 @@
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
 //   ...), cActor::faceHero                             game/actors/enemies/EnemyServices.cpp
-//   the hero's stops that the platform contact calls
-//   (cActor::stopHero, cActor::stopHeroY)               game/actors/mechanisms/cActorHeroStopStandIn.cpp
 //   the mechanisms' behaviours by type
 //   (cGame::updateLift, cActor::updateCheckpoint, ...)  game/actors/mechanisms/MechanismServices.cpp
 #pragma once

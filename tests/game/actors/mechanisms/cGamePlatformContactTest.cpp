@@ -115,12 +115,15 @@ TEST_F(PlatformContactTest, ARiddenPlatformCarriesTheHeroUntilItStepsOff) {
     p->carrying = true;
     hero->standingOn = p;
     cActor::lastPlatform = nullptr;
-    place(650, boxAt(p, 1) + 1, c.anim);
-    const std::vector<std::string> calls = callsOf([&] { contact(p, kPathPlatform); });
+    place(650, boxAt(p, 1) + 1, c.anim, 0, 512);
+    hero->ay = 64;
+    contact(p, kPathPlatform);
     EXPECT_FALSE(p->carrying) << c.what;
     EXPECT_EQ(hero->standingOn, nullptr) << c.what;
     EXPECT_EQ(cActor::lastPlatform, p) << c.what;
-    EXPECT_EQ(contains(calls, "cActor::stopHeroY 1"), c.stopsY) << c.what;
+    // A strike stops the hero's fall where it leaves the platform.
+    EXPECT_EQ(hero->vy, c.stopsY ? 0 : 512) << c.what;
+    EXPECT_EQ(hero->ay, c.stopsY ? 0 : 64) << c.what;
   }
 }
 
@@ -142,13 +145,17 @@ TEST_F(PlatformContactTest, AnEdgeIsCaughtFromAJumpOnTheSideTheHeroFacesFrom) {
   for (const Case& c : cases) {
     cActor* p = platform(20, 500, 400);
     place(c.x, c.y, kJumping, 512, -1024, c.facingLeft);
-    const std::vector<std::string> calls = callsOf([&] { contact(p, kPathPlatform); });
+    contact(p, kPathPlatform);
     EXPECT_EQ(attached(hero, p), c.caught) << c.what;
     EXPECT_EQ(hero->anim, c.anim) << c.what;
     EXPECT_EQ(hero->x, c.xAfter) << c.what;
     if (c.caught) {
       EXPECT_EQ(hero->y, 400 + kHeroHeight) << c.what;  // the hero's top on the platform's
-      EXPECT_TRUE(contains(calls, "cActor::stopHero 1")) << c.what;
+      // The catch stops the hero.
+      EXPECT_EQ(hero->vx, 0) << c.what;
+      EXPECT_EQ(hero->vy, 0) << c.what;
+      EXPECT_EQ(hero->ax, 0) << c.what;
+      EXPECT_EQ(hero->ay, 0) << c.what;
     }
     cGame::removeActor(p);
     hero->standingOn = nullptr;
