@@ -1,5 +1,6 @@
 // The harness's hero actions: the quick-time finisher started and run
-// between frames, as the soldiers and the hero's update will do it.
+// between frames, as the soldiers and the hero's update will do it, and the
+// hero put into a pose or a place between frames.
 //
 //   @90 do quick-time 1 12       # a kind-1 duel against the actor of id 12
 //   @90-150 do quick-time-frame  # one frame of it before each frame
@@ -7,6 +8,11 @@
 // quick-time KIND ID     cActor::startQuickTimeEvent(KIND, the actor of id ID)
 // quick-time-frame       cActor::updateQuickTimeEvent(the hero) while a duel
 //                        runs and the hero is not dying (animation 186)
+// hero-pose ANIM FRAME   cActor::setAnim(the hero, ANIM), as a scene's state
+//                        command sets it, then frame FRAME of it (fails for
+//                        a frame the animation lacks); the boxes follow
+// hero-place X Y FACING  the hero's position in pixels (the 24.8 copies
+//                        follow) and facing (1: left); the boxes follow
 #pragma once
 
 #include <string>
