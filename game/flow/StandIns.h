@@ -17,7 +17,7 @@
 //   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateSoldier, cActor::updateRunnerPursuer,
-//   ...), cActor::faceHero                             game/actors/enemies/EnemyServices.cpp
+//   ...)                                               game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type
 //   (cGame::updateLift, cActor::updateCheckpoint, ...)  game/actors/mechanisms/MechanismServices.cpp
 #pragma once

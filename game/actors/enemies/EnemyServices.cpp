@@ -24,10 +24,6 @@
 KM_ENEMY_BEHAVIOURS(KM_DEFINE_BEHAVIOUR)
 #undef KM_DEFINE_BEHAVIOUR
 
-void cActorEnemyServices::faceHero(cActor* actor) {
-  standins::call("cActor::faceHero", {actor ? actor->id : -1});
-}
-
 namespace enemies {
 
 namespace {

@@ -31,8 +31,6 @@ struct cGameEnemyServices {
 struct cActorEnemyServices {
   static void updateRunnerPursuer(cActor* pursuer);          // 61
   static void updateAttackCoordinator(cActor* coordinator);  // 108
-  // Turns the actor toward the hero.
-  static void faceHero(cActor* actor);
 };
 
 namespace enemies {
