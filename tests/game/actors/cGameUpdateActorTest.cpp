@@ -347,8 +347,8 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
   }
   EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 4, 7, 20, 21, 47, 82, 85, 91, 95, 96, 100}));
 
-  // Their sprites give them boxes (rectangle 0); the soldier's attack
-  // animations an attack box (rectangle 1).
+  // Their sprites give them boxes (rectangle 0); the soldier's strikes (6
+  // and 8) an attack box (rectangle 1) on their frame 1 only.
   for (int32_t id : {1, 5, 11, 30, 32, 33, 40, 43}) {
     cActor* a = actorWithId(id) ? actorWithId(id) : cGame::player;
     ASSERT_NE(a, nullptr) << id;
@@ -357,12 +357,14 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     EXPECT_TRUE(cActor::rectsIntersect(a->collisionBox, a->collisionBox)) << "id " << id;
   }
   cActor* soldier = actorWithId(30);
-  for (int32_t anim : {3, 7, 11, 15}) {
-    soldier->anim = anim;
-    soldier->frame = 0;
-    cActor::updateBoxes(soldier);
-    EXPECT_TRUE(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox)) << anim;
-  }
+  for (int32_t anim : {6, 8})
+    for (int32_t frame : {0, 1, 2}) {
+      soldier->anim = anim;
+      soldier->frame = frame;
+      cActor::updateBoxes(soldier);
+      EXPECT_EQ(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox), frame == 1)
+          << anim << " " << frame;
+    }
   soldier->anim = 0;
   cActor::updateBoxes(soldier);
   EXPECT_FALSE(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox));
