@@ -16,7 +16,7 @@
 //   availability, hitTest, update, paint): as without
 //   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
-//   (cGame::updateSoldier, cActor::updateRunnerPursuer,
+//   (cGame::updateWeakSoldier, cActor::updateRunnerPursuer,
 //   ...)                                               game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type
 //   (cGame::updateLift, cActor::updateCheckpoint, ...)  game/actors/mechanisms/MechanismServices.cpp

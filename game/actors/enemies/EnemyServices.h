@@ -2,9 +2,9 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Until the enemies are built every behaviour is a recorded stand-in
-// (game/flow/StandIns.h): it records its call with the actor's id and type
-// and changes nothing.
+// Until the enemies are built every behaviour but the soldier's
+// (cGameSoldier.cpp) is a recorded stand-in (game/flow/StandIns.h): it
+// records its call with the actor's id and type and changes nothing.
 #pragma once
 
 #include <cstdint>

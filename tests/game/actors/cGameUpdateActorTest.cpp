@@ -31,7 +31,7 @@ std::map<int32_t, std::string> routines() {
       {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
       {67, "cGame::updateTimedHazard"},     {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},     {83, "cGame::updateLift"},
-      {84, "cGame::updateLever"},           {85, "cGame::updateSoldier"},
+      {84, "cGame::updateLever"},
       {86, "cGame::updateWeakSoldier"},     {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
       {98, "cGame::updateCrumblingPlatform"}, {99, "cActor::updateKillTrap"},
@@ -104,15 +104,15 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     bool keepsSpeeds;  // a frozen actor that does not run
   };
   const Case cases[] = {
-      {"frozen", 85, true, false, false, false},
+      {"frozen", 86, true, false, false, false},
       {"a frozen crumbling platform keeps its speeds", 98, true, false, false, true},
       {"42 ignores the freeze", 42, true, false, true, false},
       {"113 ignores the freeze", 113, true, false, true, false},
       {"138 ignores the freeze", 138, true, false, true, false},
-      {"the debug freeze stops others", 85, false, true, false, true},
+      {"the debug freeze stops others", 86, false, true, false, true},
       {"and the runner hero", 37, false, true, false, true},
       {"but not the hero", 0, false, true, true, false},
-      {"nothing frozen", 85, false, false, true, false},
+      {"nothing frozen", 86, false, false, true, false},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
@@ -138,7 +138,7 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
   }
   cGame::debugFreeze = false;
   // The facing bit follows facing both ways.
-  cActor* a = actor(85, 5);
+  cActor* a = actor(86, 5);
   a->flags = 0x11;
   cGame::updateActor(a);
   EXPECT_EQ(a->flags, 0x10);
@@ -153,7 +153,7 @@ TEST_F(ActorDispatchTest, TheShaftFall) {
   const Case cases[] = {
       {0, 0, 256, 256, 256},     {0, 0, 2000, 256, 256},   {0, 0, 4000, 1440, 1440},
       {0, 24, 4000, 4000, 4000}, {0, 254, 4000, 4000, 4000}, {98, 0, 3000, 3000, 440},
-      {85, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
+      {86, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
