@@ -602,6 +602,48 @@ TEST_F(SoldierTest, ParameterEightOffersKindsTwoToFourAndTakesAnyOtherAsNone) {
   }
 }
 
+TEST_F(SoldierTest, InTheFinishingBlowModeOnlyTheFinishingBlowKillsAtLowHealth) {
+  // Health 100 with parameter 7 bit 0x10: the finishing blow is the hero's
+  // 97 on the ground, 98 or 100, facing the soldier, with the box of 97's
+  // frame 2 on it.
+  struct Row {
+    const char* what;
+    int32_t health, heroAnim, heroFrame;
+    bool onGround, heroFacing;
+    bool finished;
+    int32_t healthAfter;
+  };
+  const Row rows[] = {
+      {"97 on the ground", 100, 97, 2, true, false, true, 0},
+      {"97 in the air: an ordinary hit", 100, 97, 2, false, false, false, 100},
+      {"98 in the air", 100, 98, 0, false, false, true, 0},
+      {"100", 100, 100, 1, true, false, true, 0},
+      {"looking away", 100, 97, 2, true, true, false, 100},
+      {"above 100: ordinary hits hurt", 101, 97, 2, true, false, false, 51},
+  };
+  for (const Row& r : rows) {
+    play(1415, r.heroFacing, {{.x = 1450, .facing = true, .p7 = 0x10}});
+    cActor* s = soldier();
+    const int32_t before = kills();
+    s->health = r.health;
+    pose(hero, r.heroAnim, r.heroFrame);
+    hero->onGround = r.onGround;
+    update(s);
+    EXPECT_EQ(s->anim == 153, r.finished) << r.what;
+    EXPECT_EQ(hero->anim, r.finished ? 298 : r.heroAnim) << r.what;
+    EXPECT_EQ(s->health, r.healthAfter) << r.what;
+    // At low health it turns to the hero (left of it) whatever the strike.
+    EXPECT_EQ(s->facing, r.health > 100) << r.what;
+    if (!r.finished) continue;
+    // Counted once, also when the finished soldier's animation ends.
+    EXPECT_EQ(kills(), before + 1) << r.what;
+    pose(hero, 0);
+    for (int f = 0; f < 10 && soldier(); ++f) frame();
+    EXPECT_EQ(soldier(), nullptr) << r.what;
+    EXPECT_EQ(kills(), before + 1) << r.what;
+  }
+}
+
 // ---- death --------------------------------------------------------------------------------
 
 TEST_F(SoldierTest, TheKillingHitDiesInTheSameUpdateCountsOnceAndRemovesAtTheEnd) {
