@@ -11,8 +11,6 @@
 // of the frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,7 +26,6 @@ constexpr int32_t kLevel = 3;
 constexpr int32_t kSoldiers = 30;
 constexpr int32_t kFramesPerRun = 600;
 constexpr int32_t kHeroX = 2760, kGround = 383;
-constexpr double kFrameMs = 66.0;
 
 constexpr int32_t kWalkSoldier = 2;  // the painters' walk's soldier, far off
 
@@ -79,14 +76,6 @@ Game& game() {
   return g;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[i];
-}
-
 void soldierFrames(benchmark::State& state) {
   Game& g = game();
   if (!g.ok) {
@@ -101,24 +90,14 @@ void soldierFrames(benchmark::State& state) {
     for (int32_t f = 0; f < kFramesPerRun; ++f) {
       hero->health = 52;  // the fight goes on
       if (cGame::gameState != GS_PLAY) cGame::gameState = GS_PLAY;
-      g.h.takeEvents();
-      wince::clock::advance(cGame::kFramePeriodMs);
-      cGame::stateFrames += 1;
-      cGame::frameCounter += 1;
-      const Clock::time_point t0 = Clock::now();
-      cGame::updatePlay();
-      const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double seconds = benchgame::timedPlayFrame(g.h);
       ms.push_back(seconds * 1e3);
       total += seconds;
     }
     state.SetIterationTime(total / kFramesPerRun);
   }
-  const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
   state.counters["soldiers"] = soldiersOnTheGround();
-  state.counters["median_ms"] = median;
-  state.counters["p99_ms"] = p99;
-  state.counters["median_percent_of_66ms"] = median / kFrameMs * 100.0;
-  state.counters["p99_percent_of_66ms"] = p99 / kFrameMs * 100.0;
+  benchgame::reportFrameShares(state, ms);
 }
 
 }  // namespace
