@@ -8,7 +8,10 @@
 
 #include "engine/math/FixedMath.h"
 #include "runtime/util/java_util_Random.h"
+#include "game/harness/Script.h"
+#include "game/harness/ScriptRunner.h"
 #include "tests/support/game/LevelTestSupport.h"
+#include "tests/support/game/ScriptHashSupport.h"
 
 namespace gametest {
 namespace {
@@ -158,6 +161,21 @@ TEST_F(SoldierGroundTest, Soldier31FallsOnlyToTheFinishingBlow) {
   for (int f = 0; f < 40 && soldier(31); ++f) frame();
   EXPECT_EQ(soldier(31), nullptr);  // removed at the end of 153
   EXPECT_EQ(IntArray::get(cGame::levelStats, 0), before + 1);
+}
+
+// The committed script of the ground (tests/game/scripts/soldiers.km): the
+// patrol, the sight, the fight and the counter, each on its frame.
+using SoldierScript = LevelTest;
+
+TEST_F(SoldierScript, TheGroundsScriptHoldsItsFrames) {
+  const std::string folder = KM_GAME_SCRIPTS;
+  harness::Script script;
+  std::string error;
+  ASSERT_TRUE(harness::parseScript(readScriptFile(folder + "/soldiers.km"), "soldiers.km", folder,
+                                   &script, &error))
+      << error;
+  const harness::RunResult result = harness::runScript(h, script, {});
+  for (const harness::Failure& f : result.failures) ADD_FAILURE() << f.text;
 }
 
 }  // namespace
