@@ -115,6 +115,7 @@ struct HeroAnim {
   int time = 3;
   bool strike = false;
   int strikeRect[4] = {};
+  int strikeFrame = -1;  // the one frame with the strike; -1: every frame
 };
 
 }  // namespace
@@ -287,12 +288,18 @@ Sprite buildHeroSprite(const std::string& tablePath) {
         a.poses.push_back(name);
         a.offsets.push_back(at == std::string::npos ? 0 : toInt(w[k].substr(at + 1), where));
       }
-      if (k + 1 >= w.size()) throw Error(where + ": an animation line is ANIMS POSES... time T [strike X Y W H]");
+      if (k + 1 >= w.size()) throw Error(where + ": an animation line is ANIMS POSES... time T [strike X Y W H [on F]]");
       a.time = toInt(w[k + 1], where);
       if (k + 2 < w.size()) {
-        if (w[k + 2] != "strike" || k + 7 != w.size()) throw Error(where + ": strike X Y W H");
+        const bool once = k + 9 == w.size() && w[k + 7] == "on";
+        if (w[k + 2] != "strike" || (k + 7 != w.size() && !once)) throw Error(where + ": strike X Y W H [on F]");
         a.strike = true;
         for (int i = 0; i < 4; ++i) a.strikeRect[i] = toInt(w[k + 3 + i], where);
+        if (once) {
+          a.strikeFrame = toInt(w[k + 8], where);
+          if (a.strikeFrame < 0 || a.strikeFrame >= static_cast<int>(a.poses.size()))
+            throw Error(where + ": strike on a frame the animation does not have");
+        }
       }
       if (w[0] == "*") {
         fallback = a;
@@ -310,11 +317,12 @@ Sprite buildHeroSprite(const std::string& tablePath) {
     moduleOf[name] = static_cast<int>(modules.size());
     modules.push_back({{"sheet", 0}, {"x", (p.cell % columns) * cw}, {"y", (p.cell / columns) * ch}, {"w", cw}, {"h", ch}});
   }
-  auto frameOf = [&](const std::string& pose, const HeroAnim* a) {
+  auto frameOf = [&](const std::string& pose, const HeroAnim* a, int k) {
     const HeroPose& p = poses.at(pose);
     json rects = json::array();
     if (p.hasRect) rects.push_back({p.rect[0], p.rect[1], p.rect[2], p.rect[3]});
-    if (a && a->strike) rects.push_back({a->strikeRect[0], a->strikeRect[1], a->strikeRect[2], a->strikeRect[3]});
+    if (a && a->strike && (a->strikeFrame < 0 || a->strikeFrame == k))
+      rects.push_back({a->strikeRect[0], a->strikeRect[1], a->strikeRect[2], a->strikeRect[3]});
     frames.push_back({{"parts", {{{"module", moduleOf.at(pose)}, {"x", -ox}, {"y", -oy}}}}, {"rects", rects}});
     return static_cast<int>(frames.size()) - 1;
   };
@@ -324,15 +332,15 @@ Sprite buildHeroSprite(const std::string& tablePath) {
     const HeroAnim& a = it != anims.end() ? it->second : fallback;
     json afs = json::array();
     for (size_t k = 0; k < a.poses.size(); ++k)
-      afs.push_back({{"frame", frameOf(a.poses[k], &a)}, {"time", a.time}, {"x", a.offsets[k]}});
+      afs.push_back({{"frame", frameOf(a.poses[k], &a, static_cast<int>(k))}, {"time", a.time}, {"x", a.offsets[k]}});
     animations.push_back({{"frames", afs}});
   }
   for (const auto& [index, pose] : extraFrames) {
     if (index < static_cast<int>(frames.size())) {
       throw Error(tablePath + ": frame " + std::to_string(index) + " is an animation's frame already");
     }
-    while (static_cast<int>(frames.size()) < index) frameOf("stand", nullptr);
-    frameOf(pose, nullptr);
+    while (static_cast<int>(frames.size()) < index) frameOf("stand", nullptr, 0);
+    frameOf(pose, nullptr, 0);
   }
   json pals = json::array({json::object()});
   std::sort(palettes.begin(), palettes.end());

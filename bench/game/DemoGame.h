@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +87,37 @@ inline void screenMemcpyReference(benchmark::State& state) {
       1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["percent_of_66ms"] = benchmark::Counter(
       0.066 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The p-th fraction's value of v (0.5 the median).
+inline double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  return v[i];
+}
+
+// One play frame as the frame routine runs it (the clock and the frame
+// counters moved first, what the harness recorded of the last frame dropped
+// outside the timed part): the seconds cGame::updatePlay took.
+inline double timedPlayFrame(harness::GameHarness& h) {
+  h.takeEvents();
+  wince::clock::advance(cGame::kFramePeriodMs);
+  cGame::stateFrames += 1;
+  cGame::frameCounter += 1;
+  const auto t0 = std::chrono::steady_clock::now();
+  cGame::updatePlay();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The frame times' median and 99th percentile, in ms and as shares of the
+// 66 ms frame.
+inline void reportFrameShares(benchmark::State& state, const std::vector<double>& ms) {
+  constexpr double kFrameMs = 66.0;
+  const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  state.counters["median_percent_of_66ms"] = median / kFrameMs * 100.0;
+  state.counters["p99_percent_of_66ms"] = p99 / kFrameMs * 100.0;
 }
 
 }  // namespace benchgame

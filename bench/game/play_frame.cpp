@@ -32,7 +32,6 @@ namespace {
 constexpr int32_t kLevel = 1;
 constexpr int32_t kFramesPerRun = 600;
 constexpr int32_t kStep = 8;  // the walking hero's pixels a frame
-constexpr double kFrameMs = 66.0;
 
 // The game started once on a copy of the demo data with level 1 in play.
 struct Game : benchgame::DemoGame {
@@ -47,14 +46,6 @@ struct Game : benchgame::DemoGame {
 Game& game() {
   static Game g;
   return g;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[i];
 }
 
 void playFrames(benchmark::State& state) {
@@ -85,23 +76,13 @@ void playFrames(benchmark::State& state) {
       }
       // What the harness recorded of the last frame is dropped outside the
       // timed part, as the game without the harness records nothing.
-      g.h.takeEvents();
-      wince::clock::advance(cGame::kFramePeriodMs);
-      cGame::stateFrames += 1;
-      cGame::frameCounter += 1;
-      const Clock::time_point t0 = Clock::now();
-      cGame::updatePlay();
-      const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double seconds = benchgame::timedPlayFrame(g.h);
       ms.push_back(seconds * 1e3);
       total += seconds;
     }
     state.SetIterationTime(total / kFramesPerRun);
   }
-  const double median = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
-  state.counters["median_ms"] = median;
-  state.counters["p99_ms"] = p99;
-  state.counters["median_percent_of_66ms"] = median / kFrameMs * 100.0;
-  state.counters["p99_percent_of_66ms"] = p99 / kFrameMs * 100.0;
+  benchgame::reportFrameShares(state, ms);
 }
 
 }  // namespace

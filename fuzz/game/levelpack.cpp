@@ -7,8 +7,10 @@
 // entry 12 as the rest. The map is taken as the loader takes it and looked
 // up all round and beyond its edges; the object list goes through the
 // needed-sprite list and the spawner, fresh and then as the setting says.
-// Every lookup must give the map's value or the outside value, the lists
-// must stay inside their arrays, and nothing may stay pending.
+// The level then plays 60 frames of the actor pass (each actor's update and
+// animation step) from the setting's start. Every lookup must give the
+// map's value or the outside value, the lists must stay inside their
+// arrays, and nothing may stay pending.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +68,28 @@ void checkMap(bool taken, ByteArray* cells) {
   check(cGame::getCollisionCell(INT32_MAX, 0) == cGame::kOutsideMap);
 }
 
+constexpr int32_t kPlayFrames = 60;
+
+// The play frames' actor pass (the hero first, then the actors near the
+// view, which stands on the hero) and the view test and animation step
+// that painting makes, as long as the level stays in play.
+void playFrames() {
+  cGame::gameState = GS_PLAY;
+  for (int32_t f = 0; f < kPlayFrames && cGame::gameState == GS_PLAY; ++f) {
+    if (cActor* hero = cGame::player) {
+      cGame::cameraX = hero->x - DEF::HALF_WIDTH;
+      cGame::cameraY = hero->y - DEF::HALF_HEIGHT;
+    }
+    for (int32_t i = 0; i < cGame::actorCount; ++i)
+      if (cActor* a = static_cast<cActor*>(ObjectArray::get(cGame::actors, i))) cActor::isInView(a);
+    cGame::updateActors();
+    for (int32_t i = 0; i < cGame::actorCount; ++i)
+      if (cActor* a = static_cast<cActor*>(ObjectArray::get(cGame::actors, i)))
+        cActor::updateAnimation(a);
+    cGame::stateFrames += 1;
+  }
+}
+
 void checkLists() {
   IntArray* needed = cGame::neededSprites;
   for (int32_t s = 0; s < needed->length; ++s) check((IntArray::get(needed, s) & ~1) == 0);
@@ -73,7 +97,8 @@ void checkLists() {
   check(count >= 0 && count <= cGame::kMaxObjects);
   for (int32_t i = 0; i < count; ++i) {
     cActor* a = static_cast<cActor*>(ObjectArray::get(cGame::actors, i));
-    if (!a) continue;
+    // What play made (hit effects, drops) has no level object.
+    if (!a || a->objectIndex == cActor::kRuntimeObject) continue;
     check(a->objectIndex >= 0 && a->objectIndex < cGame::kMaxObjects);
     check(a->params && a->params->length <= 30);
   }
@@ -104,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkLists();
   cGame::removeAllActors();
   cGame::spawnLevelObjects(fromCheckpoint);
+  checkLists();
+  check(Application::getPendingException() == nullptr);
+  playFrames();
   checkLists();
   check(Application::getPendingException() == nullptr);
 

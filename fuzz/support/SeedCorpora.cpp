@@ -238,7 +238,7 @@ Seeds levelPathSeeds() {
 }
 
 // levelpack: a setting byte (level, restart, mode, checkpoint), entry 0 and
-// entry 11 each after a u16 length, then entry 12.
+// entry 11 each after a u16 length, then entry 12; the level then plays.
 Bytes levelPackInput(uint8_t setting, const std::vector<kit::ObjectRecord>& objects, int32_t width,
                      int32_t height, const Bytes& cells) {
   auto chunk = [](const Bytes& b) {
@@ -277,7 +277,27 @@ Seeds levelPackSeeds() {
       {{59, 4, 0, 0, 0, 0, 0}},
       {{20, 5, 200, 100, 0, 4, 0, 0}},
   };
+  // Soldiers on a 20 x 4 map (ground in row 3, a slope and a wall): zones
+  // (parameters 10, 11), the finishing-blow mode (7: 0x10), finisher kinds
+  // (8: 2, 3 and the stray 6), drops (17-22), the hero among them.
+  auto soldier = [](int32_t id, int32_t x, int32_t anim, int32_t flags, int32_t p7, int32_t p8) {
+    std::vector<int32_t> r = {85, id, x, 143, 0, anim, flags, p7, p8, -1, -120, 240};
+    r.resize(23, 0);
+    r[17] = 1;
+    r[18] = 100;
+    return kit::ObjectRecord{r};
+  };
+  const std::vector<kit::ObjectRecord> soldiers = {
+      {{0, 1, 300, 143, 0, 0, 0}},  soldier(10, 200, 3, 1, 0, -1), soldier(11, 360, 0, 0, 0, 2),
+      soldier(12, 480, 5, 0, 0x10, -1), soldier(13, 600, 9, 1, 0, 3), soldier(-1, 700, 0, 0, 0, 6),
+  };
+  Bytes ground(80, 0);
+  for (int32_t x = 0; x < 20; ++x) ground[60 + x] = 20;
+  ground[40 + 12] = 13;
+  ground[40 + 17] = 20;
+  ground[20 + 17] = 20;
   return {{"level", levelPackInput(0x00, level, 10, 4, cells)},
+          {"soldiers", levelPackInput(0x00, soldiers, 20, 4, ground)},
           {"restart-from-checkpoint", levelPackInput(0x90, level, 10, 4, cells)},
           {"auto-scroll-time-trial", levelPackInput(0x22, level, 10, 4, cells)},
           {"broken", levelPackInput(0x16, broken, 10, 4, Bytes(39, 10))}};

@@ -45,6 +45,10 @@
 //   hero/cActorEvents.cpp  the actor events (hero/ActorEvent.h), the hero's
 //                          death check, low-health and idle reactions
 //   enemies/cActorEnemyDamage.cpp  enemy damage, hit effects, kills, drops
+//   enemies/cActorCombatHelpers.cpp  facing, gaps, zones, strikes, who
+//                          gives way, the finisher offer
+//   enemies/cActorGroundSensing.cpp  the walking enemies' sensing: slopes,
+//                          sight, the gap, room behind
 //   enemies/               the enemies' and bosses' behaviours by type
 //                          (enemies/EnemyServices.h)
 //   mechanisms/            the mechanisms' behaviours by type, the platform
@@ -188,6 +192,10 @@ class javax_microedition_lcdui_Image;
   X(eliteValueE, Int) /* -1 */                                                         \
   X(sinkValueA, Int)  /* -1 */                                                         \
   X(sinkValueB, Int)                                                                   \
+  X(targetGap, Int)      /* sensing: px between the boxes, negative overlapping */    \
+  X(targetInSight, Bool) /* sensing: the target is in the sight box */                \
+  X(targetClose, Bool)   /* sensing: targetGap within the close distance */           \
+  X(canAdvance, Bool)    /* sensing: room on the side away from the hero */          \
   X(killCounted, Bool) /* counted as a kill (cActor::countKill): each actor once */ \
   X(stateCounter, Int) /* the hero's per-state counter */
 
@@ -591,6 +599,52 @@ class cActor : public Object,
   // The idle variant, animation 101 (not restarted).
   static void setIdleFidgetAnim(cActor* actor);
   static bool isIdleFidgetAnim(cActor* actor);
+
+  // ---- the enemy combat helpers (enemies/cActorCombatHelpers.cpp) ------------------------------
+  // Facing: an enemy's 1 looks toward larger x, the hero's 1 toward smaller
+  // x, so equal flags face each other.
+  // facing = 1 when the hero's (the other's) x is at or right of the actor's.
+  static void faceHero(cActor* actor);
+  static void faceActor(cActor* actor, cActor* other);
+  // The hero looks toward the centre of the actor's collision box (true
+  // either way at the centre itself).
+  static bool isHeroFacing(cActor* actor);
+  // targetGap: the horizontal gap between the actor's and the hero's
+  // collision boxes (negative overlapping, 0 at equal x).
+  static void measureHeroGap(cActor* actor);
+  // x lies outside the zone of level parameters 2 + 10 to that + 11 (the
+  // ends belong to the zone).
+  static bool isOutsideZone(cActor* actor, int32_t x);
+  // 128 when the boxes do not overlap, else the sides where b sticks out of
+  // a: 16 left, 8 right, 4 top, 2 bottom (0: b inside a).
+  static int32_t getOverlapSides(IntArray* a, IntArray* b);
+  // A strike of the hero (the attack animations), or of `other` in
+  // animation 2, whose attack box is not empty and meets the actor's
+  // collision box; never on an actor without health.
+  static bool isHitByHeroStrike(cActor* actor);
+  static bool isHitByActorStrike(cActor* actor, cActor* other);
+  // Whether the enemy gives way to the hero in actAsSolid (types 85, 130,
+  // 136; every other type holds its ground).
+  static bool yieldsToHero(cActor* actor);
+  // Whether a finisher of `kind` (2, 3, 4: level parameter 8) may start
+  // against the actor now. Any other kind answers false: the finisher
+  // kinds a level may offer are 2, 3 and 4 (see offeredFinisherKind).
+  static bool canStartFinisher(int32_t kind, cActor* actor);
+  // Level parameter 8 as the finisher kind the actor offers: 2, 3 or 4, and
+  // -1 (none) for any other value, which is logged once per actor.
+  static int32_t offeredFinisherKind(cActor* actor);
+
+  // ---- the walking enemies' sensing (enemies/cActorGroundSensing.cpp) ---------------------------
+  // The other's collision box meets the sight box: the actor's box height,
+  // from its left edge `distance` toward larger x (facing 1), or from left
+  // - distance to the left edge (facing 0).
+  static bool isInSight(cActor* actor, cActor* other, int32_t distance);
+  // Once a frame before a walking enemy decides: the feet follow slope
+  // tiles, then targetGap, targetInSight, targetClose and canAdvance for the
+  // hero (senseHero) or for `target` (senseTarget: the back column 10 px
+  // out, and a platform under the actor counts as ground).
+  static void senseHero(cActor* actor, int32_t sight, int32_t close);
+  static void senseTarget(cActor* actor, cActor* target, int32_t sight, int32_t close);
 
   // ---- enemy damage, death and drops (enemies/cActorEnemyDamage.cpp) ---------------------------
   // A hit on an enemy: health, the hurt or dying animation by type and

@@ -16,8 +16,8 @@
 //   availability, hitTest, update, paint): as without
 //   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
-//   (cGame::updateSoldier, cActor::updateRunnerPursuer,
-//   ...), cActor::faceHero                             game/actors/enemies/EnemyServices.cpp
+//   (cGame::updateWeakSoldier, cActor::updateRunnerPursuer,
+//   ...)                                               game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type
 //   (cGame::updateLift, cActor::updateCheckpoint, ...)  game/actors/mechanisms/MechanismServices.cpp
 #pragma once

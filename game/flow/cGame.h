@@ -290,6 +290,14 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // step, its type's behaviour, the boxes, the facing bit.
   static void updateActor(cActor* actor);
 
+  // ---- the enemy combat helpers (game/actors/enemies/cGameCombatHelpers.cpp) ----------------
+  // A projectile meets the enemy's collision box (a probe point in it): the
+  // hero's bolt, which carries an enemy with level parameter 7 bit 0x02
+  // (its speeds, refs[0], frozen for its next update) or is removed, or an
+  // enemy's bolt struck back (aiState 3), which is removed. Never an enemy
+  // without health. The caller applies the damage.
+  static bool checkHeroProjectileHit(cActor* actor);
+
   // ---- the HUD and the touch controls (cGameHud.cpp) ------------------------------------
   // The costume rows (cGame::costumeLooks) and the HUD's start values; part
   // of the static initialiser.

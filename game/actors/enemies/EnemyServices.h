@@ -2,9 +2,9 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Until the enemies are built every behaviour is a recorded stand-in
-// (game/flow/StandIns.h): it records its call with the actor's id and type
-// and changes nothing.
+// Until the enemies are built every behaviour but the soldier's
+// (cGameSoldier.cpp) is a recorded stand-in (game/flow/StandIns.h): it
+// records its call with the actor's id and type and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,6 @@ struct cGameEnemyServices {
 struct cActorEnemyServices {
   static void updateRunnerPursuer(cActor* pursuer);          // 61
   static void updateAttackCoordinator(cActor* coordinator);  // 108
-  // Turns the actor toward the hero.
-  static void faceHero(cActor* actor);
 };
 
 namespace enemies {

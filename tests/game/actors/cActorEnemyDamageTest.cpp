@@ -98,8 +98,8 @@ TEST_F(EnemyDamageTest, HurtAndDyingAnimationsByTypeAndPowerMode) {
       {"elite", 136, 0, 1000, 0, 50, 0, 900, 6, 0, {"play 56"}},
       {"elite killed", 136, 0, 100, 0, 50, 0, 0, 7, 1, {}},
       // mount creature: half (500) on an even frame
-      {"mount to 500", 140, 0, 1000, 0, 500, 0, 500, 7, 0, {"cActor::faceHero 30"}},
-      {"mount 501 to 500", 140, 0, 501, 0, 1, 0, 500, 7, 0, {"cActor::faceHero 30"}},
+      {"mount to 500", 140, 0, 1000, 0, 500, 0, 500, 7, 0, {}},
+      {"mount 501 to 500", 140, 0, 501, 0, 1, 0, 500, 7, 0, {}},
       {"mount 500", 140, 0, 500, 0, 1, 0, 499, 15, 0, {}},
       {"mount from 13", 140, 0, 1000, 13, 500, 0, 500, 15, 0, {}},
       {"mount killed", 140, 0, 10, 0, 10, 0, 0, 8, 1, {}},

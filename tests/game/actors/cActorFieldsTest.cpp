@@ -43,7 +43,7 @@ TEST_F(ActorRecordTest, TheCollectorSeesEveryReferenceFieldAndOnlyThose) {
   for (int i = 0; i < count; ++i)
     if (actorfields::isReference(fields[i].kind)) expected.insert(fields[i].offset);
   EXPECT_EQ(offsets, expected);
-  EXPECT_EQ(count, 113);  // every field of the record, the kill mark and the hero's state counter
+  EXPECT_EQ(count, 117);  // the record, the sensing fields, the kill mark, the state counter
   // Declaration order is kept.
   for (int i = 1; i < count; ++i)
     EXPECT_LT(fields[i - 1].offset, fields[i].offset) << fields[i].name;

@@ -22,10 +22,12 @@ constexpr int32_t kMissingScene = 77;  // no scene has it
 constexpr int32_t kSceneDX = 100, kSceneDY = 50;
 
 // The level: the hero and a soldier (parameter 8 the kind it offers, 9 its
-// finisher scene, 15 and 16 the scene's origin offsets), nothing else.
+// finisher scene, 15 and 16 the scene's origin offsets), nothing else. The
+// soldier looks away from the hero (flags 1), so it stays idle until the
+// tests hold it.
 std::vector<kit::ObjectRecord> cast(int32_t scene) {
   std::vector<int32_t> soldier = {
-      cActor::SOLDIER, kSoldierId, kSoldierX, kGround, 0, 0, 0, 0, 3, scene};
+      cActor::SOLDIER, kSoldierId, kSoldierX, kGround, 0, 0, 1, 0, 3, scene};
   soldier.resize(23, 0);
   soldier[15] = kSceneDX;
   soldier[16] = kSceneDY;
@@ -58,10 +60,12 @@ class QuickTimeTest : public LevelTest {
 
   // Frames with the hero's own frame held (frozen before each: the actor
   // update only clears the freeze), so that the test runs the duel's frame
-  // itself.
+  // itself; the soldier's behaviour is held too (the duel sets its
+  // animations).
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       if (hero) hero->freeze = true;
+      if (soldier) soldier->freeze = true;
       LevelTest::frames(1);
     }
   }

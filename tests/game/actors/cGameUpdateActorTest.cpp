@@ -31,7 +31,7 @@ std::map<int32_t, std::string> routines() {
       {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
       {67, "cGame::updateTimedHazard"},     {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},     {83, "cGame::updateLift"},
-      {84, "cGame::updateLever"},           {85, "cGame::updateSoldier"},
+      {84, "cGame::updateLever"},
       {86, "cGame::updateWeakSoldier"},     {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
       {98, "cGame::updateCrumblingPlatform"}, {99, "cActor::updateKillTrap"},
@@ -104,15 +104,15 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     bool keepsSpeeds;  // a frozen actor that does not run
   };
   const Case cases[] = {
-      {"frozen", 85, true, false, false, false},
+      {"frozen", 86, true, false, false, false},
       {"a frozen crumbling platform keeps its speeds", 98, true, false, false, true},
       {"42 ignores the freeze", 42, true, false, true, false},
       {"113 ignores the freeze", 113, true, false, true, false},
       {"138 ignores the freeze", 138, true, false, true, false},
-      {"the debug freeze stops others", 85, false, true, false, true},
+      {"the debug freeze stops others", 86, false, true, false, true},
       {"and the runner hero", 37, false, true, false, true},
       {"but not the hero", 0, false, true, true, false},
-      {"nothing frozen", 85, false, false, true, false},
+      {"nothing frozen", 86, false, false, true, false},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
@@ -138,7 +138,7 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
   }
   cGame::debugFreeze = false;
   // The facing bit follows facing both ways.
-  cActor* a = actor(85, 5);
+  cActor* a = actor(86, 5);
   a->flags = 0x11;
   cGame::updateActor(a);
   EXPECT_EQ(a->flags, 0x10);
@@ -153,7 +153,7 @@ TEST_F(ActorDispatchTest, TheShaftFall) {
   const Case cases[] = {
       {0, 0, 256, 256, 256},     {0, 0, 2000, 256, 256},   {0, 0, 4000, 1440, 1440},
       {0, 24, 4000, 4000, 4000}, {0, 254, 4000, 4000, 4000}, {98, 0, 3000, 3000, 440},
-      {85, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
+      {86, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
@@ -347,8 +347,8 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
   }
   EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 4, 7, 20, 21, 47, 82, 85, 91, 95, 96, 100}));
 
-  // Their sprites give them boxes (rectangle 0); the soldier's attack
-  // animations an attack box (rectangle 1).
+  // Their sprites give them boxes (rectangle 0); the soldier's strikes (6
+  // and 8) an attack box (rectangle 1) on their frame 1 only.
   for (int32_t id : {1, 5, 11, 30, 32, 33, 40, 43}) {
     cActor* a = actorWithId(id) ? actorWithId(id) : cGame::player;
     ASSERT_NE(a, nullptr) << id;
@@ -357,12 +357,14 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     EXPECT_TRUE(cActor::rectsIntersect(a->collisionBox, a->collisionBox)) << "id " << id;
   }
   cActor* soldier = actorWithId(30);
-  for (int32_t anim : {3, 7, 11, 15}) {
-    soldier->anim = anim;
-    soldier->frame = 0;
-    cActor::updateBoxes(soldier);
-    EXPECT_TRUE(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox)) << anim;
-  }
+  for (int32_t anim : {6, 8})
+    for (int32_t frame : {0, 1, 2}) {
+      soldier->anim = anim;
+      soldier->frame = frame;
+      cActor::updateBoxes(soldier);
+      EXPECT_EQ(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox), frame == 1)
+          << anim << " " << frame;
+    }
   soldier->anim = 0;
   cActor::updateBoxes(soldier);
   EXPECT_FALSE(cActor::rectsIntersect(soldier->attackBox, soldier->attackBox));

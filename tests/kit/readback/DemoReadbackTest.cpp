@@ -84,7 +84,10 @@ TEST_F(DemoReadback, EverySpriteOfTheSetLoadsThroughASprite) {
   EXPECT_EQ(hero->getAFrameX(1, 0), 2);
   EXPECT_EQ(hero->getAFrameX(1, 1), 0);
   EXPECT_EQ(hero->getAFrameX(1, 2), -2);
-  ASSERT_TRUE(hero->frameRect(hero->getAnimFrame(97, 0), 1, r, 0));  // an attack's strike box
+  // An attack's strike box, on the one frame the table gives it (97: frame 2).
+  ASSERT_TRUE(hero->frameRect(hero->getAnimFrame(97, 0), 1, r, 0));
+  EXPECT_EQ(r[2], 0);  // none: zeros
+  ASSERT_TRUE(hero->frameRect(hero->getAnimFrame(97, 2), 1, r, 0));
   EXPECT_EQ(r[2], 52);
 }
 
