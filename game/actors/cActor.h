@@ -616,6 +616,28 @@ class cActor : public Object,
   // no sideways speed against a solid tile at head height.
   static void startHeroJump(cActor* hero);
 
+  // ---- the hero's walls, rails, poles and beams (hero/cGameHeroWalls.cpp,
+  // hero/cActorHeroRails.cpp, hero/cActorHeroBeam.cpp) ---------------------------------------
+  // The wall contact of a flight state (the kick off a wall of 20 or 22, the
+  // stop 8 at a wall of 22, the slide 5 at a wall of 20s); true when it
+  // kicked and the flight handler ends.
+  static bool touchWallInAir(cActor* hero);
+  // The wall-slide step of animation 5, after the wall contact: the slide
+  // speed, and the fall where the wall ends below the feet.
+  static void slideDownWall(cActor* hero);
+  // The rail jump from under a rail end (3 facing left, 5 facing right) by
+  // the keys held, and by the keys pressed (also under a rail piece 4 by
+  // '1' or '3'): the crouch 19 with the rail launch 54 queued; whether one
+  // started (in 19 already only the launch is queued).
+  static bool startRailJumpHeld(cActor* hero);
+  static bool startRailJumpPressed(cActor* hero);
+  // The end of the crouch 19 with 54 queued: the hero springs up to the
+  // rail and glides along it (54).
+  static void launchOntoRail(cActor* hero);
+  // The step on a beam (34): walking 111 or standing 112, the balance and
+  // its drift; true (the hero stays supported, also when it falls off).
+  static bool walkBeam(cActor* hero);
+
   // ---- the level paths: catching and riding them (hero/cActorHeroPaths.cpp) ---------------------
   // A path of n segments keeps its n + 1 points (24.8) from index 6, the
   // segment lengths from 8 + 2n and the segment properties from 8 + 3n.

@@ -27,14 +27,6 @@ void cActorHeroServices::updateRunnerHero(cActor* hero) {
   standins::call("cActor::updateRunnerHero", {idOf(hero)});
 }
 
-void cActorHeroServices::slideDownWall(cActor* hero) {
-  standins::call("cActor::slideDownWall", {idOf(hero)});
-}
-
-void cActorHeroServices::launchOntoRail(cActor* hero) {
-  standins::call("cActor::launchOntoRail", {idOf(hero)});
-}
-
 void cActorHeroServices::buildRotatedFrameImage(cActor* projectile) {
   standins::call("cActor::buildRotatedFrameImage", {idOf(projectile)});
 }
@@ -70,21 +62,6 @@ bool cActorHeroServices::isWallColumnAhead(cActor* hero, bool towardLeft, int32_
 
 bool cActorHeroServices::grabClimbWall(cActor* hero) {
   standins::call("cActor::grabClimbWall", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::startRailJumpHeld(cActor* hero) {
-  standins::call("cActor::startRailJumpHeld", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::walkBeam(cActor* hero) {
-  standins::call("cActor::walkBeam", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::touchWallInAir(cActor* hero) {
-  standins::call("cActor::touchWallInAir", {idOf(hero)});
   return false;
 }
 

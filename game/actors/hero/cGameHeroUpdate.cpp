@@ -407,6 +407,8 @@ Next dispatch(cActor* hero) {
       break;
   }
   if (isObjectDriven(anim)) return Next::EndOfFrame;
+  if (const int32_t r = cGame::updateHeroWallState(hero); r != 0)
+    return r == 2 ? Next::EndFrame : Next::EndOfFrame;
   switch (cGame::updateHeroAirState(hero)) {
     case 1:
       return Next::EndOfFrame;

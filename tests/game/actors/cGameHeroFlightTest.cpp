@@ -193,13 +193,9 @@ TEST_F(HeroAirTest, ForwardJumpFallsAndLands) {
 TEST_F(HeroAirTest, CrouchBeforeTheRailLaunchHandsOver) {
   place(19, kMiddle, kFloorY);
   hero->nextAnim = 54;
-  std::vector<std::string> c;
-  while (hero->anim == 19 && c.empty()) {
-    const std::vector<std::string> f = calls([&] { frame(); });
-    for (const std::string& s : f)
-      if (s.rfind("cActor::launchOntoRail", 0) == 0) c.push_back(s);
-  }
-  EXPECT_EQ(c, (std::vector<std::string>{"cActor::launchOntoRail 1"}));
+  while (hero->anim == 19) frame();
+  EXPECT_EQ(hero->anim, 54);  // the rail launch
+  EXPECT_EQ(hero->nextAnim, -1);
 }
 
 TEST_F(HeroAirTest, WallKickFlightDropsAndDrifts) {
