@@ -97,4 +97,8 @@ struct FixedMath {
   // generator: "NullPointer" logged, 0.
   static int32_t randomRange(int32_t a, int32_t b);
   static int32_t randomBetween(int32_t a, int32_t b) { return randomRange(a, b); }
+  // A number in [a, b]: randomRange(a, b + 1).
+  static int32_t randomInclusive(int32_t a, int32_t b) {
+    return randomRange(a, static_cast<int32_t>(static_cast<uint32_t>(b) + 1u));
+  }
 };

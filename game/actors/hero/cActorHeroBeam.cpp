@@ -3,7 +3,6 @@
 // drawn anew each time the hero starts walking (two chances in three for
 // +5), and comes back toward the middle by 5 a frame while it stands; past
 // 36 either way (the balance is kept x 10) the hero falls off.
-#include "engine/math/FixedMath.h"
 #include "game/actors/ActorSupport.h"
 #include "game/actors/hero/HeroSupport.h"
 
@@ -15,9 +14,6 @@ namespace {
 constexpr int32_t kBeamSpeed = 768;
 constexpr int32_t kDrift = 5;
 constexpr int32_t kBalanceLimit = 36;
-
-// A number in [a, b] from the game's shared generator.
-int32_t randomInclusive(int32_t a, int32_t b) { return FixedMath::randomRange(a, jadd(b, 1)); }
 
 }  // namespace
 
@@ -37,7 +33,7 @@ bool cActor::walkBeam(cActor* hero) {
     setAnim(hero, 111);
     hero->facing = left;
     if (beamDriftPending) {
-      beamDrift = randomInclusive(0, 2) > 0 ? kDrift : -kDrift;
+      beamDrift = cGame::randomInclusive(0, 2) > 0 ? kDrift : -kDrift;
       beamDriftPending = 0;
     }
     beamBalance = jadd(beamBalance, beamDrift);

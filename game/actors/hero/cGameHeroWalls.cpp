@@ -48,6 +48,25 @@ int32_t columnAhead(const cActor* hero, const Box& b) {
   return hero->facing ? jsub(b.left, 1) / kTile : jadd(b.right, 1) / kTile;
 }
 
+// The kick off the wall in the air: a dust puff, the feet on the box
+// bottom, the kick 6.
+void startKick(cActor* hero, int32_t bottom) {
+  dustPuff(hero);
+  hero->y = bottom;
+  cActor::setAnim(hero, 6);
+}
+
+// The box flush against the wall on the facing side: its left edge on the
+// left edge of its column, or its right edge on the boundary after its column.
+void snapToWall(cActor* hero) {
+  cActor::updateBoxes(hero);
+  const Box b = boxOf(hero);
+  if (hero->facing)
+    hero->x = jadd(hero->x, jsub(b.left / kTile * kTile, b.left));
+  else
+    hero->x = jadd(hero->x, jsub(jadd(b.right / kTile, 1) * kTile, b.right));
+}
+
 // ---- the wall states ---------------------------------------------------------------------------
 
 // The ledge at the top of the wall the hop has reached: the first of the
@@ -237,15 +256,8 @@ bool cActor::touchWallInAir(cActor* hero) {
     hero->stateCounter = 0;
     if (anim == 5 || anim == 8) {
       stopAll(hero);
-      dustPuff(hero);
-      hero->y = b.bottom;
-      setAnim(hero, 6);
-      updateBoxes(hero);
-      b = boxOf(hero);
-      if (hero->facing)
-        hero->x = jadd(hero->x, jsub(b.left / kTile * kTile, b.left));
-      else
-        hero->x = jadd(hero->x, jadd(jsub(b.right / kTile * kTile, b.right), kTile));
+      startKick(hero, b.bottom);
+      snapToWall(hero);
       return true;
     }
     alongWall = false;
@@ -260,9 +272,7 @@ bool cActor::touchWallInAir(cActor* hero) {
         if (hero->nextAnim == 5) {
           setAnim(hero, 5);
         } else {
-          dustPuff(hero);
-          hero->y = b.bottom;
-          setAnim(hero, 6);
+          startKick(hero, b.bottom);
         }
         hero->nextAnim = -1;
       }
@@ -276,13 +286,7 @@ bool cActor::touchWallInAir(cActor* hero) {
       setAnim(hero, 5);
     }
   }
-  // Flush against the wall.
-  updateBoxes(hero);
-  b = boxOf(hero);
-  if (hero->facing)
-    hero->x = jadd(hero->x, jsub(b.left / kTile * kTile, b.left));
-  else
-    hero->x = jadd(hero->x, jsub(jadd(b.right / kTile, 1) * kTile, b.right));
+  snapToWall(hero);
   return false;
 }
 

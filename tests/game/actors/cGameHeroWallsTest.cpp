@@ -117,6 +117,14 @@ TEST_F(HeroWalls, TheStopOnTheWallHandsOverToTheSlideInTheSameFrame) {
     EXPECT_EQ(hero->vy, 2560);  // the gravity acted once
     EXPECT_EQ(hero->y, y + 1);
   }
+  // Beside a platform the hero hops up (cActor::grabbedPlatform) any wall
+  // holds the slide.
+  map(column(12, 0, 13, 21));
+  cActor::grabbedPlatform = actor(cActor::MOVING_PLATFORM, 9);
+  pose(71, kAtWallX, kInAirY);
+  stepWhile(71, 10);
+  EXPECT_EQ(hero->anim, 4);
+  cActor::grabbedPlatform = nullptr;
   // The slide ends on the ground under the ground control.
   map(column(12, 0, 13, 20));
   pose(4, kAtWallX, kFloorY - 60);
