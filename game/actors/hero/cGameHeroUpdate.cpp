@@ -406,6 +406,7 @@ Next dispatch(cActor* hero) {
     default:
       break;
   }
+  if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
   if (isObjectDriven(anim)) return Next::EndOfFrame;
   switch (cGame::updateHeroAirState(hero)) {
     case 1:

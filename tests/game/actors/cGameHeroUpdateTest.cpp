@@ -69,7 +69,7 @@ TEST_F(HeroFrame, ThePermissionBytesLiveForOneFrame) {
   EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 0);
   EXPECT_EQ(int32_t{cActor::heroDropAllowed}, 0);
   EXPECT_EQ(int32_t{cActor::heroInAir}, 0);
-  EXPECT_FALSE(has(calls, "cActor::grabLedge"));
+  EXPECT_EQ(hero->anim, 0);  // no grab from the bytes of the frame before
   // Standing grants the jump and the attack for the end of the frame.
   EXPECT_EQ(int32_t{cActor::heroJumpAllowed}, 1);
   EXPECT_EQ(int32_t{cActor::heroAttackAllowed}, 1);
@@ -150,10 +150,12 @@ TEST_F(HeroFrame, TheJumpBlockTakesTheFirstMoveThatApplies) {
   const Case cases[] = {
       {"a rail over both top corners", {{9, 7, 4}, {10, 7, 4}}, GK_UP, 0, 19, {}},
       {"a rail over one corner only", {{10, 7, 4}}, GK_UP, 0, 15,
-       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0"}},
+       {"cActor::startRailJumpHeld 1"}},
       {"a climbing wall at the head", {{10, 7, 9}}, GK_1, 0, 68, {"cActor::startRailJumpHeld 1"}},
-      {"UP asks for the wall ahead, then jumps", {}, GK_UP, 0, 15,
-       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0"}},
+      {"UP with no wall ahead jumps", {}, GK_UP, 0, 15, {"cActor::startRailJumpHeld 1"}},
+      {"UP before a full-height wall hops up it",
+       {{10, 6, 19}, {10, 7, 19}, {10, 8, 19}, {10, 9, 19}, {10, 5, 19}},
+       GK_UP, 0, 9, {"cActor::startRailJumpHeld 1"}},
       {"'3' jumps", {}, GK_3, 0, 15, {"cActor::startRailJumpHeld 1"}},
       {"a press alone jumps", {}, 0, GK_1, 15, {"cActor::startRailJumpHeld 1"}},
       {"no key: only the rail search", {}, 0, 0, 0, {"cActor::startRailJumpHeld 1"}},
@@ -167,7 +169,7 @@ TEST_F(HeroFrame, TheJumpBlockTakesTheFirstMoveThatApplies) {
     std::vector<std::string> calls;
     bool jumpSound = false;
     for (const std::string& s : update()) {
-      if (has({s}, "cActor::startRailJumpHeld") || has({s}, "cActor::isWallColumnAhead")) calls.push_back(s);
+      if (has({s}, "cActor::startRailJumpHeld")) calls.push_back(s);
       if (has({s}, "SoundPlayer::play 21 ")) jumpSound = true;
     }
     EXPECT_EQ(calls, c.calls) << c.what;
