@@ -40,6 +40,8 @@
 //                          platform's side push, the snap of the hero
 //   hero/cGameHeroFlight.cpp  the hero's jumps, flights and landings
 //   hero/cActorHeroPaths.cpp  the level paths: catching and riding them
+//   hero/cActorHeroLedges.cpp  ledges, edges and climbing: the ledge
+//                          searches, hanging, vaulting, the climbing wall
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
 //   hero/cActorQuickTime.cpp  the quick-time finisher, the mash meter
 //   hero/cActorEvents.cpp  the actor events (hero/ActorEvent.h), the hero's
@@ -615,6 +617,34 @@ class cActor : public Object,
   // sound, the direction from the keys (held, pressed or remembered), and
   // no sideways speed against a solid tile at head height.
   static void startHeroJump(cActor* hero);
+
+  // ---- the hero's ledges, edges and climbing (hero/cActorHeroLedges.cpp) ------------------------
+  // A ledge in front of the hero (with alsoBeyond also one a column further,
+  // for a grab behind a falling hero) caught: the hero hangs from it (27).
+  static bool grabLedge(cActor* hero, bool alsoBeyond);
+  // Standing on (or just walking off) a ledge block with DOWN held: the hero
+  // turns to it and climbs down to hang from its side (34).
+  static bool climbDownToLedge(cActor* hero);
+  // A ledge block in `column` whose top is near `row`, with free space
+  // beside it, for the straight jump: the hero's x goes to its side and the
+  // hero faces it.
+  static bool findLedgeInColumn(cActor* hero, int32_t column, int32_t row);
+  // findLedgeInColumn over the hero's column and two on each side, nearest
+  // first (0, -1, +1, -2, +2).
+  static bool findLedgeAbove(cActor* hero);
+  // A wall of ledge blocks over the hero's full height in the column
+  // `distance` beyond the one beside the box, with no thin wall (8) in
+  // front of it.
+  static bool isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance);
+  // An airborne hero between climbable tiles (9) on both sides catches the
+  // climbing wall (68).
+  static bool grabClimbWall(cActor* hero);
+  // One frame on the climbing wall (67-70).
+  static void updateClimbing(cActor* hero);
+  // The hero's step in the hanging, climbing-up, vaulting, climbing-down
+  // and climbing-wall states (27-29, 31-34, 67-70, 153, 233); false for any
+  // other animation.
+  static bool updateLedgeState(cActor* hero);
 
   // ---- the hero's walls, rails, poles and beams (hero/cGameHeroWalls.cpp,
   // hero/cActorHeroRails.cpp, hero/cActorHeroBeam.cpp) ---------------------------------------

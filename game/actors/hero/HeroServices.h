@@ -11,12 +11,13 @@
 // getQuickTimeStep are built. The rest are recorded stand-ins
 // (game/flow/StandIns.h) until their part of the hero is built: each records
 // its call, with the actors by id, and changes nothing. Those that answer
-// give the answer of nothing done: the ledge and climbing searches false
-// (nothing found). The wall, rail, pole and beam moves are cActor's own
-// (cActor.h). The camera focus stands in for the hero's focus: it
-// opens the camera bounds to the whole level and asks for the camera at
-// (hero x - 400, hero y - 390), following at speed 25 at the hero's
-// priority, so that the view follows the hero.
+// give the answer of nothing done. The ledge and climbing searches and the
+// wall, rail, pole and beam moves are the hero's own (cActor.h,
+// hero/cActorHeroLedges.cpp, hero/cGameHeroWalls.cpp, ...). The camera
+// focus stands in for the hero's focus: it opens the camera bounds to the
+// whole level and asks for the camera at (hero x - 400, hero y - 390),
+// following at speed 25 at the hero's priority, so that the view follows
+// the hero.
 #pragma once
 
 #include <cstdint>
@@ -64,14 +65,9 @@ struct cActorHeroServices {
   // logged by the array check and reads 0.
   static int32_t getQuickTimeStep(cActor* actor, int32_t row, int32_t b);
 
-  // The ledge and climbing searches: whether they caught something (a
-  // ledge to hang from, a ledge to climb down to, a ledge above for a
-  // straight jump, a full-height wall ahead, a climbing wall).
-  static bool grabLedge(cActor* hero, bool alsoBeyond);
-  static bool climbDownToLedge(cActor* hero);
-  static bool findLedgeAbove(cActor* hero);
-  static bool isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance);
-  static bool grabClimbWall(cActor* hero);
+  // The end of the pull-up after a swing hang (29 after 117): the flight to
+  // the swing's goal point.
+  static void endSwingPullUp(cActor* hero);
   // The attack start on an action press, and the air strike of a fall.
   static void startHeroAttack(cActor* hero);
   static void startAirStrike(cActor* hero);

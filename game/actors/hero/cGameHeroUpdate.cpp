@@ -406,6 +406,7 @@ Next dispatch(cActor* hero) {
     default:
       break;
   }
+  if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
   if (isObjectDriven(anim)) return Next::EndOfFrame;
   if (const int32_t r = cGame::updateHeroWallState(hero); r != 0)
     return r == 2 ? Next::EndFrame : Next::EndOfFrame;

@@ -69,19 +69,6 @@ bool isOutsideFacedSide(const cActor* hero, const Box& p) {
   return hero->facing ? hero->x > p.right : hero->x < p.left;
 }
 
-// heroBounds only shrinks: a minimum is raised, a maximum lowered, and only
-// to values of at least 1.
-void narrowMin(int32_t index, int32_t value) {
-  IntArray* b = cActor::heroSqueezeBounds;
-  if (!b || b->length < 4) return;
-  if (value >= 1 && value > IntArray::get(b, index)) IntArray::set(b, index, value);
-}
-void narrowMax(int32_t index, int32_t value) {
-  IntArray* b = cActor::heroSqueezeBounds;
-  if (!b || b->length < 4) return;
-  if (value >= 1 && value < IntArray::get(b, index)) IntArray::set(b, index, value);
-}
-
 // The fall-damage check of a landing or an edge catch: true when a fall of
 // 16 tiles or more has left the hero dead.
 bool diedOfFall(cActor* hero) {
@@ -112,7 +99,7 @@ void keepContact(cActor* platform, cActor* hero, bool canStand) {
       }
       if (hero->anim == kFalling) cActor::setAnim(hero, kLanding);
       ride(hero, platform, p);
-      narrowMax(3, hero->y);
+      cActor::narrowHeroBounds(-1, -1, -1, hero->y);
       return;
     }
     platform->carrying = false;
@@ -139,9 +126,9 @@ void keepContact(cActor* platform, cActor* hero, bool canStand) {
   }
   hero->vx = platform->vx;
   if (jadd(h.left, h.right) >= jadd(p.left, p.right))
-    narrowMin(0, p.right);
+    cActor::narrowHeroBounds(p.right, -1, -1, -1);
   else
-    narrowMax(2, p.left);
+    cActor::narrowHeroBounds(-1, -1, p.left, -1);
 }
 
 }  // namespace
@@ -252,9 +239,9 @@ void cGameMechanismServices::handlePlatformContact(cActor* platform, bool canSta
   const int32_t after = centreX(boxOf(hero->collisionBox));
   const Box moved = boxOf(platform->collisionBox);
   if (after > before)
-    narrowMin(0, moved.right);
+    cActor::narrowHeroBounds(moved.right, -1, -1, -1);
   else if (after < before)
-    narrowMax(2, moved.left);
+    cActor::narrowHeroBounds(-1, -1, moved.left, -1);
 }
 
 void cGameMechanismServices::handlePlatformContactDefault(cActor* platform, bool canStand,

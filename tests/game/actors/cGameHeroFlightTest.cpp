@@ -419,12 +419,28 @@ TEST_F(HeroAirTest, BackKeyInAFallLooksForALedgeBehind) {
     place(anim, kMiddle, kFloorY - 6 * T, false);
     cActor::resolveTileCollision(hero, false);
     keys(0, GK_DIR_LEFT);
-    const std::vector<std::string> s = calls([&] { cGame::updateHeroAirState(hero); });
+    cGame::updateHeroAirState(hero);
     // Turned round for the search, which finds nothing here: turned back.
-    EXPECT_TRUE(has(s, "cActor::grabLedge 1 1")) << anim;
-    EXPECT_FALSE(hero->facing);
-    keys(GK_DIR_RIGHT);  // the forward key asks for nothing
-    EXPECT_FALSE(has(calls([&] { cGame::updateHeroAirState(hero); }), "cActor::grabLedge"));
+    EXPECT_FALSE(hero->facing) << anim;
+    EXPECT_EQ(hero->anim, anim);
+    EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 1) << anim;
+    // With a block behind the hero the search catches it.
+    floorMap({{4, 11, 19}});
+    place(anim, kMiddle, 12 * T + 40, false);
+    cActor::resolveTileCollision(hero, false);
+    keys(0, GK_DIR_LEFT);
+    cGame::updateHeroAirState(hero);
+    EXPECT_EQ(hero->anim, 27) << anim;
+    EXPECT_TRUE(hero->facing) << anim;
+    EXPECT_EQ(hero->x, 5 * T) << anim;
+    EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 0) << anim;
+    // The forward key asks for nothing.
+    place(anim, kMiddle, 12 * T + 40, false);
+    cActor::resolveTileCollision(hero, false);
+    keys(GK_DIR_RIGHT);
+    cGame::updateHeroAirState(hero);
+    EXPECT_EQ(hero->anim, anim);
+    floorMap();
   }
 }
 

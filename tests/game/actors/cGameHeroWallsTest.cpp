@@ -63,22 +63,20 @@ TEST_F(HeroWalls, TheHopGoesOnWhileTheKeysHoldAndStopsAtOnceWhenTheyLetGo) {
   EXPECT_GE(hero->vy, 0);
 }
 
-TEST_F(HeroWalls, TheHopLooksForTheLedgeAtTheTopOfTheWall) {
-  // The ledge search (a recorded stand-in until the ledges are built) is
-  // asked once a frame by the grab the hop allows, and once more when the
-  // hop has played and the wall's top has free space above it and beside.
+TEST_F(HeroWalls, TheHopCatchesTheLedgeAtTheTopOfTheWall) {
+  // When the hop has played the box top is in row 10; the hop (and the grab
+  // it allows) catch a wall top with free space above it and beside it.
   struct Case {
     const char* what;
     std::vector<std::vector<int32_t>> cells;
-    int32_t extra;
+    int32_t topRow;  // of the ledge caught; -1: none, the hop stops (71)
   };
-  // When the hop has played the box top is in row 10.
   const Case cases[] = {
-      {"a wall four rows high", column(12, 10, 13, 20), 1},
-      {"a tall wall", column(12, 0, 13, 20), 0},
-      {"a wall topped by a block toward the hero", join(column(12, 10, 13, 20), {{11, 9, 20}}), 0},
-      {"a wall whose top is above the head's row", column(12, 9, 13, 20), 1},
-      {"a wall five rows high topped by another block", join(column(12, 9, 13, 20), {{12, 8, 20}}), 0},
+      {"a wall four rows high", column(12, 10, 13, 20), 10},
+      {"a wall five rows high: beyond the hop's reach", column(12, 9, 13, 20), -1},
+      {"a tall wall", column(12, 0, 13, 20), -1},
+      {"a wall topped by a block toward the hero", join(column(12, 10, 13, 20), {{11, 9, 20}}), -1},
+      {"a wall covered by another block", join(column(12, 9, 13, 20), {{12, 8, 20}}), -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,13 +84,16 @@ TEST_F(HeroWalls, TheHopLooksForTheLedgeAtTheTopOfTheWall) {
     pose(9, kAtWallX, kFloorY);
     hero->vy = -4608;
     keys(GK_DIR_UP);
-    int32_t frames = 0, asked = 0;
-    while (hero->anim == 9 && frames < 20) {
-      asked += count(stepCalls(), "cActor::grabLedge 1 0");
-      ++frames;
+    stepWhile(9, 20);
+    if (c.topRow < 0) {
+      EXPECT_EQ(hero->anim, 71);
+      continue;
     }
-    // Every frame of the rising hop but the last, when it stops (71).
-    EXPECT_EQ(asked, frames - 1 + c.extra);
+    EXPECT_EQ(hero->anim, 27);
+    EXPECT_EQ(hero->x, 12 * 48);  // on the block's side
+    EXPECT_EQ(hero->y, c.topRow * 48 - 1);
+    EXPECT_EQ(hero->vy, 0);
+    EXPECT_EQ(hero->ay, 0);
   }
 }
 
@@ -240,7 +241,7 @@ TEST_F(HeroWalls, A20WallBesideTheHeadAndTheFeetStartsTheSlide) {
   // The box reaches rows 4-6 (top 208 to bottom 303); the row above the head is 3.
   const Case cases[] = {
       {"20s from above the head to below the feet", column(12, 0, 13, 20), 5},
-      {"nothing above the head", column(12, 4, 13, 20), 24},
+      {"a 21 above the head", join(column(12, 4, 13, 20), {{12, 3, 21}}), 24},
       {"a wall of 21", column(12, 0, 13, 21), 24},
   };
   for (const Case& c : cases) {
