@@ -94,7 +94,7 @@ void hero::railGlide(cActor* hero) {
     hero->ay = kGlideGravity;
     if (hero->onGround) {
       cActor::setAnim(hero, 0);
-      hero->vx = hero->vy = hero->ax = hero->ay = 0;
+      cActor::stopHero(hero);
       hero->stateCounter = 0;
       return;
     }

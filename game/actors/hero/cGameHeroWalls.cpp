@@ -31,13 +31,6 @@ constexpr int32_t kTwoWallSlide = 1536;    // down a wall of the shaft
 constexpr int32_t kTwoWallSpeed = 4096;    // across the shaft
 constexpr int32_t kShaftWall = 10;         // the other wall: a tile of 10 or more
 
-void stopAll(cActor* hero) {
-  hero->vx = 0;
-  hero->vy = 0;
-  hero->ax = 0;
-  hero->ay = 0;
-}
-
 bool holdsSlide(int32_t tile) { return tile == 20 || tile == 22; }
 
 // The back keys: right with '3' facing left, left with '1' facing right.
@@ -129,7 +122,7 @@ void stopOnWall(cActor* hero) {
 // 6: held still, then away from the wall: the wall-kick flight 10, or a
 // fall under a ceiling.
 void kickOff(cActor* hero) {
-  stopAll(hero);
+  cActor::stopHero(hero);
   if (hero->frame == 1 && hero->frameTimer == 0) {
     cActor::jumpStartY = hero->y;
     cActor::heroInput = 0;
@@ -255,7 +248,7 @@ bool cActor::touchWallInAir(cActor* hero) {
       hero->stateCounter != 0 && headBumped == 0 && holdsSlide(wall)) {
     hero->stateCounter = 0;
     if (anim == 5 || anim == 8) {
-      stopAll(hero);
+      cActor::stopHero(hero);
       startKick(hero, b.bottom);
       snapToWall(hero);
       return true;
@@ -267,7 +260,7 @@ bool cActor::touchWallInAir(cActor* hero) {
     if (anim == 8) {
       // Stopped against the wall: when the stop has played, the slide it
       // queued, or a kick.
-      stopAll(hero);
+      cActor::stopHero(hero);
       if (isAnimFinished(hero)) {
         if (hero->nextAnim == 5) {
           setAnim(hero, 5);
@@ -277,12 +270,12 @@ bool cActor::touchWallInAir(cActor* hero) {
         hero->nextAnim = -1;
       }
     } else if (wall == 22) {
-      stopAll(hero);
+      cActor::stopHero(hero);
       setAnim(hero, 8);
       hero->nextAnim = 5;
     } else if (cGame::getCollisionCell(col, jsub(b.top / kTile, 1)) == 20 &&
                cGame::getCollisionCell(col, b.bottom / kTile) == 20) {
-      stopAll(hero);
+      cActor::stopHero(hero);
       setAnim(hero, 5);
     }
   }
