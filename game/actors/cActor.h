@@ -42,6 +42,11 @@
 //   hero/cActorHeroPaths.cpp  the level paths: catching and riding them
 //   hero/cActorHeroLedges.cpp  ledges, edges and climbing: the ledge
 //                          searches, hanging, vaulting, the climbing wall
+//   hero/cGameHeroWalls.cpp  walls: the hop, stop, slide and kick, the
+//                          flight's wall contact, the two walls
+//   hero/cActorHeroRails.cpp  rails and poles: the rail jumps and glide,
+//                          the pole's lean and leap
+//   hero/cActorHeroBeam.cpp  the beam's walk and balance
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
 //   hero/cActorQuickTime.cpp  the quick-time finisher, the mash meter
 //   hero/cActorEvents.cpp  the actor events (hero/ActorEvent.h), the hero's
