@@ -358,6 +358,19 @@ TEST_F(HeroLedges, VaultsFromARunEndOnTopOfTheBlock) {
   }
 }
 
+TEST_F(HeroLedges, AVaultOnAPlatformEndsOnThePlatformsTop) {
+  put(32, 10 * T, 10 * T - 1, false);
+  cActor* platform = actor(cActor::MOVING_PLATFORM, 7);
+  platform->collisionBox = newBox(400, 300, 600, 320);
+  hero->standingOn = platform;
+  hero->animEnded = true;
+  update();
+  EXPECT_EQ(hero->anim, 0);
+  EXPECT_EQ(hero->y, 301);
+  EXPECT_EQ(hero->x, 10 * T + 18);
+  hero->standingOn = nullptr;
+}
+
 TEST_F(HeroLedges, ATallWallAheadIsHoppedUpAfterTwoFramesOfRunning) {
   // A wall of ledge blocks from row 5 down to the floor in column 14: it
   // is covered at the hero's height, so the run hops up it (9).
