@@ -40,6 +40,13 @@
 //                          platform's side push, the snap of the hero
 //   hero/cGameHeroFlight.cpp  the hero's jumps, flights and landings
 //   hero/cActorHeroPaths.cpp  the level paths: catching and riding them
+//   hero/cActorHeroLedges.cpp  ledges, edges and climbing: the ledge
+//                          searches, hanging, vaulting, the climbing wall
+//   hero/cGameHeroWalls.cpp  walls: the hop, stop, slide and kick, the
+//                          flight's wall contact, the two walls
+//   hero/cActorHeroRails.cpp  rails and poles: the rail jumps and glide,
+//                          the pole's lean and leap
+//   hero/cActorHeroBeam.cpp  the beam's walk and balance
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
 //   hero/cActorQuickTime.cpp  the quick-time finisher, the mash meter
 //   hero/cActorEvents.cpp  the actor events (hero/ActorEvent.h), the hero's
@@ -669,6 +676,56 @@ class cActor : public Object,
   // sound, the direction from the keys (held, pressed or remembered), and
   // no sideways speed against a solid tile at head height.
   static void startHeroJump(cActor* hero);
+
+  // ---- the hero's ledges, edges and climbing (hero/cActorHeroLedges.cpp) ------------------------
+  // A ledge in front of the hero (with alsoBeyond also one a column further,
+  // for a grab behind a falling hero) caught: the hero hangs from it (27).
+  static bool grabLedge(cActor* hero, bool alsoBeyond);
+  // Standing on (or just walking off) a ledge block with DOWN held: the hero
+  // turns to it and climbs down to hang from its side (34).
+  static bool climbDownToLedge(cActor* hero);
+  // A ledge block in `column` whose top is near `row`, with free space
+  // beside it, for the straight jump: the hero's x goes to its side and the
+  // hero faces it.
+  static bool findLedgeInColumn(cActor* hero, int32_t column, int32_t row);
+  // findLedgeInColumn over the hero's column and two on each side, nearest
+  // first (0, -1, +1, -2, +2).
+  static bool findLedgeAbove(cActor* hero);
+  // A wall of ledge blocks over the hero's full height in the column
+  // `distance` beyond the one beside the box, with no thin wall (8) in
+  // front of it.
+  static bool isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance);
+  // An airborne hero between climbable tiles (9) on both sides catches the
+  // climbing wall (68).
+  static bool grabClimbWall(cActor* hero);
+  // One frame on the climbing wall (67-70).
+  static void updateClimbing(cActor* hero);
+  // The hero's step in the hanging, climbing-up, vaulting, climbing-down
+  // and climbing-wall states (27-29, 31-34, 67-70, 153, 233); false for any
+  // other animation.
+  static bool updateLedgeState(cActor* hero);
+
+  // ---- the hero's walls, rails, poles and beams (hero/cGameHeroWalls.cpp,
+  // hero/cActorHeroRails.cpp, hero/cActorHeroBeam.cpp) ---------------------------------------
+  // The wall contact of a flight state (the kick off a wall of 20 or 22, the
+  // stop 8 at a wall of 22, the slide 5 at a wall of 20s); true when it
+  // kicked and the flight handler ends.
+  static bool touchWallInAir(cActor* hero);
+  // The wall-slide step of animation 5, after the wall contact: the slide
+  // speed, and the fall where the wall ends below the feet.
+  static void slideDownWall(cActor* hero);
+  // The rail jump from under a rail end (3 facing left, 5 facing right) by
+  // the keys held, and by the keys pressed (also under a rail piece 4 by
+  // '1' or '3'): the crouch 19 with the rail launch 54 queued; whether one
+  // started (in 19 already only the launch is queued).
+  static bool startRailJumpHeld(cActor* hero);
+  static bool startRailJumpPressed(cActor* hero);
+  // The end of the crouch 19 with 54 queued: the hero springs up to the
+  // rail and glides along it (54).
+  static void launchOntoRail(cActor* hero);
+  // The step on a beam (34): walking 111 or standing 112, the balance and
+  // its drift; true (the hero stays supported, also when it falls off).
+  static bool walkBeam(cActor* hero);
 
   // ---- the level paths: catching and riding them (hero/cActorHeroPaths.cpp) ---------------------
   // A path of n segments keeps its n + 1 points (24.8) from index 6, the

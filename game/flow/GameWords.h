@@ -715,6 +715,15 @@ class String;
 #define KM_WORDS_cActorHeroAir(X)                                                            \
   X(cActor, jumpStartY, 1136, Int, int32_t)      /* y where the current jump started */
 
+// ---- cActor: the hero's walls, rails, poles and beams (words 1060-1079) ---------------------
+#define KM_WORDS_cActorHeroWalls(X)                                                            \
+  X(cActor, heroLeapRequest, 1060, Byte, int8_t)  /* a jump key held on the pole, no rail jump */ \
+  X(cActor, poleBalance, 1061, Int, int32_t)      /* the lean on the pole, x 10 */              \
+  X(cActor, poleLeanLeft, 1062, Byte, int8_t)     /* 1: the lean grows to the left */          \
+  X(cActor, beamBalance, 1063, Int, int32_t)      /* the balance on the beam, x 10 */          \
+  X(cActor, beamDrift, 1064, Int, int32_t)        /* +5 or -5 a walking frame */               \
+  X(cActor, beamDriftPending, 1065, Byte, int8_t) /* 1: the next walking frame draws a drift */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -755,6 +764,7 @@ struct cActorStatics {
                       KM_WORDS_cActorQuickTime(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorEnemyDamage(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroAir(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorHeroWalls(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -791,7 +801,8 @@ struct CTouchStatics {
                                       KM_WORDS_cActorHero(X) KM_WORDS_cGameHero(X) \
                                       KM_WORDS_cActorQuickTime(X) \
                                       KM_WORDS_cActorEnemyDamage(X) \
-                                      KM_WORDS_cActorHeroAir(X)
+                                      KM_WORDS_cActorHeroAir(X) \
+                                      KM_WORDS_cActorHeroWalls(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -529,6 +529,13 @@ class cGame : public javax_microedition_lcdui_Canvas,
   // then the fall damage (unless skipFallDamage).
   static void landHero(cActor* hero, bool skipFallDamage);
 
+  // ---- the hero's walls, rails, poles and beams (game/actors/hero/cGameHeroWalls.cpp) -------
+  // The hero update's handler of the wall states (4, 6, 9, 71), the rail
+  // glide 54, the pole (55, 62-66) and the two walls (235-238, 263): 0 when
+  // the animation is none of them, 1 handled (the end-of-frame actions
+  // follow), 2 handled and the frame ends.
+  static int32_t updateHeroWallState(cActor* hero);
+
   // ---- the hero's frame (game/actors/hero/cGameHeroUpdate.cpp) -------------------------------
   // The ground control step; false when the hero is not supported (a fall
   // has been started or is the caller's to start).

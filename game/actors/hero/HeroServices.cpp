@@ -27,14 +27,6 @@ void cActorHeroServices::updateRunnerHero(cActor* hero) {
   standins::call("cActor::updateRunnerHero", {idOf(hero)});
 }
 
-void cActorHeroServices::slideDownWall(cActor* hero) {
-  standins::call("cActor::slideDownWall", {idOf(hero)});
-}
-
-void cActorHeroServices::launchOntoRail(cActor* hero) {
-  standins::call("cActor::launchOntoRail", {idOf(hero)});
-}
-
 void cActorHeroServices::buildRotatedFrameImage(cActor* projectile) {
   standins::call("cActor::buildRotatedFrameImage", {idOf(projectile)});
 }
@@ -48,44 +40,8 @@ int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t
   return IntArray::get(static_cast<IntArray*>(r), b);
 }
 
-bool cActorHeroServices::grabLedge(cActor* hero, bool alsoBeyond) {
-  standins::call("cActor::grabLedge", {idOf(hero), alsoBeyond ? 1 : 0});
-  return false;
-}
-
-bool cActorHeroServices::climbDownToLedge(cActor* hero) {
-  standins::call("cActor::climbDownToLedge", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::findLedgeAbove(cActor* hero) {
-  standins::call("cActor::findLedgeAbove", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance) {
-  standins::call("cActor::isWallColumnAhead", {idOf(hero), towardLeft ? 1 : 0, distance});
-  return false;
-}
-
-bool cActorHeroServices::grabClimbWall(cActor* hero) {
-  standins::call("cActor::grabClimbWall", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::startRailJumpHeld(cActor* hero) {
-  standins::call("cActor::startRailJumpHeld", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::walkBeam(cActor* hero) {
-  standins::call("cActor::walkBeam", {idOf(hero)});
-  return false;
-}
-
-bool cActorHeroServices::touchWallInAir(cActor* hero) {
-  standins::call("cActor::touchWallInAir", {idOf(hero)});
-  return false;
+void cActorHeroServices::endSwingPullUp(cActor* hero) {
+  standins::call("cActor::endSwingPullUp", {idOf(hero)});
 }
 
 void cActorHeroServices::startHeroAttack(cActor* hero) {

@@ -1,8 +1,7 @@
 // What the actor framework and the game flow call of the hero: the hero's
 // and the runner hero's frame, its camera focus, the delivery of actor
 // events, the health reset of a level start, the hero's ride on the level
-// paths, the wall moves that its flights hand over to, the rotated
-// projectile image, the quick-time hold meter and the soldier's quick-time
+// paths, the ledge and climbing searches, the rotated projectile image, the quick-time hold meter and the soldier's quick-time
 // steps. The canvas and the actors have them as their
 // own (cGame::updateHero, cActor::sendEvent).
 //
@@ -12,11 +11,13 @@
 // getQuickTimeStep are built. The rest are recorded stand-ins
 // (game/flow/StandIns.h) until their part of the hero is built: each records
 // its call, with the actors by id, and changes nothing. Those that answer
-// give the answer of nothing done: the ledge, wall, rail and beam searches
-// false (nothing found). The camera focus stands in for the hero's focus: it
-// opens the camera bounds to the whole level and asks for the camera at
-// (hero x - 400, hero y - 390), following at speed 25 at the hero's
-// priority, so that the view follows the hero.
+// give the answer of nothing done. The ledge and climbing searches and the
+// wall, rail, pole and beam moves are the hero's own (cActor.h,
+// hero/cActorHeroLedges.cpp, hero/cGameHeroWalls.cpp, ...). The camera
+// focus stands in for the hero's focus: it opens the camera bounds to the
+// whole level and asks for the camera at (hero x - 400, hero y - 390),
+// following at speed 25 at the hero's priority, so that the view follows
+// the hero.
 #pragma once
 
 #include <cstdint>
@@ -52,10 +53,6 @@ struct cActorHeroServices {
   // flag: reattach at the nearer end when the step leaves the path).
   static bool attachToPath(cActor* actor, int32_t x, int32_t y, int32_t step, int32_t path,
                            int32_t segment, bool forward, bool keepOn, bool flag);
-  // The wall-slide step of animation 5, after the wall contact.
-  static void slideDownWall(cActor* hero);
-  // The rail launch at the end of the crouch 19 with animation 54 queued.
-  static void launchOntoRail(cActor* hero);
   // Renders a projectile's frame rotated by its angle (data[3]).
   static void buildRotatedFrameImage(cActor* projectile);
   // The key-mash meter (cActor::mashMeter, the actor is not read): up by
@@ -68,21 +65,9 @@ struct cActorHeroServices {
   // logged by the array check and reads 0.
   static int32_t getQuickTimeStep(cActor* actor, int32_t row, int32_t b);
 
-  // The ledge and climbing searches: whether they caught something (a
-  // ledge to hang from, a ledge to climb down to, a ledge above for a
-  // straight jump, a full-height wall ahead, a climbing wall).
-  static bool grabLedge(cActor* hero, bool alsoBeyond);
-  static bool climbDownToLedge(cActor* hero);
-  static bool findLedgeAbove(cActor* hero);
-  static bool isWallColumnAhead(cActor* hero, bool towardLeft, int32_t distance);
-  static bool grabClimbWall(cActor* hero);
-  // The rail jump with UP or '1'/'3' held; whether it started one.
-  static bool startRailJumpHeld(cActor* hero);
-  // The step on a beam; whether the hero is still supported.
-  static bool walkBeam(cActor* hero);
-  // The wall contact in the air (wall slides and kicks); true when it
-  // ended the flight handler.
-  static bool touchWallInAir(cActor* hero);
+  // The end of the pull-up after a swing hang (29 after 117): the flight to
+  // the swing's goal point.
+  static void endSwingPullUp(cActor* hero);
   // The attack start on an action press, and the air strike of a fall.
   static void startHeroAttack(cActor* hero);
   static void startAirStrike(cActor* hero);

@@ -206,7 +206,8 @@ void freeFlight(cActor* hero, int32_t anim) {
       hero->ay = kDropGravity;
       break;
     case 5:
-      hero->vy = kSlideSpeed;
+      // After the stop 8 the slide step starts the slide slowly.
+      if (hero->prevAnim != 8) hero->vy = kSlideSpeed;
       break;
     default:
       hero->ay = kGravity;

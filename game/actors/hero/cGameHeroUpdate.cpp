@@ -406,7 +406,10 @@ Next dispatch(cActor* hero) {
     default:
       break;
   }
+  if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
   if (isObjectDriven(anim)) return Next::EndOfFrame;
+  if (const int32_t r = cGame::updateHeroWallState(hero); r != 0)
+    return r == 2 ? Next::EndFrame : Next::EndOfFrame;
   switch (cGame::updateHeroAirState(hero)) {
     case 1:
       return Next::EndOfFrame;

@@ -375,23 +375,22 @@ TEST_F(HeroGroundVault, ALedgeBlockAheadIsVaultedByItsHeight) {
 }
 
 TEST_F(HeroGroundVault, ATallerWallIsSearchedForALedgeAfterTwoFramesOfRunning) {
-  // A wall of ledge blocks from row 4 down to the floor in column 11.
+  // A wall of ledge blocks from row 4 down to the floor in column 11: the
+  // run looks for the full-height wall after more than two frames, finds
+  // it, finds no ledge in reach (the wall is covered) and hops up it.
   floor({{11, 4, 19}, {11, 5, 19}, {11, 6, 19}, {11, 7, 19}, {11, 8, 19}, {11, 9, 19}});
   place(hero, 490, 479);
   settle();
   keys(GK_RIGHT);
-  std::vector<std::string> asked;
-  for (int i = 0; i < 6; ++i) {
-    cActor::wallScanRight = 0;
-    for (const std::string& c : callsOf([&] { step(); }))
-      if (c.rfind("cActor::isWallColumnAhead", 0) == 0) asked.push_back(std::to_string(cActor::runFrames) + " " + c);
+  int32_t framesAtHop = -1;
+  for (int i = 0; i < 8 && hero->anim != 9; ++i) {
+    step();
+    if (hero->anim == 9) framesAtHop = cActor::runFrames;
   }
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.front().substr(0, 2), "3 ") << asked.front();
-  EXPECT_NE(asked.front().find("cActor::isWallColumnAhead 1 0 0"), std::string::npos) << asked.front();
-  // The search finds no wall column yet (a recorded stand-in): the hero
-  // keeps running against the wall.
-  EXPECT_EQ(hero->anim, 1);
+  EXPECT_EQ(hero->anim, 9);
+  EXPECT_EQ(framesAtHop, 3);
+  EXPECT_EQ(hero->vx, 0);
+  EXPECT_EQ(hero->vy, -4608);
 }
 
 }  // namespace

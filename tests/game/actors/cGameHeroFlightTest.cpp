@@ -193,13 +193,9 @@ TEST_F(HeroAirTest, ForwardJumpFallsAndLands) {
 TEST_F(HeroAirTest, CrouchBeforeTheRailLaunchHandsOver) {
   place(19, kMiddle, kFloorY);
   hero->nextAnim = 54;
-  std::vector<std::string> c;
-  while (hero->anim == 19 && c.empty()) {
-    const std::vector<std::string> f = calls([&] { frame(); });
-    for (const std::string& s : f)
-      if (s.rfind("cActor::launchOntoRail", 0) == 0) c.push_back(s);
-  }
-  EXPECT_EQ(c, (std::vector<std::string>{"cActor::launchOntoRail 1"}));
+  while (hero->anim == 19) frame();
+  EXPECT_EQ(hero->anim, 54);  // the rail launch
+  EXPECT_EQ(hero->nextAnim, -1);
 }
 
 TEST_F(HeroAirTest, WallKickFlightDropsAndDrifts) {
@@ -423,12 +419,28 @@ TEST_F(HeroAirTest, BackKeyInAFallLooksForALedgeBehind) {
     place(anim, kMiddle, kFloorY - 6 * T, false);
     cActor::resolveTileCollision(hero, false);
     keys(0, GK_DIR_LEFT);
-    const std::vector<std::string> s = calls([&] { cGame::updateHeroAirState(hero); });
+    cGame::updateHeroAirState(hero);
     // Turned round for the search, which finds nothing here: turned back.
-    EXPECT_TRUE(has(s, "cActor::grabLedge 1 1")) << anim;
-    EXPECT_FALSE(hero->facing);
-    keys(GK_DIR_RIGHT);  // the forward key asks for nothing
-    EXPECT_FALSE(has(calls([&] { cGame::updateHeroAirState(hero); }), "cActor::grabLedge"));
+    EXPECT_FALSE(hero->facing) << anim;
+    EXPECT_EQ(hero->anim, anim);
+    EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 1) << anim;
+    // With a block behind the hero the search catches it.
+    floorMap({{4, 11, 19}});
+    place(anim, kMiddle, 12 * T + 40, false);
+    cActor::resolveTileCollision(hero, false);
+    keys(0, GK_DIR_LEFT);
+    cGame::updateHeroAirState(hero);
+    EXPECT_EQ(hero->anim, 27) << anim;
+    EXPECT_TRUE(hero->facing) << anim;
+    EXPECT_EQ(hero->x, 5 * T) << anim;
+    EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 0) << anim;
+    // The forward key asks for nothing.
+    place(anim, kMiddle, 12 * T + 40, false);
+    cActor::resolveTileCollision(hero, false);
+    keys(GK_DIR_RIGHT);
+    cGame::updateHeroAirState(hero);
+    EXPECT_EQ(hero->anim, anim);
+    floorMap();
   }
 }
 

@@ -1,8 +1,6 @@
 // The hero played by the keys on level 0's hero yard (the committed script
 // tests/game/scripts/hero-yard.km): its expects, its frames' hashes and the
 // sounds it plays against the committed files.
-#include <sstream>
-
 #include "game/harness/ScriptRunner.h"
 #include "tests/support/game/LevelTestSupport.h"
 #include "tests/support/game/ScriptHashSupport.h"
@@ -11,20 +9,6 @@ namespace gametest {
 namespace {
 
 using HeroGroundScript = LevelTest;
-
-// The sound plays of a run as "@FRAME ID" lines, from the frames' events as
-// `kestrelmoor --events` writes them.
-std::string soundLines(const std::vector<harness::Event>& events) {
-  std::istringstream in(harness::formatEvents(events));
-  std::string line, out;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string at, kind, routine, id;
-    words >> at >> kind >> routine >> id;
-    if (kind == "sound" && routine == "SoundPlayer::play") out += at + " " + id + "\n";
-  }
-  return out;
-}
 
 TEST_F(HeroGroundScript, TheYardRunGivesItsCommittedHashesAndSounds) {
   expectCommittedHashes(h, "hero-yard", 230, {90, 135, 200, 230});

@@ -69,7 +69,7 @@ TEST_F(HeroFrame, ThePermissionBytesLiveForOneFrame) {
   EXPECT_EQ(int32_t{cActor::heroGrabAllowed}, 0);
   EXPECT_EQ(int32_t{cActor::heroDropAllowed}, 0);
   EXPECT_EQ(int32_t{cActor::heroInAir}, 0);
-  EXPECT_FALSE(has(calls, "cActor::grabLedge"));
+  EXPECT_EQ(hero->anim, 0);  // no grab from the bytes of the frame before
   // Standing grants the jump and the attack for the end of the frame.
   EXPECT_EQ(int32_t{cActor::heroJumpAllowed}, 1);
   EXPECT_EQ(int32_t{cActor::heroAttackAllowed}, 1);
@@ -144,19 +144,19 @@ TEST_F(HeroFrame, TheJumpBlockTakesTheFirstMoveThatApplies) {
     std::vector<std::vector<int32_t>> cells;
     int32_t held, pressed;
     int32_t wantAnim;
-    std::vector<std::string> calls;  // of the block's searches, in order
   };
-  const std::vector<std::string> none;
   const Case cases[] = {
-      {"a rail over both top corners", {{9, 7, 4}, {10, 7, 4}}, GK_UP, 0, 19, {}},
-      {"a rail over one corner only", {{10, 7, 4}}, GK_UP, 0, 15,
-       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0"}},
-      {"a climbing wall at the head", {{10, 7, 9}}, GK_1, 0, 68, {"cActor::startRailJumpHeld 1"}},
-      {"UP asks for the wall ahead, then jumps", {}, GK_UP, 0, 15,
-       {"cActor::startRailJumpHeld 1", "cActor::isWallColumnAhead 1 0 0"}},
-      {"'3' jumps", {}, GK_3, 0, 15, {"cActor::startRailJumpHeld 1"}},
-      {"a press alone jumps", {}, 0, GK_1, 15, {"cActor::startRailJumpHeld 1"}},
-      {"no key: only the rail search", {}, 0, 0, 0, {"cActor::startRailJumpHeld 1"}},
+      {"a rail over both top corners", {{9, 7, 4}, {10, 7, 4}}, GK_UP, 0, 19},
+      {"a rail over one corner only", {{10, 7, 4}}, GK_UP, 0, 15},
+      {"a rail end over a corner", {{10, 7, 5}}, GK_UP, 0, 19},
+      {"a climbing wall at the head", {{10, 7, 9}}, GK_1, 0, 68},
+      {"UP with no wall ahead jumps", {}, GK_UP, 0, 15},
+      {"UP before a full-height wall hops up it",
+       {{10, 6, 19}, {10, 7, 19}, {10, 8, 19}, {10, 9, 19}, {10, 5, 19}},
+       GK_UP, 0, 9},
+      {"'3' jumps", {}, GK_3, 0, 15},
+      {"a press alone jumps", {}, 0, GK_1, 15},
+      {"no key: nothing", {}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     floor(c.cells);
@@ -164,13 +164,9 @@ TEST_F(HeroFrame, TheJumpBlockTakesTheFirstMoveThatApplies) {
     place(hero, 480, 479);
     settle();
     keys(c.held, c.pressed);
-    std::vector<std::string> calls;
     bool jumpSound = false;
-    for (const std::string& s : update()) {
-      if (has({s}, "cActor::startRailJumpHeld") || has({s}, "cActor::isWallColumnAhead")) calls.push_back(s);
+    for (const std::string& s : update())
       if (has({s}, "SoundPlayer::play 21 ")) jumpSound = true;
-    }
-    EXPECT_EQ(calls, c.calls) << c.what;
     EXPECT_EQ(hero->anim, c.wantAnim) << c.what;
     // The jump start: the crouch 15 with its sound, from the height of the feet.
     EXPECT_EQ(jumpSound, c.wantAnim == 15) << c.what;
@@ -205,12 +201,14 @@ TEST_F(HeroFrame, APlatformsJumpBlockAndTheControlLockStopTheJump) {
   update();
   EXPECT_EQ(hero->anim, 15);  // the jump start
 
+  // Under the lock not even a rail end over the head starts its jump.
+  floor({{10, 7, 5}});
   cActor::setAnim(hero, 0);
   settle();
   cActor::heroControlLock = 1;
-  const std::vector<std::string> calls = update();
-  EXPECT_FALSE(has(calls, "cActor::startRailJumpHeld"));
+  update();
   EXPECT_EQ(hero->anim, 0);
+  floor();
   // The lock also refuses the crouch.
   keys(GK_DOWN);
   update();
@@ -431,10 +429,13 @@ TEST_F(HeroFrame, DyingInArenaModeLeadsToTheResultsAtTheAnimationsEnd) {
 TEST_F(HeroFrame, TheCollapseAndTheOtherDeaths) {
   settle();
   // 271 collapses into 186 at its end; no end-of-frame action runs meanwhile.
+  // (A rail end over the head: the jump block would start its jump.)
+  floor({{10, 7, 5}});
   cActor::setAnim(hero, 271);
   keys(GK_UP);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_FALSE(has(update(), "cActor::startRailJumpHeld"));
+    update();
+    EXPECT_EQ(hero->anim, 271);
     cActor::updateAnimation(hero);
   }
   update();

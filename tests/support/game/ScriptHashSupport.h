@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/harness/GameHarness.h"
 #include "game/harness/Script.h"
@@ -20,6 +21,20 @@ inline std::string readScriptFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The sound plays of a run as "@FRAME ID" lines, from the frames' events as
+// `kestrelmoor --events` writes them.
+inline std::string soundLines(const std::vector<harness::Event>& events) {
+  std::istringstream in(harness::formatEvents(events));
+  std::string line, out;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string at, kind, routine, id;
+    words >> at >> kind >> routine >> id;
+    if (kind == "sound" && routine == "SoundPlayer::play") out += at + " " + id + "\n";
+  }
+  return out;
 }
 
 // Runs tests/game/scripts/NAME.km (its expects must hold; it runs `frames`
