@@ -5,6 +5,7 @@
 // clock and the pause button.
 #include <algorithm>
 
+#include "engine/tiles/TileLayer.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "tests/support/game/PlayTestSupport.h"
 #include "tests/support/runtime/RuntimeContext.h"
@@ -269,6 +270,37 @@ TEST_F(WorldPaintTest, ThePowerEndsAfterItsSecondsTimes15Frames) {
   EXPECT_EQ(int32_t{cGame::powerGauge}, 4);
   cGame::cutsceneStates = nullptr;
   cActor::powerActive = 0;
+}
+
+// The gradient lies between the background and tile layer 0: it shows where
+// the world's layers leave the screen open (here layers 0 and 1 hidden, as
+// on a level whose sky has no tiles), translucent blue at the top and black
+// at the bottom, and only while the power runs in its gradient mode (-10),
+// from the column the loading of levels 1 and 3 builds.
+TEST_F(WorldPaintTest, ThePowerGradientChangesThePixelsTheWorldLeavesOpen) {
+  freshCast();
+  cGame::fillGradient(cGame::graphics, 0, 0, 800, 480, static_cast<int32_t>(0x99007CFFu),
+                      static_cast<int32_t>(0xFF000000u), false);
+  cGame::cameraX = 0;
+  for (int32_t layer : {0, 1}) IntArray::set(TileLayer::layerParams(layer), TileLayer::kVisible, 0);
+  struct Shot {
+    uint16_t top, low;
+  };
+  auto shot = [&](int32_t active, int32_t tint) {
+    cActor::powerActive = active;
+    cActor::powerTint = tint;
+    cGame::powerSeconds = 10;
+    cGame::powerFrames = 0;
+    paint();
+    return Shot{backPixel(400, 100), backPixel(400, 400)};
+  };
+  const Shot off = shot(0, -10), gradient = shot(1, -10), plain = shot(1, -50);
+  EXPECT_NE(gradient.top, off.top);
+  EXPECT_NE(gradient.low, off.low);
+  EXPECT_EQ(plain.top, off.top);
+  EXPECT_EQ(plain.low, off.low);
+  cActor::powerActive = 0;
+  for (int32_t layer : {0, 1}) IntArray::set(TileLayer::layerParams(layer), TileLayer::kVisible, 1);
 }
 
 TEST_F(WorldPaintTest, TheParallaxMeetsTheLevelsRightEdgeAndANarrowLevelKeepsItAt0) {

@@ -11,7 +11,7 @@ namespace {
 using HeroGroundScript = LevelTest;
 
 TEST_F(HeroGroundScript, TheYardRunGivesItsCommittedHashesAndSounds) {
-  expectCommittedHashes(h, "hero-yard", 230, {90, 135, 200, 230});
+  expectCommittedHashes(h, "hero-yard", 300, {90, 135, 200, 230, 252, 300});
   EXPECT_EQ(soundLines(h.events()), readScriptFile(std::string(KM_GAME_SCRIPTS) + "/hero-yard.sounds"))
       << "the sounds changed; if on purpose, regenerate the file as game/harness/README.md says";
 }

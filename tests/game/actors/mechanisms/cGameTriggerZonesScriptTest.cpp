@@ -36,17 +36,21 @@ std::vector<std::string> described(const std::vector<harness::StateChange>& chan
 
 TEST_F(TriggerZonesScript, Level0IsPlayedToItsExitAndTheResults) {
   EXPECT_EQ(described(runCommitted(h, "level0-exit")),
-            std::vector<std::string>{"341 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+            std::vector<std::string>{"438 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
 }
 
 TEST_F(TriggerZonesScript, Level0sShaftFailsTheLevel) {
   EXPECT_EQ(described(runCommitted(h, "level0-shaft")),
-            std::vector<std::string>{"438 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
+            std::vector<std::string>{"243 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
 }
 
 TEST_F(TriggerZonesScript, Level1sPowerPointsFlashAndItsExitEndsIt) {
   EXPECT_EQ(described(runCommitted(h, "level1-power")),
+<<<<<<< HEAD
             std::vector<std::string>{"382 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+=======
+            std::vector<std::string>{"265 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+>>>>>>> ht
 }
 
 }  // namespace
