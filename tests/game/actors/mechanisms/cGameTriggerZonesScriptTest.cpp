@@ -46,11 +46,7 @@ TEST_F(TriggerZonesScript, Level0sShaftFailsTheLevel) {
 
 TEST_F(TriggerZonesScript, Level1sPowerPointsFlashAndItsExitEndsIt) {
   EXPECT_EQ(described(runCommitted(h, "level1-power")),
-<<<<<<< HEAD
-            std::vector<std::string>{"382 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
-=======
-            std::vector<std::string>{"265 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
->>>>>>> ht
+            std::vector<std::string>{"319 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
 }
 
 }  // namespace
