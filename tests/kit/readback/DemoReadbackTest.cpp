@@ -143,7 +143,7 @@ TEST_F(DemoReadback, TheAsciiMapBuildsTheTileLayersWithItsTilesets) {
   // The collision map holds width x height cells, row by row, as the legend says.
   ASSERT_EQ(map.collision.size(), static_cast<size_t>(map.width * map.height));
   EXPECT_EQ(map.collision[static_cast<size_t>(8 * map.width)], 20);       // ground
-  EXPECT_EQ(map.collision[static_cast<size_t>(8 * map.width + 13)], 2);   // the spikes
+  EXPECT_EQ(map.collision[static_cast<size_t>(8 * map.width + 14)], 2);   // the spikes
   EXPECT_EQ(map.collision[0], 0);
 }
 
