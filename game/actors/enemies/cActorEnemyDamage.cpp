@@ -7,6 +7,7 @@
 #include "engine/sprite/cSprite.h"
 #include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
+#include "game/actors/enemies/EnemySupport.h"
 #include "game/flow/DBG.h"
 #include "game/flow/cGame.h"
 #include "game/flow/cGameLevel.h"
@@ -45,11 +46,7 @@ int32_t randomBelow(int32_t n) {
 
 int32_t maxHealth() { return IntArray::get(cActor::enemyMaxHealth, cGame::difficulty); }
 
-// Level parameter i, 0 beyond the record.
-int32_t param(const cActor* actor, int32_t i) {
-  ShortArray* p = actor->params;
-  return p && i < p->length ? ShortArray::get(p, i) : 0;
-}
+using enemies::param;
 
 void selectPalette(cSprite* sprite, int32_t palette) {
   if (sprite) sprite->setCurrentPalette(palette);
