@@ -11,7 +11,10 @@
 #include "game/actors/mechanisms/CheckpointRecord.h"
 #include "game/harness/CheckpointActions.h"
 #include "game/harness/FlowActions.h"
+#include "game/harness/Script.h"
+#include "game/harness/ScriptRunner.h"
 #include "tests/support/game/LevelTestSupport.h"
+#include "tests/support/game/ScriptHashSupport.h"
 
 namespace gametest {
 namespace {
@@ -314,6 +317,48 @@ TEST_F(CheckpointTest, OnAnAutoScrollLevelTheDepthAloneCounts) {
   failAndRetry();
   EXPECT_EQ(hero()->z, 1200);
   EXPECT_EQ(hero()->anim, 199);
+}
+
+// The committed script of level 3's checkpoint
+// (tests/game/scripts/checkpoint.km): a soldier killed, another moved, the
+// checkpoint reached, the hero's death and the retry at the checkpoint with
+// the objects as they were there.
+using CheckpointScript = LevelTest;
+
+TEST_F(CheckpointScript, TheHeroRestartsAtLevel3sCheckpointWithTheObjectsAsTheyWere) {
+  const std::string folder = KM_GAME_SCRIPTS;
+  harness::Script script;
+  std::string error;
+  ASSERT_TRUE(harness::parseScript(readScriptFile(folder + "/checkpoint.km"), "checkpoint.km", folder,
+                                   &script, &error))
+      << error;
+  const harness::RunResult result = harness::runScript(h, script, {});
+  for (const harness::Failure& f : result.failures) ADD_FAILURE() << f.text;
+}
+
+TEST_F(CheckpointScript, TheActionsAreRefusedWithTheirUsage) {
+  for (const char* bad : {"@1 do checkpoint x", "@1 do checkpoint width 3", "@1 do snapshot 2 anim",
+                          "@1 do snapshot a anim 0", "@1 do retry now", "@1 do checkpoint-trace 1"}) {
+    harness::Script script;
+    std::string error;
+    EXPECT_FALSE(harness::parseScript(bad, "t.km", ".", &script, &error)) << bad;
+    EXPECT_NE(error.find("takes"), std::string::npos) << error;
+  }
+  // In play, without the failed screen, the retry fails its line; a field
+  // that does not hold names both values.
+  harness::Script script;
+  std::string error;
+  ASSERT_TRUE(harness::parseScript("@1 set cGame::gameState GS_PLAY\n@1 do retry\n@2 do checkpoint x 5\n"
+                                   "@2 do snapshot 0 x 7\n",
+                                   "t.km", ".", &script, &error))
+      << error;
+  const harness::RunResult result = harness::runScript(h, script, {});
+  ASSERT_EQ(result.failures.size(), 3u);
+  EXPECT_NE(result.failures[0].text.find("the level-failed screen is not up"), std::string::npos)
+      << result.failures[0].text;
+  EXPECT_NE(result.failures[1].text.find("x is 0, not 5"), std::string::npos) << result.failures[1].text;
+  EXPECT_NE(result.failures[2].text.find("snapshot 0's x is 0, not 7"), std::string::npos)
+      << result.failures[2].text;
 }
 
 }  // namespace
