@@ -225,6 +225,21 @@ TEST_F(CheckpointTest, TwoCheckpointsInTurn) {
   EXPECT_EQ(actorWithId(3)->x, 340);
 }
 
+TEST_F(CheckpointTest, AnObjectBackAfterARestartIsKeptByTheNextCheckpoint) {
+  // The orb is removed after the first checkpoint: the restart brings it
+  // back, though its status byte still says removed; the next checkpoint
+  // finds it listed and keeps it.
+  reach(actorWithId(2));
+  cGame::removeActor(actorWithId(3));
+  failAndRetry();
+  ASSERT_NE(actorWithId(3), nullptr);
+  ASSERT_EQ(ByteArray::get(cGame::objectStatus, 1), static_cast<int8_t>(kRemoved));
+  reach(actorWithId(5));
+  EXPECT_FALSE(snapshot(1).removed);
+  failAndRetry();
+  EXPECT_NE(actorWithId(3), nullptr);
+}
+
 TEST_F(CheckpointTest, TheRetryFromTheFailedScreenGoesBackToTheRecord) {
   struct Case {
     const char* what;
