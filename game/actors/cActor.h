@@ -759,4 +759,36 @@ class cActor : public Object,
   // 1 falling to the right, 2 rising to the right; 3 and 4 for a segment
   // whose property has bit 0x8000.
   static int32_t getSlopeKind(int32_t path, int32_t segment);
+
+  // ---- the hero's attacks, combos and power modes (hero/cActorHeroAttacks.cpp,
+  // hero/cActorHeroPowerModes.cpp) ---------------------------------------------------------------
+  // The combo table (cActor::heroComboTable) holds three rows of n values:
+  // the attack animation, the key mask that goes on from it, the follow-up
+  // (-1: the combo ends).
+  //
+  // The attack start on an action press on the ground: the hero stops,
+  // turns toward the enemies beside it (not while crouched) and takes the
+  // first strike (97); the sound 57; the combo from its first entry.
+  static void startHeroAttack(cActor* hero);
+  // The air strike (194) of an action press in a fall.
+  static void startAirStrike(cActor* hero);
+  // The combo step: from entry cActor::comboStep, the first entry of the
+  // hero's animation whose key mask was pressed this frame queues its
+  // follow-up in nextAnim; true when the combo goes on (the child dropped),
+  // false when nothing matched or the combo ends there (the step back to 0).
+  static bool matchCombo(cActor* hero, IntArray* table);
+  // A solid tile (above 9) under the box centre at the feet or within 25
+  // pixels below them; one debug line with both tiles.
+  static bool hasGroundBelow(cActor* hero);
+  // The hero's step in the strike and recovery states (97-100, 136,
+  // 149-152, 193-195, 265), the power modes (118-128, 162-173, 175), the
+  // throw (182-184) and the key struggle (267, 268); false for any other
+  // animation.
+  static bool updateHeroAttackState(cActor* hero);
+  // The power-mode, throw and struggle states of updateHeroAttackState
+  // (hero/cActorHeroPowerModes.cpp); false for any other animation.
+  static bool updateHeroPowerState(cActor* hero);
+  // The aim of power mode 2's aiming states: the target chosen with its
+  // icon, the shot on an action press.
+  static void updateHeroAim(cActor* hero);
 };

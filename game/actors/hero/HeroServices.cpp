@@ -43,11 +43,3 @@ int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t
 void cActorHeroServices::endSwingPullUp(cActor* hero) {
   standins::call("cActor::endSwingPullUp", {idOf(hero)});
 }
-
-void cActorHeroServices::startHeroAttack(cActor* hero) {
-  standins::call("cActor::startHeroAttack", {idOf(hero)});
-}
-
-void cActorHeroServices::startAirStrike(cActor* hero) {
-  standins::call("cActor::startAirStrike", {idOf(hero)});
-}

@@ -68,7 +68,4 @@ struct cActorHeroServices {
   // The end of the pull-up after a swing hang (29 after 117): the flight to
   // the swing's goal point.
   static void endSwingPullUp(cActor* hero);
-  // The attack start on an action press, and the air strike of a fall.
-  static void startHeroAttack(cActor* hero);
-  static void startAirStrike(cActor* hero);
 };

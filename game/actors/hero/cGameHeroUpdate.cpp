@@ -406,6 +406,7 @@ Next dispatch(cActor* hero) {
     default:
       break;
   }
+  if (cActor::updateHeroAttackState(hero)) return Next::EndOfFrame;  // strikes, power modes
   if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
   if (isObjectDriven(anim)) return Next::EndOfFrame;
   if (const int32_t r = cGame::updateHeroWallState(hero); r != 0)
