@@ -40,6 +40,10 @@
 //                          platform's side push, the snap of the hero
 //   hero/cGameHeroFlight.cpp  the hero's jumps, flights and landings
 //   hero/cActorHeroPaths.cpp  the level paths: catching and riding them
+//   hero/cActorHeroFocus.cpp  the hero's camera focus, the aim-target search,
+//                          the power walks' edge stop
+//   hero/cActorHeroProjectiles.cpp  shooting: the aim, the bolt, its
+//                          rotated image
 //   hero/cActorHeroLedges.cpp  ledges, edges and climbing: the ledge
 //                          searches, hanging, vaulting, the climbing wall
 //   hero/cGameHeroWalls.cpp  walls: the hop, stop, slide and kick, the
@@ -726,6 +730,41 @@ class cActor : public Object,
   // The step on a beam (34): walking 111 or standing 112, the balance and
   // its drift; true (the hero stays supported, also when it falls off).
   static bool walkBeam(cActor* hero);
+
+  // ---- the hero's targeting and camera focus (hero/cActorHeroFocus.cpp) -------------------------
+  // The camera request of the frame for the actor (the hero; nothing for
+  // one dead or hidden): the enemy framed beside it, the focus x and y by
+  // the locks, the one-frame overrides and the actor's state, the camera
+  // bounds opened to the whole level. keepStill: the camera pans also while
+  // the hero stands.
+  static void updateHeroFocus(cActor* actor, bool keepStill);
+  // The nearest actor of `types` in the display list on the side the aimer
+  // faces from (x, y), in view, not hidden (a lever, 84, only in animation
+  // 4 or 6 equal to its level parameter 7), within angleLimit (256ths of a
+  // turn) of the horizontal as the shooter sees it (-1: any angle); none
+  // when there is none.
+  static cActor* findAimTarget(int32_t x, int32_t y, bool facingLeft, IntArray* types,
+                               cActor* shooter, int32_t angleLimit);
+  // The edge stop of the power-mode walks: keeps the hero's x speed for the
+  // coming move, or sets it to 0 (keepOnPlatform: any move on a platform
+  // is kept).
+  static void checkHeroStep(cActor* hero, bool keepOnPlatform);
+  // The boxes recomputed, onGround from the collision cell under the
+  // actor's x one pixel below its box (above 9: ground); the cell's value.
+  static int32_t checkGroundAtX(cActor* actor);
+
+  // ---- projectiles and aiming (hero/cActorHeroProjectiles.cpp) ------------------------------------
+  // Turns the shooter toward the target and sets its aiming (hero, not
+  // firing: 169 + u), shooting (hero: 164 + u) or enemy (44 + u) animation
+  // for the aim step u (-2 .. 2, 30 degrees each, up positive); a step
+  // further off is refused (logged; the facing stays turned). Firing: the
+  // new bolt (type -2, in the actor list, cActor::heroProjectile or
+  // cActor::enemyProjectile) with its rotated image; else none.
+  static cActor* fireProjectile(cActor* shooter, cActor* target, bool byHero, bool fire);
+  // The projectile's current frame rotated by its angle (data[3]) about
+  // (0, height / 2), with its offsets and size in data[4..7]; null (and
+  // data untouched) when the frame cannot be rendered.
+  static IntArray* buildRotatedFrameImage(cActor* projectile);
 
   // ---- the level paths: catching and riding them (hero/cActorHeroPaths.cpp) ---------------------
   // A path of n segments keeps its n + 1 points (24.8) from index 6, the

@@ -729,6 +729,11 @@ class String;
   X(cActor, comboStep, 1066, Int, int32_t)        /* the combo entry the next match starts at */ \
   X(cActor, shootableTypes, 1067, Ref, IntArray)  /* int[7]: the types power mode 2 aims at */
 
+// ---- cGame: the hero's camera focus (words 821-828) ---------------------------------------
+#define KM_WORDS_cGameHeroFocus(X)                                                               \
+  X(cGame, lastHeroFx, 821, Int, int32_t)       /* the hero's 24.8 x at the last focus */      \
+  X(cGame, cameraFollowRamp, 822, Int, int32_t) /* the follow speed while the hero moves */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -786,6 +791,7 @@ struct cGameStatics {
                       KM_WORDS_cGameZones(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameHero(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameHeroFocus(KM_DECLARE_STATIC_FIELD)
 };
 struct CTouchStatics {
   KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
@@ -809,7 +815,8 @@ struct CTouchStatics {
                                       KM_WORDS_cActorEnemyDamage(X) \
                                       KM_WORDS_cActorHeroAir(X) \
                                       KM_WORDS_cActorHeroWalls(X) \
-                                      KM_WORDS_cActorHeroAttacks(X)
+                                      KM_WORDS_cActorHeroAttacks(X) \
+                                      KM_WORDS_cGameHeroFocus(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {
