@@ -3,10 +3,14 @@
 // power strike only with ground below, the strike's end by the power left,
 // the recovery and the mode's end; the throw of a weak soldier (the leap,
 // the catch of the first type-86 actor that meets the hero, the landing);
-// and the key struggle (the keys must alternate, the meter full at 30).
+// power mode 2's entry, aim and shots (the icon on the target, one bolt
+// at a time, one unit of power a shot, the end after the last) and its aim
+// walk; and the key struggle (the keys must alternate, the meter full at
+// 30).
 #include <string>
 #include <vector>
 
+#include "game/actors/hero/ActorEvent.h"
 #include "game/flow/GameConstants.h"
 #include "tests/support/game/HeroTestSupport.h"
 
@@ -22,6 +26,12 @@ class PowerModes : public HeroTest {
     cActor::heroPowerMode = 0;
     cActor::heroPowerTime = 0;
     cActor::mashMeter = 0;
+    cActor::aimTarget = nullptr;
+    cActor::heroProjectile = nullptr;
+    cGame::actors = ObjectArray::newArray(32);
+    cGame::actorCount = 0;
+    cGame::maxObjects = 32;
+    cGame::freeSlotCount = 0;
     cActor::quickTimeKind = -1;  // no finisher runs
     cActor::quickTimeBusy = -1;
     settle();
@@ -149,6 +159,110 @@ TEST_F(PowerModes, TheStrikeEndsInTheRecoveryWhilePowerIsLeftElseTheModeEnds) {
     stepOut(from);
     EXPECT_EQ(hero->anim, to);
   }
+}
+
+static int32_t countOf(const std::vector<std::string>& calls, const std::string& prefix) {
+  int32_t n = 0;
+  for (const std::string& c : calls)
+    if (c.rfind(prefix, 0) == 0) ++n;
+  return n;
+}
+
+TEST_F(PowerModes, TheAimLocksOnFiresOneBoltAtATimeAndTheModeEndsAfterTheLastShot) {
+  cActor::setHeroPowerMode(2);
+  ASSERT_EQ(hero->anim, 173);
+  ASSERT_EQ(cActor::heroPowerTime, 15);
+  cActor::heroPowerTime = 2;
+  keys(0);
+  stepOut(173);
+  ASSERT_EQ(hero->anim, 169);
+  // Nothing to aim at: the hero stands aiming.
+  step();
+  EXPECT_EQ(cActor::aimTarget, nullptr);
+  EXPECT_EQ(hero->anim, 169);
+  // A soldier ahead: it gets the aim icon (animation 50 at its x and box
+  // middle, 30 above).
+  cActor* s = listed(cActor::SOLDIER, 20, 700, 479);
+  step();
+  EXPECT_EQ(cActor::aimTarget, s);
+  ASSERT_NE(s->child, nullptr);
+  EXPECT_EQ(s->child->type, cActor::ATTACHED_ICON);
+  EXPECT_EQ(s->child->anim, 50);
+  EXPECT_EQ(s->child->x, 700);
+  EXPECT_EQ(s->child->y, (IntArray::get(s->collisionBox, 1) + IntArray::get(s->collisionBox, 3)) / 2 - 30);
+  EXPECT_EQ(hero->anim, 169);
+  EXPECT_EQ(cActor::heroProjectile, nullptr);
+  // FIRE: a bolt, one unit of power, the icon released, sound 33.
+  keys(GK_FIRE, GK_FIRE);
+  std::vector<std::string> calls = callsOf([&] { step(); });
+  cActor* bolt = cActor::heroProjectile;
+  ASSERT_NE(bolt, nullptr);
+  EXPECT_EQ(bolt->type, cActor::PROJECTILE);
+  EXPECT_EQ(cActor::heroPowerTime, 1);
+  EXPECT_EQ(s->child, nullptr);
+  EXPECT_EQ(countOf(calls, "SoundPlayer::play 33 "), 1);
+  EXPECT_EQ(hero->anim, 164);
+  // The shot ends in the aim; while the bolt flies another press fires
+  // nothing and the icon stays off.
+  keys(0);
+  stepOut(164);
+  EXPECT_EQ(hero->anim, 169);
+  keys(GK_FIRE, GK_FIRE);
+  calls = callsOf([&] { step(); });
+  EXPECT_EQ(cActor::heroProjectile, bolt);
+  EXPECT_EQ(cActor::heroPowerTime, 1);
+  EXPECT_EQ(countOf(calls, "SoundPlayer::play 33 "), 0);
+  EXPECT_EQ(s->child, nullptr);
+  // The bolt gone: the icon is back, and the last shot ends the mode.
+  cActor::sendEvent(bolt, ActorEvent::REMOVE_PROJECTILE, -1, -1, s);
+  ASSERT_EQ(cActor::heroProjectile, nullptr);
+  keys(0);
+  step();
+  EXPECT_NE(s->child, nullptr);
+  keys(GK_FIRE, GK_FIRE);
+  step();
+  EXPECT_NE(cActor::heroProjectile, nullptr);
+  EXPECT_EQ(cActor::heroPowerTime, 0);
+  keys(0);
+  stepOut(164);
+  EXPECT_EQ(hero->anim, 174);
+  EXPECT_EQ(cActor::heroPowerMode, 0);
+  stepOut(174);
+  EXPECT_EQ(hero->anim, 0);
+}
+
+TEST_F(PowerModes, TheAimMovesToTheNearerTargetAndTheAimWalkFollowsTheKeys) {
+  cActor::heroPowerMode = 2;
+  cActor::heroPowerTime = 5;
+  pose(169);
+  cActor* far = listed(cActor::SOLDIER, 20, 760, 479);
+  keys(0);
+  step();
+  ASSERT_EQ(cActor::aimTarget, far);
+  ASSERT_NE(far->child, nullptr);
+  cActor* near = listed(cActor::HEAVY_SOLDIER, 21, 640, 479);
+  step();
+  EXPECT_EQ(cActor::aimTarget, near);
+  EXPECT_EQ(far->child, nullptr);
+  EXPECT_NE(near->child, nullptr);
+  // A type the aim does not lock onto, nearer still: no change.
+  listed(cActor::PATROL_SOLDIER + 1, 22, 560, 479);
+  step();
+  EXPECT_EQ(cActor::aimTarget, near);
+  // RIGHT pressed: the aim walk at 6144; LEFT held turns it and walks left.
+  keys(GK_RIGHT, GK_RIGHT);
+  step();
+  EXPECT_EQ(hero->anim, 172);
+  keys(GK_RIGHT);
+  cGame::updateHero(hero);
+  EXPECT_EQ(hero->vx, 6144);
+  keys(GK_LEFT, GK_LEFT);
+  cGame::updateHero(hero);
+  EXPECT_TRUE(hero->facing);
+  EXPECT_EQ(hero->vx, -6144);
+  keys(0);
+  cGame::updateHero(hero);
+  EXPECT_EQ(hero->anim, 169);
 }
 
 TEST_F(PowerModes, TheThrowCatchesTheWeakSoldierThatMeetsTheHero) {
