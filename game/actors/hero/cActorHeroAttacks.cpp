@@ -23,14 +23,6 @@ constexpr int32_t kCloseBoth = 99;      // one enemy this close on each side: th
 constexpr int32_t kBandAbove = 15;      // the height band an enemy must reach into
 constexpr int32_t kBandBelow = 25;
 
-bool isTurnType(int32_t type) {
-  IntArray* types = cActor::enemyTypes;
-  if (!types) return false;
-  for (int32_t i = 0; i < types->length; ++i)
-    if (IntArray::get(types, i) == type) return true;
-  return false;
-}
-
 // The facing toward the enemies beside the hero: the nearest on each side
 // within 1024 pixels of x, in the hero's height band, alive and in view.
 void faceNearestEnemy(cActor* hero) {
@@ -42,7 +34,7 @@ void faceNearestEnemy(cActor* hero) {
   const int32_t n = list ? std::min(int32_t{cGame::drawCount}, list->length) : 0;
   for (int32_t i = 0; i < n; ++i) {
     cActor* a = elementAs<cActor>(list, i);
-    if (!a || a == hero || !isTurnType(a->type)) continue;
+    if (!a || a == hero || !actors::holds(cActor::enemyTypes, a->type)) continue;
     const Box b = boxOf(a);
     if (b.bottom < jsub(h.top, kBandAbove) || b.top > jsub(h.bottom, kBandBelow)) continue;
     if ((a->flags & cActor::kFlagHidden) || cActor::isDeadOrHidden(a) || !cActor::isInView(a))
@@ -71,12 +63,6 @@ void faceNearestEnemy(cActor* hero) {
 int32_t firstStrike() {
   IntArray* t = cActor::heroComboTable;
   return t && t->length > 0 ? IntArray::get(t, 0) : kFirstStrike;
-}
-
-bool isOneOf(int32_t v, std::initializer_list<int32_t> set) {
-  for (int32_t s : set)
-    if (s == v) return true;
-  return false;
 }
 
 // 97, 98, 100, 149, 151, 152 (ground strikes) and 136, 193, 194, 195, 265.

@@ -32,12 +32,6 @@ constexpr int32_t kArenaMode = 2;
 
 enum class Next { EndOfFrame, EndFrame };
 
-bool isOneOf(int32_t v, std::initializer_list<int32_t> set) {
-  for (int32_t s : set)
-    if (s == v) return true;
-  return false;
-}
-
 void setPixelX(cActor* a, int32_t x) {
   a->x = x;
   a->fx = actors::jshl(x, 8);

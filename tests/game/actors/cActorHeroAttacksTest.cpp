@@ -200,21 +200,13 @@ TEST_F(HeroAttacks, ThePressWhileCrouchedStopsTheHeroWithoutAStrike) {
 
 // A hero whose body box sits off its x (10 pixels behind it): the turn
 // mirrors x about the box centre, so the box stays where it was.
-cSprite* offCentreHero() {
+kit::Sprite offCentreHero() {
   kit::Sprite s;
   s.flags = kit::Sprite::kFrameRects | kit::Sprite::kMeasureBounds;
   s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF2060E0, 40, 96)};
   s.addFrame({{0, -30, -96}}, {{-30, -96, 40, 96}});
   for (int32_t a = 0; a < 300; ++a) s.addAnimation({{0, 2}, {0, 2}});
-  cSprite* h = newObject<cSprite>();
-  ByteArray* data = nullptr;
-  const std::vector<uint8_t> bytes = kit::writeSprite(s);
-  data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
-  std::memcpy(data->elements(), bytes.data(), bytes.size());
-  ASprite* sprite = newObject<ASprite>();
-  EXPECT_TRUE(sprite->load(data, 0));
-  h->sprite = sprite;
-  return h;
+  return s;
 }
 
 TEST_F(HeroAttacks, TheAttackStartTurnsTowardTheEnemiesBeside) {
@@ -245,7 +237,7 @@ TEST_F(HeroAttacks, TheAttackStartTurnsTowardTheEnemiesBeside) {
       {"two on the right: faces right", {{120}, {300}}, true, false},
       {"a nearer one left among three", {{-200}, {-50}, {300}}, false, true},
   };
-  hero->sprite = offCentreHero();
+  hero->sprite = handleOf(offCentreHero());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     hero->anim = -1;
