@@ -56,7 +56,6 @@ void faceNearestEnemy(cActor* hero) {
   hero->facing = left;
   // Mirrored about the box centre: the box stays where it was.
   hero->x = jsub(jadd(h.left, h.right) & ~1, hero->x);
-  hero->fx = actors::jshl(hero->x, 8);
 }
 
 // The first strike of a combo: the table's first animation.

@@ -61,10 +61,7 @@ void powerWalkStep(cActor* hero) {
 
 // 167-171 (aiming) and 172 (walking while aiming).
 void aimStep(cActor* hero) {
-  if (!hero->standingOn && !hero->onGround) {
-    hero->y = jadd(hero->y, 1);
-    hero->fy = actors::jshl(hero->y, 8);
-  }
+  if (!hero->standingOn && !hero->onGround) hero->y = jadd(hero->y, 1);
   cActor::stopHero(hero);
   if (pressed(GK_DIR_LEFT) || pressed(GK_DIR_RIGHT)) {
     cActor::faceByPressedKeys(hero);
@@ -105,8 +102,6 @@ void throwLeapStep(cActor* hero) {
     hero->vx = 0;
     hero->x = s->x;
     hero->y = s->y;
-    hero->fx = actors::jshl(hero->x, 8);
-    hero->fy = actors::jshl(hero->y, 8);
     return;
   }
 }

@@ -264,7 +264,6 @@ TEST_F(HeroAttacks, TheAttackStartTurnsTowardTheEnemiesBeside) {
     cActor::startHeroAttack(hero);
     EXPECT_EQ(hero->anim, 97);
     EXPECT_EQ(hero->facing, c.facingLeftAfter);
-    EXPECT_EQ(hero->fx, hero->x << 8);
     // The box as the next frame computes it, mirrored by the facing.
     hero->flags = hero->facing ? cActor::kFlagFacingLeft : 0;
     cActor::updateBoxes(hero);
