@@ -114,6 +114,15 @@ TEST_F(PowerModes, TheStanceWalksByTheDirectionKeysAndStrikesOnlyWithGroundBelow
   cGame::updateHero(hero);
   EXPECT_FALSE(hero->facing);
   EXPECT_EQ(hero->vx, 4096);
+  // The step check: no ground in the column ahead, no speed.
+  floor({{11, 10, 0}, {11, 11, 0}});
+  pose(125, 500);
+  keys(GK_RIGHT);
+  cGame::updateHero(hero);
+  EXPECT_EQ(hero->anim, 125);
+  EXPECT_EQ(hero->vx, 0);
+  floor();
+  pose(125);
   // Both held, or neither: back in the stance.
   keys(GK_LEFT | GK_RIGHT);
   cGame::updateHero(hero);
