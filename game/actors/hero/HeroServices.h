@@ -11,10 +11,11 @@
 // (game/flow/StandIns.h) until their part of the hero is built: each records
 // its call, with the actors by id, and changes nothing. Those that answer
 // give the answer of nothing done. The ledge and climbing searches, the
-// wall, rail, pole and beam moves, the camera focus and the projectiles are
-// the hero's own (cActor.h, hero/cActorHeroLedges.cpp,
-// hero/cGameHeroWalls.cpp, hero/cActorHeroFocus.cpp,
-// hero/cActorHeroProjectiles.cpp, ...).
+// wall, rail, pole and beam moves, the camera focus, the projectiles, the
+// attacks and the power modes are the hero's own (cActor.h,
+// hero/cActorHeroLedges.cpp, hero/cGameHeroWalls.cpp,
+// hero/cActorHeroFocus.cpp, hero/cActorHeroProjectiles.cpp,
+// hero/cActorHeroAttacks.cpp, hero/cActorHeroPowerModes.cpp, ...).
 #pragma once
 
 #include <cstdint>
