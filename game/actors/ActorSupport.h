@@ -64,6 +64,14 @@ T* elementAs(ObjectArray* array, int32_t index) {
   return static_cast<T*>(o);
 }
 
+// Whether the int[] holds v (a null array holds nothing).
+inline bool holds(IntArray* values, int32_t v) {
+  if (!values) return false;
+  for (int32_t i = 0; i < values->length; ++i)
+    if (IntArray::get(values, i) == v) return true;
+  return false;
+}
+
 }  // namespace actors
 
 namespace actors {
