@@ -136,7 +136,12 @@ bool cActor::updateHeroPowerState(cActor* hero) {
       return true;
     case 119:
     case 123:
-      if (ended(hero)) setAnim(hero, heroPowerTime >= 1 ? 121 : 122);
+      // Each power strike uses one unit of the mode's power up as it ends
+      // (five strikes from the mode's start); the last one ends the mode.
+      if (ended(hero)) {
+        if (heroPowerTime > 0) heroPowerTime = jsub(heroPowerTime, 1);
+        setAnim(hero, heroPowerTime >= 1 ? 121 : 122);
+      }
       return true;
     case 121:
     case 126:

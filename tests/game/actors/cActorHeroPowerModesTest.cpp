@@ -139,14 +139,17 @@ TEST_F(PowerModes, TheStanceWalksByTheDirectionKeysAndStrikesOnlyWithGroundBelow
 }
 
 TEST_F(PowerModes, TheStrikeEndsInTheRecoveryWhilePowerIsLeftElseTheModeEnds) {
-  for (const int32_t power : {1, 0}) {
+  // The strike uses one unit up as it ends: with 2 one is left, with 1 or 0
+  // (a breakable or a soldier set it to 0) none.
+  for (const int32_t power : {2, 1, 0}) {
     SCOPED_TRACE(power);
     cActor::heroPowerMode = 1;
     cActor::heroPowerTime = power;
     pose(119);
     keys(0);
     stepOut(119);
-    if (power >= 1) {
+    EXPECT_EQ(cActor::heroPowerTime, power > 0 ? power - 1 : 0);
+    if (power >= 2) {
       EXPECT_EQ(hero->anim, 121);
       stepOut(121);
       EXPECT_EQ(hero->anim, 118);
@@ -167,6 +170,19 @@ TEST_F(PowerModes, TheStrikeEndsInTheRecoveryWhilePowerIsLeftElseTheModeEnds) {
     pose(from);
     stepOut(from);
     EXPECT_EQ(hero->anim, to);
+  }
+}
+
+TEST_F(PowerModes, FiveStrikesFromTheModesStartUseItsPowerUp) {
+  cActor::setHeroPowerMode(1);
+  ASSERT_EQ(cActor::heroPowerTime, 5);
+  for (int32_t strike = 1; strike <= 5; ++strike) {
+    SCOPED_TRACE(strike);
+    pose(119);
+    keys(0);
+    stepOut(119);
+    EXPECT_EQ(cActor::heroPowerTime, 5 - strike);
+    EXPECT_EQ(hero->anim, strike < 5 ? 121 : 122);
   }
 }
 
