@@ -220,7 +220,7 @@ TEST_F(HelpCredits, TheInterstitialsSelectAndTheSkipCheat) {
     // The credits' handler itself, as the interstitial calls it from its
     // frame 51.
     open(c.state);
-    PromoHub::standInAnswers().slotsAvailable = c.promoItems;
+    PromoHub::makeSlotsAvailable(c.promoItems);
     cGame::cheatSkipCredits = c.cheat;
     cGame::keysPressed = c.mask;
     cGame::keysHeld = c.mask;
