@@ -90,7 +90,10 @@ TEST_F(PromoHubTextTest, WrappingBreaksAtSpacesMarksAndLineFeeds) {
 TEST_F(PromoHubTextTest, TheBreakTableHoldsTwentyFourLines) {
   std::u16string many;
   for (int i = 0; i < 30; ++i) many += u"AAAA ";
-  ShortArray* table = PromoHub::computeLineBreaks(promoText(many), 40, false);
+  ShortArray* table = nullptr;
+  const std::vector<std::string> log =
+      rt::logLinesOf([&] { table = PromoHub::computeLineBreaks(promoText(many), 40, false); });
+  EXPECT_EQ(log, std::vector<std::string>{"promo: a text wraps to more than 24 lines; the rest is dropped"});
   EXPECT_EQ(ShortArray::get(table, 0), 24);
   EXPECT_EQ(table->length, 50);
   EXPECT_EQ(ShortArray::get(table, 1), 5);   // "AAAA " ends at 5
@@ -98,6 +101,44 @@ TEST_F(PromoHubTextTest, TheBreakTableHoldsTwentyFourLines) {
   // Only lines a caller asks for are taken.
   EXPECT_EQ(narrow(unitsOf(PromoHub::wrapText(promoText(many), 40, 3, false))),
             "AAAA \\nAAAA \\nAAAA");
+}
+
+TEST_F(PromoHubTextTest, PreparingTextsLogsACharacterWithoutAGlyphOnce) {
+  PromoScreen screen;
+  screen.install();
+  ObjectArray::set(PromoHub::texts, PromoScreen::kTitle, promoText(u"A\u00C8B\u00C9"));
+  const std::vector<std::string> log = rt::logLinesOf([] { PromoHub::prepareTexts(); });
+  EXPECT_EQ(log, std::vector<std::string>{
+                     "promo: text 0 has character 200 without a glyph; it takes no room"});
+  EXPECT_EQ(unitsOf(static_cast<String*>(ObjectArray::get(PromoHub::texts, 0))), u"A\u00C8B\u00C9");
+}
+
+TEST_F(PromoHubTextTest, PreparingTextsWrapsEachToItsRoomAndLineCount) {
+  PromoScreen screen;
+  screen.install();
+  // Words of 40 pixels ("AAAA "): a line of the screen's width holds 20, a
+  // list row's room (800 - 3 * 20 - 10 - 30 - 16 = 684) 17, the link
+  // button's (800 - 2 * 60 - 8 = 672) 16.
+  std::u16string words;
+  for (int i = 0; i < 100; ++i) words += u"AAAA ";
+  struct Case {
+    int32_t text;
+    int32_t lines, wordsPerLine;
+  } cases[] = {{PromoScreen::kTitle, 3, 20},
+               {screen.list0Caption(1), 3, 17},
+               {PromoScreen::kBase + 9, 2, 16}};
+  for (const Case& c : cases) ObjectArray::set(PromoHub::texts, c.text, promoText(words));
+  PromoHub::prepareTexts();
+  for (const Case& c : cases) {
+    std::u16string line;
+    for (int i = 0; i < c.wordsPerLine; ++i) line += u"AAAA ";
+    std::u16string expected;
+    for (int l = 0; l < c.lines; ++l) expected += (l > 0 ? u"\n" : u"") + line;
+    while (expected.back() == u' ') expected.pop_back();
+    EXPECT_EQ(narrow(unitsOf(static_cast<String*>(ObjectArray::get(PromoHub::texts, c.text)))),
+              narrow(expected))
+        << c.text;
+  }
 }
 
 TEST_F(PromoHubTextTest, BreakMarksFollowFullWidthPunctuationAndSplitLongWordsOfOneTextSet) {
