@@ -433,12 +433,20 @@ void PromoHub::prepareTexts() {
   for (int32_t i = 0; i < all->length; ++i) {
     const auto [limit, lines] = layout[static_cast<size_t>(i)];
     auto* text = static_cast<String*>(ObjectArray::get(all, i));
-    if (lines == 0 || text == nullptr) continue;
-    for (uint16_t c : promofont::unitsOf(text))
+    if (text == nullptr) continue;
+    // What the painter copes with but the text's author would not want.
+    const std::vector<uint16_t> units = promofont::unitsOf(text);
+    for (uint16_t c : units)
       if (c > 1 && c != '\n' && !promofont::hasGlyph(c)) {
         Log::print("promo: text %d has character %d without a glyph; it takes no room", i, c);
         break;
       }
+    int32_t ends = 0;
+    for (size_t k = 0; k < units.size(); ++k) ends += lineEndAt(units, k, 0) != 0 ? 1 : 0;
+    if (ends >= kMeasuredLines)
+      Log::print("promo: text %d has more than %d lines; the last ones share the tenth", i,
+                 kMeasuredLines);
+    if (lines == 0) continue;
     String* wrapped = stripBreakChars(wrapText(text, limit, lines, true));
     ObjectArray::set(texts, i, reinterpret_cast<Object*>(wrapped));
   }

@@ -103,13 +103,15 @@ TEST_F(PromoHubTextTest, TheBreakTableHoldsTwentyFourLines) {
             "AAAA \\nAAAA \\nAAAA");
 }
 
-TEST_F(PromoHubTextTest, PreparingTextsLogsACharacterWithoutAGlyphOnce) {
+TEST_F(PromoHubTextTest, PreparingTextsLogsACharacterWithoutAGlyphAndMoreThanTenLines) {
   PromoScreen screen;
   screen.install();
   ObjectArray::set(PromoHub::texts, PromoScreen::kTitle, promoText(u"A\u00C8B\u00C9"));
+  ObjectArray::set(PromoHub::texts, PromoScreen::kBase + 13, promoText(u"A\n\n\n\n\n\n\n\n\n\\NB"));
   const std::vector<std::string> log = rt::logLinesOf([] { PromoHub::prepareTexts(); });
-  EXPECT_EQ(log, std::vector<std::string>{
-                     "promo: text 0 has character 200 without a glyph; it takes no room"});
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "promo: text 0 has character 200 without a glyph; it takes no room",
+                     "promo: text 17 has more than 10 lines; the last ones share the tenth"}));
   EXPECT_EQ(unitsOf(static_cast<String*>(ObjectArray::get(PromoHub::texts, 0))), u"A\u00C8B\u00C9");
 }
 
