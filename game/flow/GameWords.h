@@ -205,7 +205,28 @@ class javax_microedition_lcdui_Font;
   X(PromoHub, slotKinds, 156, Ref, IntArray)    /* 4 a linked title, 5 the catalogue, else 0 */ \
   X(PromoHub, listCounts, 157, Ref, IntArray)   /* kept rows per list */                        \
   X(PromoHub, defaultLink, 158, Ref, String)                                                    \
-  X(PromoHub, hasExtraSlot, 159, Bool, bool)    /* the file's extra flag */
+  X(PromoHub, hasExtraSlot, 159, Bool, bool)    /* the file's extra flag */            \
+  X(PromoHub, offsetTable, 160, Ref, IntArray)  /* the file's n offsets, while loading */       \
+  X(PromoHub, readPosition, 161, Int, int32_t)  /* the field readers' position, -1 past the end */ \
+  X(PromoHub, fontWide, 162, Bool, bool)        /* 6-byte glyph records */                      \
+  X(PromoHub, titleKeys, 163, Ref, ObjectArray)                                                 \
+  X(PromoHub, listKeys, 164, Ref, ObjectArray)  /* String[] per list 0-2 */                     \
+  X(PromoHub, listRowKeys, 165, Ref, ObjectArray) /* per list: the key position of each row */  \
+  X(PromoHub, listRowTexts, 166, Ref, ObjectArray) /* per list: the caption text of each key */ \
+  X(PromoHub, linkTemplateBase, 167, Ref, String) /* null: no template (hasLinkTemplate) */     \
+  X(PromoHub, lineHeight, 168, Int, int32_t)    /* the space glyph's height */                  \
+  X(PromoHub, catalogueCaption, 169, Ref, String)                                               \
+  X(PromoHub, titleLinkCount, 170, Int, int32_t) /* promoted titles with links */               \
+  X(PromoHub, textIndices, 171, Ref, IntArray)  /* base, first list-0 and list-1 captions, reload banner */ \
+  X(PromoHub, texts, 172, Ref, ObjectArray)     /* the loaded text set */                       \
+  X(PromoHub, glyphTable, 173, Ref, ByteArray)  /* (highest code + 1) records */                \
+  X(PromoHub, letterSpacing, 174, Int, int32_t)                                                 \
+  X(PromoHub, glyphStrips, 175, Ref, ObjectArray) /* as stored, blue, red */                    \
+  X(PromoHub, interfaceImages, 176, Ref, ObjectArray)                                           \
+  X(PromoHub, pageImages, 177, Ref, ObjectArray) /* per slot */                                 \
+  X(PromoHub, listRowImages, 178, Ref, ObjectArray) /* per list 0-2, per key */                 \
+  X(PromoHub, catalogueBanner, 179, Ref, javax_microedition_lcdui_Image)                        \
+  X(PromoHub, specialBanner, 180, Ref, javax_microedition_lcdui_Image)
 // ---- PromoHub: text, painting and touch (words 181-199) ------------------------------------
 #define KM_WORDS_PromoHubPaint(X)                                                               \
   X(PromoHub, layoutTopY, 181, Int, int32_t)    /* H*5/100 */                                   \

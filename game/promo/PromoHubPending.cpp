@@ -18,62 +18,6 @@ PromoHub::StandInAnswers& PromoHub::standInAnswers() { return answers; }
 
 void PromoHub::resetStandInAnswers() { answers = StandInAnswers{}; }
 
-// ---- the resource file (PromoHubResources.cpp) ---------------------------------------------
-// No file: the set-up finds no slot, so dataReady stays clear.
-
-void PromoHub::setupResources() { call("PromoHub::setupResources"); }
-void PromoHub::loadStep(int32_t step) { call("PromoHub::loadStep", {step}); }
-bool PromoHub::loadHeader() {
-  call("PromoHub::loadHeader");
-  return false;
-}
-ByteArray* PromoHub::readEntry(int32_t i) {
-  call("PromoHub::readEntry", {i});
-  return nullptr;
-}
-int32_t PromoHub::readU16(ByteArray*) {
-  call("PromoHub::readU16");
-  return 0;
-}
-ByteArray* PromoHub::readBlob(ByteArray*) {
-  call("PromoHub::readBlob");
-  return nullptr;
-}
-PromoHub::Image* PromoHub::readImage(ByteArray*) {
-  call("PromoHub::readImage");
-  return nullptr;
-}
-ObjectArray* PromoHub::readStringList(ByteArray*) {
-  call("PromoHub::readStringList");
-  return nullptr;
-}
-String* PromoHub::getText(int32_t n) {
-  call("PromoHub::getText", {n});
-  return nullptr;
-}
-bool PromoHub::isUsableLink(String*, int32_t flags) {
-  call("PromoHub::isUsableLink", {flags});
-  return false;
-}
-String* PromoHub::extractLinkValue(String*, String*, String*) {
-  call("PromoHub::extractLinkValue");
-  return nullptr;
-}
-void PromoHub::setupTitle(int32_t slot, String*, int32_t flags, String*, String*) {
-  call("PromoHub::setupTitle", {slot, flags});
-}
-void PromoHub::setupList(int32_t list, ObjectArray*, int32_t lastCaptionText, String*) {
-  call("PromoHub::setupList", {list, lastCaptionText});
-}
-void PromoHub::assignTextIndices() { call("PromoHub::assignTextIndices"); }
-PromoHub::Image* PromoHub::recolorImage(ByteArray*, int32_t start, int32_t length,
-                                        int32_t paletteIndex, int32_t colour) {
-  call("PromoHub::recolorImage", {start, length, paletteIndex, colour});
-  return nullptr;
-}
-void PromoHub::unloadResources(bool all) { call("PromoHub::unloadResources", {all ? 1 : 0}); }
-void PromoHub::releaseHeader() { call("PromoHub::releaseHeader"); }
-
 // ---- text, painting and touch (PromoHubText.cpp, PromoHubPaint.cpp) ------------------------
 // No font: nothing is measured or drawn.
 

@@ -603,6 +603,7 @@ TEST_F(MenuFaults, TheNoticeWithoutThePromotionScreenLoadsTheMenuSpritesAgain) {
   startDemo();
   bootToMainMenu();
   ASSERT_NE(cGame::getSprite(0), nullptr);
+  PromoHub::dataReady = false;  // the demo's promotion file offers no page
   cGame::setGameState(GS_NOTICE);
   frames(1);
   pressAndRun(Key::SoftLeft);

@@ -457,15 +457,15 @@ TEST_F(PromoHubDriverTest, TheLoadingStepsRunOneAFrameAndAClosingFrameFollows) {
     browse({1, 1});
     PromoHub::hasExtraSlot = extra;
     PromoHub::open(str("x"), 0);
-    std::vector<std::string> steps;
+    // The step each loading frame runs: -1 .. 9 (10), then the closing frame.
+    std::vector<int32_t> steps;
     for (int32_t frame = 0; frame < 20 && PromoHub::screenState == PromoHub::kStateLoading;
-         ++frame)
-      for (const std::string& c : callsOf([] { PromoHub::update(0); }))
-        steps.push_back(c);
-    std::vector<std::string> expected;
-    for (int32_t s = -1; s <= (extra ? 10 : 9); ++s)
-      expected.push_back("PromoHub::loadStep " + std::to_string(s));
-    expected.push_back("PromoHub::prepareTexts");
+         ++frame) {
+      steps.push_back(PromoHub::loadPosition);
+      PromoHub::update(0);
+    }
+    std::vector<int32_t> expected;
+    for (int32_t s = -1; s <= (extra ? 11 : 10); ++s) expected.push_back(s);
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(PromoHub::screenState, PromoHub::kStateBrowsing);
   }
