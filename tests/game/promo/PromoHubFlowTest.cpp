@@ -15,6 +15,7 @@
 #include "game/promo/PromoHub.h"
 #include "kit/DataRoot.h"
 #include "kit/PromoData.h"
+#include "platform/host/ApplicationImpl.h"
 #include "tests/support/game/BootTestSupport.h"
 #include "tests/support/game/PromoFileSupport.h"
 #include "wince/browser.h"
@@ -150,6 +151,9 @@ TEST_F(PromoHubFlowTest, BackReturnsToTheMainMenu) {
   bootWithTitles(1);
   browseFromMenu();
   pressAndRun(Key::SoftRight);
+  EXPECT_EQ(int32_t{PromoHub::screenState}, PromoHub::kStateClosed);
+  EXPECT_EQ(int32_t{cGame::gameState}, GS_PROMO);
+  frames(1);  // the closed screen's update leaves
   EXPECT_EQ(int32_t{cGame::gameState}, GS_MENU_LOADING);
   EXPECT_EQ(int32_t{cGame::prevGameState}, GS_PROMO);
   EXPECT_FALSE(PromoHub::isOpen);
@@ -196,7 +200,7 @@ TEST_F(PromoHubFlowTest, SelectOpensTheLinkWithTheTextSetCodeAndTheGameEndsWhate
     } else {
       EXPECT_TRUE(launches.empty());
     }
-    EXPECT_TRUE(h.gameEnded() || !h.frame());
+    EXPECT_EQ(ApplicationImpl::getInstance().running, 0);  // the main loop ends
   }
 }
 
@@ -218,7 +222,7 @@ TEST_F(PromoHubFlowTest, ALinkTheBrowserCannotOpenLaunchesNothingAndBrowsingGoes
   EXPECT_EQ(int32_t{PromoHub::screenState}, PromoHub::kStateBrowsing);
   EXPECT_EQ(PromoHub::pendingLink.get(), nullptr);
   EXPECT_TRUE(lifecycle().empty());
-  EXPECT_FALSE(h.gameEnded());
+  EXPECT_EQ(ApplicationImpl::getInstance().running, 1);
   pressAndRun(Key::Right);  // browsing goes on
   EXPECT_EQ(int32_t{PromoHub::currentItem}, 1);
 }
@@ -242,6 +246,7 @@ TEST_F(PromoHubFlowTest, TheDirectLinkItemOpensItsLinkWithoutLoadingOrDrawing) {
   EXPECT_EQ(h.viewHash(), menuView);  // nothing drawn
   EXPECT_FALSE(PromoHub::isOpen);     // nothing loaded
   EXPECT_EQ(int32_t{PromoHub::screenState}, PromoHub::kStateClosed);
+  EXPECT_EQ(ApplicationImpl::getInstance().running, 0);
 }
 
 }  // namespace
