@@ -276,11 +276,12 @@ void loadFont(ByteArray* entry) {
 }
 
 // Entries 6 and 7: a row image per key but the last, which shows interface
-// image 11; the list's page shows interface image 10.
+// image 11; the list's page shows interface image 10. A list of one key has
+// an empty entry: its last row and its page still get their images.
 void loadListImages(ByteArray* entry, int32_t l, int32_t slot) {
   ObjectArray* rows = list(PromoHub::listRowImages, l);
   const int32_t keys = count(list(PromoHub::listKeys, l));
-  for (int32_t i = 0; i + 1 < keys; ++i) setElement(rows, i, PromoHub::readImage(entry));
+  for (int32_t i = 0; entry && i + 1 < keys; ++i) setElement(rows, i, PromoHub::readImage(entry));
   if (keys > 0) setElement(rows, keys - 1, interfaceImage(11));
   setElement(PromoHub::pageImages, slot, interfaceImage(10));
 }
@@ -660,10 +661,10 @@ void PromoHub::loadStep(int32_t step) {
       }
       return;
     case 6:
-      if (ByteArray* e = readEntry(6)) loadListImages(e, 0, listSlotA);
+      loadListImages(readEntry(6), 0, listSlotA);
       return;
     case 7:
-      if (ByteArray* e = readEntry(7)) loadListImages(e, 1, listSlotB);
+      loadListImages(readEntry(7), 1, listSlotB);
       return;
     case 8:
       if (ByteArray* e = readEntry(8)) {

@@ -441,5 +441,18 @@ TEST_F(PromoHubResourcesTest, AnUnreadableEntryLeavesItsStepWithNothing) {
   EXPECT_EQ(PromoHub::readEntry(100), nullptr);
 }
 
+TEST_F(PromoHubResourcesTest, AListOfOneKeyStillShowsItsPageAndRowImages) {
+  // Its entry 6 holds no image (one per key but the last) and reads as null.
+  kit::PromoFile f = sampleFile();
+  f.list0Keys = {"a2"};
+  f.list0Images.clear();
+  install(kit::buildPromoData(f), plainLinks(2));
+  PromoHub::setupResources();
+  ASSERT_TRUE(slotOn(3));
+  loadAll(0);
+  EXPECT_EQ(sizeAt(PromoHub::pageImages, 3), "11x1");
+  EXPECT_EQ(sizeAt(arrayAt(PromoHub::listRowImages, 0), 0), "12x1");
+}
+
 }  // namespace
 }  // namespace promotest
