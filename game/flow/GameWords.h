@@ -240,7 +240,14 @@ class javax_microedition_lcdui_Font;
   X(PromoHub, previousArrowFlash, 189, Bool, bool)                                              \
   X(PromoHub, nextArrowFlash, 190, Bool, bool)                                                  \
   X(PromoHub, systemFont, 191, Ref, javax_microedition_lcdui_Font)                              \
-  X(PromoHub, lineWidths, 192, Ref, IntArray)   /* int[10], a text's line widths */
+  X(PromoHub, lineWidths, 192, Ref, IntArray)   /* int[10], a text's line widths */             \
+  X(PromoHub, stripIndex, 193, Int, int32_t)     /* the glyph strip of the next text: 0 as stored, 1 blue, 2 red */ \
+  X(PromoHub, measuredWidth, 194, Int, int32_t)  /* of the last text measured */ \
+  X(PromoHub, measuredHeight, 195, Int, int32_t) \
+  X(PromoHub, measureOnly, 196, Bool, bool)      /* the next drawText only measures */ \
+  X(PromoHub, arrowFlashCount, 197, Int, int32_t) /* highlighted page arrows drawn */ \
+  X(PromoHub, paintLayout, 198, Ref, IntArray)   /* int[10]: link button x, y, w, h; list x, width, top, row height, up-arrow y, down-arrow y */ \
+  X(PromoHub, breakTable, 199, Ref, ShortArray)  /* short[50]: line count, then end and width per line */
 #define KM_WORDS_ActorType_2010(X)
 
 // ---- CTouch: touch input, the touch buttons and the virtual joystick (words 480-529) ------

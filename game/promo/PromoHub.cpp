@@ -154,6 +154,8 @@ void PromoHub::staticInit() {
   // Text and painting.
   softKeyMarginLeft = 2;
   softKeyMarginRight = 2;
+  stripIndex = 1;
+  breakTable = ShortArray::newArray(50);
 }
 
 void PromoHub::initialize(Object* m, Object* c, int32_t width, int32_t height, Object* l) {

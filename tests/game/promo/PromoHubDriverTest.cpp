@@ -4,10 +4,14 @@
 // direct-link rule, the visit store, the object's views and commands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "game/flow/CTouch.h"
+#include "game/flow/FrameGate.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/VantoKM10.h"
 #include "game/flow/cGame.h"
@@ -16,6 +20,7 @@
 #include "platform/lcdui/javax_microedition_lcdui_Command.h"
 #include "runtime/core/Array.h"
 #include "runtime/lang/String.h"
+#include "runtime/thread/RunToken.h"
 #include "tests/support/game/GameTestSupport.h"
 
 namespace gametest {
@@ -509,6 +514,45 @@ TEST_F(PromoHubDriverTest, TheLayoutWordsFollowEveryInitialize) {
   EXPECT_EQ(PromoHub::layoutBottomY, 298);
   EXPECT_EQ(PromoHub::softKeyMarginLeft, 2);
   EXPECT_EQ(PromoHub::softKeyMarginRight, 2);
+}
+
+// ---- the stylus between frames ------------------------------------------------------------
+
+HANDLE gEntered, gResume;
+std::atomic<int32_t> gPointerInStep{-1};
+
+// A frame that gives the run token up in its middle (as the link launch's
+// pause does) until told to go on.
+void pausingHandler() {
+  SetEvent(gEntered);
+  {
+    SafeRegion region;
+    WaitForSingleObject(gResume, INFINITE);
+  }
+  gPointerInStep = CTouch::pointerX;
+}
+
+TEST_F(PromoHubDriverTest, TheStylusWaitsForTheFramesEnd) {
+  gEntered = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  gResume = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  CTouch::pointerX = 0;
+  h.replaceHandler(GS_BOOT, &pausingHandler);
+  ASSERT_TRUE(h.beginFrame());
+  {
+    SafeRegion region;
+    WaitForSingleObject(gEntered, INFINITE);
+  }
+  std::thread resume([] {
+    while (framegate::waitingCallbacks() == 0) std::this_thread::yield();
+    SetEvent(gResume);
+  });
+  h.touchDown(700, 450);
+  resume.join();
+  h.endFrame();
+  EXPECT_EQ(gPointerInStep.load(), 0);  // the frame never saw the stylus
+  EXPECT_EQ(get("CTouch::pointerX"), 700);
+  CloseHandle(gEntered);
+  CloseHandle(gResume);
 }
 
 }  // namespace
