@@ -10,9 +10,6 @@
 //   the hero's operations (the camera focus, the swing's
 //   pull-up end, the attack start, ...)                 game/actors/hero/HeroServices.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
-//   the promotion screen's resource file, text, painting
-//   and touch (PromoHub::setupResources, loadStep, ...,
-//   paint, hitTest): as without its resource file       game/promo/PromoHubPending.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateWeakSoldier, cActor::updateRunnerPursuer,
 //   ...)                                               game/actors/enemies/EnemyServices.cpp

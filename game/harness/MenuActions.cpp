@@ -61,7 +61,6 @@ bool runMenuAction(const Command& c, std::string*) {
 void restoreMenuActions() {
   for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) cGame::replaceStateHandler(it->first, it->second);
   replaced.clear();
-  PromoHub::resetStandInAnswers();
 }
 
 }  // namespace harness

@@ -33,8 +33,7 @@ bool parseMenuAction(const std::vector<std::string>& words, Command* command, st
                      bool* ok);
 bool isMenuAction(const Command& command);
 bool runMenuAction(const Command& command, std::string* why);
-// Puts back the state handlers the actions replaced, and the promotion
-// screen's answers.
+// Puts back the state handlers the actions replaced.
 void restoreMenuActions();
 
 }  // namespace harness

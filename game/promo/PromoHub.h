@@ -23,10 +23,6 @@
 //                          readers, the slots and their links
 //   PromoHubText.cpp       the font, measuring, wrapping, captions
 //   PromoHubPaint.cpp      painting, hitTest and the pointer handlers
-//
-// Routines not built yet are recorded stand-ins (PromoHubPending.cpp): each
-// records its call ("PromoHub::<name> ...") and answers what a missing
-// promotion file gives (null, false, 0), changing nothing.
 #pragma once
 
 #include <cstdint>
@@ -195,13 +191,6 @@ class PromoHub : public Object,
   static void pointerReleased(int32_t x, int32_t y);
 
   // ==== tests =========================================================================
-  // What the stand-ins of the routines not built yet answer in place of the
-  // data (PromoHubPending.cpp).
-  struct StandInAnswers {
-    int32_t zoneHit = 0;  // hitTest() on an open screen past loading
-  };
-  static StandInAnswers& standInAnswers();
-  static void resetStandInAnswers();
   // Tests and scripts: n slots, all available (slotCount, slotAvailable,
   // availableCount).
   static void makeSlotsAvailable(int32_t n);

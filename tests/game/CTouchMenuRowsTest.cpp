@@ -58,7 +58,6 @@ class MenuRows : public touchtest::TouchTest {
     cGame::gameMode = 0;
   }
   void TearDown() override {
-    PromoHub::resetStandInAnswers();
     PromoHub::dataReady = false;
     TouchTest::TearDown();
   }

@@ -22,10 +22,8 @@ class HelpCredits : public PlayTest {
   void SetUp() override {
     PlayTest::SetUp();
     cGame::sfxEnabled = true;
-    PromoHub::resetStandInAnswers();
   }
   void TearDown() override {
-    PromoHub::resetStandInAnswers();
     cGame::cheatSkipCredits = false;
     PlayTest::TearDown();
   }

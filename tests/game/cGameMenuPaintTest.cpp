@@ -220,7 +220,6 @@ TEST_F(MenuPainting, TheMainMenuRowsStandWhereTheRowCountPutsThem) {
     const int32_t after = c.rows.back() + 64;
     EXPECT_NE(at(401, after + 1), frameColour(0, kKeys)) << "no row past the last";
   }
-  PromoHub::resetStandInAnswers();
   PromoHub::dataReady = false;
 }
 

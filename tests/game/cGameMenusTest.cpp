@@ -74,7 +74,6 @@ void resetMenus() {
   cGame::level = -1;
   cGame::storyCrawlOffset = 9;
   promoReady(false);
-  PromoHub::resetStandInAnswers();
   PromoHub::dataReady = false;
 }
 
