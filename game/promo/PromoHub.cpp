@@ -44,8 +44,6 @@ constexpr int32_t kLineWidthSlots = 10;
 // The font of the loading caption: face 0, style 0, size 8.
 constexpr int32_t kCaptionFontSize = 8;
 
-PromoHub::CallRecorder recorder = nullptr;
-
 String* C(int32_t n) { return getConstantString(n); }
 
 bool isEmpty(String* s) { return !s || s->length() == 0; }
@@ -96,14 +94,6 @@ bool dropPending() {
 }
 
 }  // namespace
-
-// ---- recording ------------------------------------------------------------------------
-
-void PromoHub::setCallRecorder(CallRecorder r) { recorder = r; }
-
-void PromoHub::recordCall(const char* routine, std::initializer_list<int64_t> args) {
-  if (recorder) recorder(routine, args);
-}
 
 // ---- the object -----------------------------------------------------------------------
 

@@ -26,7 +26,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "game/flow/GameWords.h"
 #include "runtime/core/Object.h"
@@ -194,10 +193,4 @@ class PromoHub : public Object,
   // Tests and scripts: n slots, all available (slotCount, slotAvailable,
   // availableCount).
   static void makeSlotsAvailable(int32_t n);
-
-  // Where the screen records its calls ("PromoHub::open 0", ...); the game
-  // flow installs the game recorder's stand-in record at start-up.
-  using CallRecorder = void (*)(const char* routine, std::initializer_list<int64_t> args);
-  static void setCallRecorder(CallRecorder recorder);
-  static void recordCall(const char* routine, std::initializer_list<int64_t> args = {});
 };

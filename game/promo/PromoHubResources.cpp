@@ -318,9 +318,7 @@ ObjectArray* PromoHub::readStringList(ByteArray* data) {
   for (int32_t i = 0; i < n; ++i) {
     int32_t start = 0, length = 0;
     if (!blobSpan(data, start, length)) return nullptr;
-    String* s = newObject<String>();
-    s->initLatin1(data, start, length);
-    ObjectArray::set(out, i, s);
+    ObjectArray::set(out, i, newObject<String>(data, start, length));  // Latin-1
   }
   return out;
 }
@@ -545,8 +543,7 @@ void PromoHub::setupResources() {
     releaseHeader();
     return;
   }
-  String* format = newObject<String>();
-  format->initLatin1(head, fontStart, fontLength);
+  String* format = newObject<String>(head, fontStart, fontLength);
   fontWide = format->equals(constant(kWideFont));
   textSetCodes = codes;
   titleKeys = titles;

@@ -287,7 +287,7 @@ TEST_F(PromoHubDriverTest, SelectBuildsTheLinkWithTheTextSetCode) {
       {"not a web address", "javascript:alert(1)", false, nullptr},
       {"a file", "file:///etc/passwd", false, nullptr},
       {"no host", "https:///path", false, nullptr},
-      {"a shell's characters are only characters", "https://promo.invalid/a;rm -rf ~", false,
+      {"a blank", "https://promo.invalid/a;rm -rf ~", false,
        nullptr},
       {"a control character", "https://promo.invalid/a\x01", false, nullptr},
   };
