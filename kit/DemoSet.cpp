@@ -15,6 +15,7 @@
 #include "kit/Cutscene.h"
 #include "kit/ModifiedUtf8.h"
 #include "kit/ObjectList.h"
+#include "kit/PromoData.h"
 #include "kit/Smf.h"
 #include "kit/SpriteBuilder.h"
 #include "kit/TextPack.h"
@@ -547,6 +548,7 @@ class Loader {
       int type = 0;
       return sound(it->second, &type);
     }
+    if (kind == "promo" && w.size() == 4) return buildPromoDemo(path(w[3]));
     throw Error("unknown file kind \"" + kind + "\"");
   }
 

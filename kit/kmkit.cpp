@@ -6,6 +6,7 @@
 //   kmkit pack, png-preview, dump     read data back (kit/tools/)
 //   kmkit save show, save make        the save record as text and back
 //   kmkit cutscene list               a level's cut-scenes as the game reads them
+//   kmkit promo list                  the promotion file as the game reads it
 //   kmkit help
 //
 // A first argument --verbose (or -v) shows the runtime's start-up and
@@ -71,6 +72,14 @@ constexpr const char* kUsage =
     "      LEVEL.pack 1 FILE) or a cut-scene text source (kit/Cutscene.h), as the game's\n"
     "      loader walks them: scene by scene, track by track, each key frame's ops by\n"
     "      name; a scene the loader drops is named with the reason (exit code 1).\n"
+    "  kmkit promo list DATAROOT|FILE [--constants TEXT] [--jad APP.JAD] [--set N]\n"
+    "      Lists the promotion screen's file as the game's reader finds it: its entries,\n"
+    "      the text sets, keys and slots with their links and list rows, then what the\n"
+    "      load steps read for text set N (0): texts, glyph table, images. DATAROOT is a\n"
+    "      data root (its archive's file, constant strings and app.jad); FILE a\n"
+    "      promotion file, read with the constant strings of TEXT (\"N: text\" lines,\n"
+    "      data/constants.txt) and the properties of APP.JAD. Exit code 1 when no page\n"
+    "      is available.\n"
     "  kmkit help\n"
     "      Shows this text.\n"
     "--verbose (-v) before the command shows the runtime's start-up and shut-down\n"
@@ -180,6 +189,8 @@ int main(int argc, char** argv) {
     if (command == "dump") return kit::tools::dump({args.begin() + 1, args.end()});
     if (command == "save") return kit::tools::save({args.begin() + 1, args.end()});
     if (command == "cutscene") return kit::tools::cutscene({args.begin() + 1, args.end()});
+    if (command == "promo") return kit::tools::promo({args.begin() + 1, args.end()});
+
     return usageError("unknown command \"" + command + "\"");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kmkit: %s: %s\n", command.c_str(), e.what());

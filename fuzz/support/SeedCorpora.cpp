@@ -24,6 +24,7 @@
 #include "kit/Lzma.h"
 #include "kit/ObjectList.h"
 #include "kit/Pack.h"
+#include "kit/PromoData.h"
 #include "kit/RecordStore.h"
 #include "kit/SaveRecord.h"
 #include "kit/Smf.h"
@@ -539,10 +540,51 @@ Seeds cutsceneSeeds() {
           {"none", {0x00, 0x00}}};
 }
 
+// promodata: a form byte (the text set, bit 2 the template links), then the
+// promotion file: two titles with narrow glyphs, one title with wide glyphs
+// and the extra page, and the first one cut in its images.
+Seeds promoDataSeeds() {
+  auto file = [](int titles, bool wide, bool extra) {
+    kit::PromoFile f;
+    f.textSetCodes = {"en", "de"};
+    for (int s = 0; s < 2; ++s) {
+      std::vector<std::string> texts;
+      for (int i = 0; i < 26; ++i) texts.push_back(i == 1 ? "" : "A AA|A\\nA " + std::to_string(i));
+      f.textSets.push_back(texts);
+    }
+    for (int i = 0; i < titles; ++i) f.titleKeys.push_back("t" + std::to_string(i));
+    f.list0Keys = {"a0", "a1", "a2"};
+    f.list1Keys = {"b0", "b1"};
+    f.list2Keys = {"c0"};
+    f.extraFlag = extra ? 1 : 0;
+    f.fontFormat = wide ? "wide" : "narrow";
+    f.font.strip = kit::plainPng(8, 8, 0, 0xFFFFFF);
+    f.font.wide = wide;
+    f.font.highestCode = 124;
+    f.font.glyphs = {{32, 0, 0, 3, 8}, {65, 1, 0, 4, 8}, {92, 2, 0, 2, 8}, {124, 3, 0, 1, 8}};
+    for (int i = 0; i < 14; ++i) f.interfaceImages.push_back(kit::plainPng(4 + i, 4, 0x123456, 0xFFFFFF));
+    for (int i = 0; i < titles; ++i) f.titleImages.push_back(kit::plainPng(20, 10, 0x2040A0, 0));
+    f.catalogueImage = kit::plainPng(30, 10, 0x802020, 0);
+    f.banners = {kit::plainPng(6, 3, 0, 0), kit::plainPng(7, 3, 0, 0)};
+    f.list0Images = {kit::plainPng(5, 5, 0, 0), kit::plainPng(5, 6, 0, 0)};
+    f.list1Images = {kit::plainPng(6, 5, 0, 0)};
+    f.portalImage = kit::plainPng(40, 20, 0xF0A030, 0);
+    f.specialBanner = kit::plainPng(9, 4, 0, 0);
+    f.extraImage = kit::plainPng(10, 10, 0, 0);
+    return kit::buildPromoData(f);
+  };
+  const Bytes two = file(2, false, false);
+  return {{"two-titles", cat({{0x00}, two})},
+          {"two-titles-template-de", cat({{0x05}, two})},
+          {"wide-extra", cat({{0x00}, file(1, true, true)})},
+          {"cut", cat({{0x00}, Bytes(two.begin(), two.begin() + static_cast<ptrdiff_t>(two.size() / 2))})}};
+}
+
 const std::map<std::string, std::function<Seeds()>>& corpora() {
   static const std::map<std::string, std::function<Seeds()>> all = {
       {"fuzz_actorparams", actorParamSeeds},
       {"fuzz_saverecord", saveRecordSeeds},
+      {"fuzz_promodata", promoDataSeeds},
       {"fuzz_levelpack", levelPackSeeds},
       {"fuzz_cutscenes", cutsceneSeeds},
       {"fuzz_levelpaths", levelPathSeeds},

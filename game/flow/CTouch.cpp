@@ -138,35 +138,25 @@ void storePoint(int32_t x, int32_t y, int32_t state) {
   CTouch::pointerState = state;
 }
 
-// The promotion screen's control under the point, highlighted.
-void highlightPromoControl() {
-  const int32_t code = PromoHub::hitTest(CTouch::pointerX, CTouch::pointerY);
-  if (code != 0) PromoHub::pressedZone = code;
-}
-
 }  // namespace
 
+// The promotion screen's stylus handlers take the point first: a press
+// highlights its control, a drag clears the pending action and the
+// highlight, a release over a control becomes the screen's next action.
 void CTouch::pointerPressed(int32_t x, int32_t y) {
   storePoint(x, y, TOUCH_PRESSED);
-  highlightPromoControl();
+  PromoHub::pointerPressed(pointerX, pointerY);
 }
 
 void CTouch::pointerDragged(int32_t x, int32_t y) {
   storePoint(x, y, TOUCH_DRAGGED);
-  PromoHub::action = 0;
-  PromoHub::pressedZone = 0;
-  highlightPromoControl();
+  PromoHub::pointerDragged(pointerX, pointerY);
 }
 
 void CTouch::pointerReleased(int32_t x, int32_t y) {
   storePoint(x, y, TOUCH_RELEASED);
   const int32_t gx = pointerX, gy = pointerY;
-  const int32_t code = PromoHub::hitTest(gx, gy);
-  if (code != 0) {
-    PromoHub::action = code;
-    PromoHub::touchActionPending = true;
-  }
-  PromoHub::pressedZone = 0;
+  PromoHub::pointerReleased(gx, gy);
 
   // The level list's arrows.
   if (cGame::menuId == MENU_LEVEL_SELECT) {

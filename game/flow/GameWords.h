@@ -46,6 +46,7 @@
 
 class Object;
 class ASprite;
+class BoolArray;
 class ByteArray;
 class IntArray;
 class Long64Array;
@@ -61,6 +62,8 @@ class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
 class javax_microedition_rms_RecordStore;
+class javax_microedition_lcdui_Command;
+class javax_microedition_lcdui_Font;
 
 // ---- VTLibConfiguration: the configuration (words 4-19) --------------------------------
 #define KM_WORDS_VTLibConfiguration(X)                   \
@@ -162,6 +165,89 @@ class javax_microedition_rms_RecordStore;
   X(PromoHub, dataReady, 120, Bool, bool)       /* itemsAvailable: a slot was found */          \
   X(PromoHub, listMode, 121, Bool, bool)        /* the page is a list */                        \
   X(PromoHub, listCursor, 122, Int, int32_t)    /* the list row selected */
+// ---- PromoHub: the screen's driver (words 123-150) ------------------------------------------
+#define KM_WORDS_PromoHubDriver(X)                                                              \
+  X(PromoHub, loadPosition, 123, Int, int32_t)  /* the next load step, from -1 */               \
+  X(PromoHub, loadEnd, 124, Int, int32_t)       /* slotCount + 4 */                             \
+  X(PromoHub, pendingLink, 125, Ref, String)    /* the link the next paint opens */             \
+  X(PromoHub, directLink, 126, Ref, String)                                                     \
+  X(PromoHub, midlet, 127, Ref, Object)                                                         \
+  X(PromoHub, canvas, 128, Ref, Object)                                                         \
+  X(PromoHub, listener, 129, Ref, Object)                                                       \
+  X(PromoHub, instance, 130, Ref, Object)       /* the object made for a listener */            \
+  X(PromoHub, hasListener, 131, Bool, bool)                                                     \
+  X(PromoHub, okCommand, 132, Ref, javax_microedition_lcdui_Command)                            \
+  X(PromoHub, backCommand, 133, Ref, javax_microedition_lcdui_Command)                          \
+  X(PromoHub, slotCount, 134, Int, int32_t)                                                     \
+  X(PromoHub, availableCount, 135, Int, int32_t)                                                \
+  X(PromoHub, slotAvailable, 136, Ref, BoolArray)                                               \
+  X(PromoHub, slotLinks, 137, Ref, ObjectArray)  /* String per slot */                          \
+  X(PromoHub, listIndex, 138, Int, int32_t)     /* the list of the list page */                 \
+  X(PromoHub, listLength, 139, Int, int32_t)                                                    \
+  X(PromoHub, listRows, 140, Int, int32_t)      /* rows shown */                                \
+  X(PromoHub, listTop, 141, Int, int32_t)       /* the first row shown */                       \
+  X(PromoHub, listLinks, 142, Ref, ObjectArray) /* per list, String per kept row */             \
+  X(PromoHub, textSetCodes, 143, Ref, ObjectArray)                                              \
+  X(PromoHub, textSetIndex, 144, Int, int32_t)                                                  \
+  X(PromoHub, loadingCaption, 145, Ref, String)                                                 \
+  X(PromoHub, appendTextSetCode, 146, Bool, bool)                                               \
+  X(PromoHub, layoutWidth, 147, Int, int32_t)   /* W */                                         \
+  X(PromoHub, layoutHeight, 148, Int, int32_t)  /* H */                                         \
+  X(PromoHub, layoutHalfWidth, 149, Int, int32_t)                                               \
+  X(PromoHub, layoutHalfHeight, 150, Int, int32_t)
+// ---- PromoHub: the resource file (words 151-180) -------------------------------------------
+#define KM_WORDS_PromoHubResources(X)                                                           \
+  X(PromoHub, catalogueSlot, 151, Int, int32_t)                                                 \
+  X(PromoHub, listSlotA, 152, Int, int32_t)                                                     \
+  X(PromoHub, listSlotB, 153, Int, int32_t)                                                     \
+  X(PromoHub, portalSlot, 154, Int, int32_t)    /* the default-link page */                     \
+  X(PromoHub, extraSlot, 155, Int, int32_t)                                                     \
+  X(PromoHub, slotKinds, 156, Ref, IntArray)    /* 4 a linked title, 5 the catalogue, else 0 */ \
+  X(PromoHub, listCounts, 157, Ref, IntArray)   /* kept rows per list */                        \
+  X(PromoHub, defaultLink, 158, Ref, String)                                                    \
+  X(PromoHub, hasExtraSlot, 159, Bool, bool)    /* the file's extra flag */            \
+  X(PromoHub, offsetTable, 160, Ref, IntArray)  /* the file's n offsets, while loading */       \
+  X(PromoHub, readPosition, 161, Int, int32_t)  /* the field readers' position, -1 past the end */ \
+  X(PromoHub, fontWide, 162, Bool, bool)        /* 6-byte glyph records */                      \
+  X(PromoHub, titleKeys, 163, Ref, ObjectArray)                                                 \
+  X(PromoHub, listKeys, 164, Ref, ObjectArray)  /* String[] per list 0-2 */                     \
+  X(PromoHub, listRowKeys, 165, Ref, ObjectArray) /* per list: the key position of each row */  \
+  X(PromoHub, listRowTexts, 166, Ref, ObjectArray) /* per list: the caption text of each key */ \
+  X(PromoHub, linkTemplateBase, 167, Ref, String) /* null: no template (hasLinkTemplate) */     \
+  X(PromoHub, lineHeight, 168, Int, int32_t)    /* the space glyph's height */                  \
+  X(PromoHub, catalogueCaption, 169, Ref, String)                                               \
+  X(PromoHub, titleLinkCount, 170, Int, int32_t) /* promoted titles with links */               \
+  X(PromoHub, textIndices, 171, Ref, IntArray)  /* base, first list-0 and list-1 captions, reload banner */ \
+  X(PromoHub, texts, 172, Ref, ObjectArray)     /* the loaded text set */                       \
+  X(PromoHub, glyphTable, 173, Ref, ByteArray)  /* (highest code + 1) records */                \
+  X(PromoHub, letterSpacing, 174, Int, int32_t)                                                 \
+  X(PromoHub, glyphStrips, 175, Ref, ObjectArray) /* as stored, blue, red */                    \
+  X(PromoHub, interfaceImages, 176, Ref, ObjectArray)                                           \
+  X(PromoHub, pageImages, 177, Ref, ObjectArray) /* per slot */                                 \
+  X(PromoHub, listRowImages, 178, Ref, ObjectArray) /* per list 0-2, per key */                 \
+  X(PromoHub, catalogueBanner, 179, Ref, javax_microedition_lcdui_Image)                        \
+  X(PromoHub, specialBanner, 180, Ref, javax_microedition_lcdui_Image)
+// ---- PromoHub: text, painting and touch (words 181-199) ------------------------------------
+#define KM_WORDS_PromoHubPaint(X)                                                               \
+  X(PromoHub, layoutTopY, 181, Int, int32_t)    /* H*5/100 */                                   \
+  X(PromoHub, layoutMiddleY, 182, Int, int32_t) /* H/2 (the second word of it) */               \
+  X(PromoHub, layoutBottomY, 183, Int, int32_t) /* H*93/100 */                                  \
+  X(PromoHub, softKeyMarginLeft, 184, Int, int32_t)                                             \
+  X(PromoHub, softKeyMarginRight, 185, Int, int32_t)                                            \
+  X(PromoHub, pageSlot, 186, Int, int32_t)      /* the slot whose page is drawn */              \
+  X(PromoHub, hasLinkButton, 187, Bool, bool)                                                   \
+  X(PromoHub, linkButtonText, 188, Int, int32_t) /* fixed text 9 or 10 */                       \
+  X(PromoHub, previousArrowFlash, 189, Bool, bool)                                              \
+  X(PromoHub, nextArrowFlash, 190, Bool, bool)                                                  \
+  X(PromoHub, systemFont, 191, Ref, javax_microedition_lcdui_Font)                              \
+  X(PromoHub, lineWidths, 192, Ref, IntArray)   /* int[10], a text's line widths */             \
+  X(PromoHub, stripIndex, 193, Int, int32_t)     /* the glyph strip of the next text: 0 as stored, 1 blue, 2 red */ \
+  X(PromoHub, measuredWidth, 194, Int, int32_t)  /* of the last text measured */ \
+  X(PromoHub, measuredHeight, 195, Int, int32_t) \
+  X(PromoHub, measureOnly, 196, Bool, bool)      /* the next drawText only measures */ \
+  X(PromoHub, arrowFlashCount, 197, Int, int32_t) /* highlighted page arrows drawn */ \
+  X(PromoHub, paintLayout, 198, Ref, IntArray)   /* int[10]: link button x, y, w, h; list x, width, top, row height, up-arrow y, down-arrow y */ \
+  X(PromoHub, breakTable, 199, Ref, ShortArray)  /* short[50]: line count, then end and width per line */
 #define KM_WORDS_ActorType_2010(X)
 
 // ---- CTouch: touch input, the touch buttons and the virtual joystick (words 480-529) ------
@@ -761,7 +847,8 @@ struct SoundPlayerStatics {
   KM_WORDS_SoundPlayer(KM_DECLARE_STATIC_FIELD)
 };
 struct PromoHubStatics {
-  KM_WORDS_PromoHub(KM_DECLARE_STATIC_FIELD)
+  KM_WORDS_PromoHub(KM_DECLARE_STATIC_FIELD) KM_WORDS_PromoHubDriver(KM_DECLARE_STATIC_FIELD)
+      KM_WORDS_PromoHubResources(KM_DECLARE_STATIC_FIELD) KM_WORDS_PromoHubPaint(KM_DECLARE_STATIC_FIELD)
 };
 struct cActorStatics {
   KM_WORDS_cActor(KM_DECLARE_STATIC_FIELD) KM_WORDS_cActorBehaviours(KM_DECLARE_STATIC_FIELD)
@@ -800,7 +887,7 @@ struct CTouchStatics {
 // Every row, for the tables below.
 #define KM_GAME_WORDS(X)                                                                         \
   KM_WORDS_VTLibConfiguration(X) KM_WORDS_DEF(X) KM_WORDS_DEFG(X) KM_WORDS_DBG(X)                \
-      KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
+      KM_WORDS_SoundPlayer(X) KM_WORDS_PromoHub(X) KM_WORDS_PromoHubDriver(X) KM_WORDS_PromoHubResources(X) KM_WORDS_PromoHubPaint(X) KM_WORDS_CTouch(X) KM_WORDS_ActorType_2010(X) \
           KM_WORDS_cActor(X) KM_WORDS_cActorBehaviours(X) KM_WORDS_VantoKM10(X) KM_WORDS_cGame(X) \
               KM_WORDS_cGameLevel(X) KM_WORDS_cGameActors(X) KM_WORDS_cActorTiles(X)     \
                   KM_WORDS_cActorDispatch(X) KM_WORDS_cGameDispatch(X) KM_WORDS_cGamePlay(X) \

@@ -10,10 +10,6 @@
 //   the hero's operations (the swing's pull-up end, the
 //   runner hero's frame)                                game/actors/hero/HeroServices.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
-//   the promotion screen (PromoHub::initialize, open,
-//   openDirectLink, resolveDirectLink, countAvailable,
-//   availability, hitTest, update, paint): as without
-//   its resource file                                   game/promo/PromoHub.cpp
 //   the enemies' and bosses' behaviours by type
 //   (cGame::updateWeakSoldier, cActor::updateRunnerPursuer,
 //   ...)                                               game/actors/enemies/EnemyServices.cpp

@@ -2,14 +2,10 @@
 // frame handler, which hands the frame's key to the screen (PromoHub.h),
 // paints it, steps it and leaves for the menu loading when it closes.
 #include "game/flow/GameConstants.h"
-#include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
 #include "game/promo/PromoHub.h"
 
 namespace {
-
-// The screen's calls are recorded as the flow's stand-ins are.
-[[maybe_unused]] const bool kRecorderInstalled = (PromoHub::setCallRecorder(&standins::call), true);
 
 // The first pressed key of this order gives the action; back is tested
 // before select, so a frame with both goes back.

@@ -3,6 +3,7 @@
 // controls that the menu painter draws: the level list's arrows and the
 // main menu's side buttons.
 #include "game/flow/CTouch.h"
+#include "game/flow/FrameGate.h"
 #include "engine/sprite/cSprite.h"
 #include "game/flow/cGame.h"
 #include "runtime/lang/ConstantStrings.h"
@@ -41,15 +42,20 @@ void cGame::initTouchStatics() {
 
 static CTouch* touchObject() { return static_cast<CTouch*>(static_cast<Object*>(cGame::touch)); }
 
+// Like the keys, the stylus waits for a frame step to end: its handlers (the
+// touch zones, the promotion screen's controls) never see a frame half done.
 void cGame::pointerPressed(int32_t x, int32_t y) {
+  framegate::waitForStepEnd();
   if (CTouch* t = touchObject()) t->pointerPressed(x, y);
 }
 
 void cGame::pointerReleased(int32_t x, int32_t y) {
+  framegate::waitForStepEnd();
   if (CTouch* t = touchObject()) t->pointerReleased(x, y);
 }
 
 void cGame::pointerDragged(int32_t x, int32_t y) {
+  framegate::waitForStepEnd();
   if (CTouch* t = touchObject()) t->pointerDragged(x, y);
 }
 

@@ -52,7 +52,7 @@ bool isMenuAction(const Command& c) {
 
 bool runMenuAction(const Command& c, std::string*) {
   if (c.name == "promo-slots")
-    PromoHub::standInAnswers().slotsAvailable = static_cast<int32_t>(c.args[0]);
+    PromoHub::makeSlotsAvailable(static_cast<int32_t>(c.args[0]));
   else
     replaceCurrent(c.name == "paint-menu" ? &paintPreparedMenu : &paintPreparedShop);
   return true;
@@ -61,7 +61,6 @@ bool runMenuAction(const Command& c, std::string*) {
 void restoreMenuActions() {
   for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) cGame::replaceStateHandler(it->first, it->second);
   replaced.clear();
-  PromoHub::resetStandInAnswers();
 }
 
 }  // namespace harness

@@ -1,12 +1,12 @@
 // The harness's painting actions: a prepared menu or shop state painted by
 // the game's own painters in the frames of the current state, and the
-// promotion screen's stand-in answer (its available slots).
+// promotion screen's available slots.
 //
 //   @5 set cGame::menuId MENU_MAIN_FIRST
 //   @5 set cGame::menuCursor 1
 //   @5 do paint-menu               # from now on the state's frames paint the menu
 //   @6 png
-//   @7 do promo-slots 2            # PromoHub::countAvailable answers 2
+//   @7 do promo-slots 2            # two promotion slots, both available
 //   @7 set PromoHub::dataReady 1
 //
 // paint-menu     the current state's frame handler becomes: the screen
@@ -14,7 +14,7 @@
 //                confirmation box while cGame::confirmBox is set
 // paint-shop     the current state's frame handler becomes
 //                cGame::drawShopScreen
-// promo-slots N  PromoHub::standInAnswers().slotsAvailable = N
+// promo-slots N  PromoHub::makeSlotsAvailable(N): N slots, all available
 //
 // The handlers replaced and the answer are restored when the harness stops
 // (restoreMenuActions).
@@ -33,8 +33,7 @@ bool parseMenuAction(const std::vector<std::string>& words, Command* command, st
                      bool* ok);
 bool isMenuAction(const Command& command);
 bool runMenuAction(const Command& command, std::string* why);
-// Puts back the state handlers the actions replaced, and the promotion
-// screen's answers.
+// Puts back the state handlers the actions replaced.
 void restoreMenuActions();
 
 }  // namespace harness

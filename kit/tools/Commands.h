@@ -18,6 +18,8 @@ int demo(const std::vector<std::string>& args);
 int dump(const std::vector<std::string>& args);
 int save(const std::vector<std::string>& args);
 int cutscene(const std::vector<std::string>& args);
+int promo(const std::vector<std::string>& args);
+
 
 // kmkit --verbose: the commands that start a runtime show its start-up and
 // shut-down log lines too (without it only the lines in between).

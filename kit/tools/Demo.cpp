@@ -44,9 +44,11 @@
 #include "kit/SpriteBuilder.h"
 #include "kit/tools/Commands.h"
 #include "kit/tools/LogToStderr.h"
+#include "kit/tools/PromoWords.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "platform/media/WavFile.h"
+#include "platform/midlet/javax_microedition_midlet_MIDlet.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
@@ -359,6 +361,7 @@ class Checker {
     checks_["level"] = [this](const Need& n) { return level(n); };
     checks_["objects"] = [this](const Need& n) { return objects(n); };
     checks_["glyphs"] = [this](const Need& n) { return glyphs(n); };
+    checks_["promo"] = [this](const Need& n) { return promo(n); };
   }
 
   // "" when the need holds, else why not. A reader that raised an exception
@@ -725,7 +728,46 @@ class Checker {
     return "";
   }
 
+  // promo available N: the promotion file (constant 7), set up by the
+  // screen's own reader on the archive's app.jad, has N pages or more.
+  // promo loads S: every load step of text set S finds what it reads: the
+  // texts, the space glyph, the three strips, the 14 interface images and an
+  // image for every available page.
+  std::string promo(const Need& n) {
+    if (n.what.size() != 3) return "promo takes available N or loads S";
+    if (!promoSetUp_) {
+      PromoHub::staticInit();
+      PromoHub::midlet = newObject<javax_microedition_midlet_MIDlet>();
+      PromoHub::setupResources();
+      promoSetUp_ = true;
+    }
+    if (!PromoHub::dataReady) return "no page is available";
+    if (n.what[1] == "available") {
+      const int32_t have = PromoHub::availableCount;
+      return have >= num(n, 2) ? "" : "only " + std::to_string(have) + " pages are available";
+    }
+    if (n.what[1] != "loads") return "promo takes available N or loads S";
+    PromoHub::textSetIndex = num(n, 2);
+    for (int32_t step = -1; step <= (PromoHub::hasExtraSlot ? 10 : 9); ++step) PromoHub::loadStep(step);
+    auto missing = [](ObjectArray* a, int32_t i) {
+      return !a || i >= a->length || !ObjectArray::get(a, i);
+    };
+    ObjectArray* texts = PromoHub::texts;
+    if (!texts || texts->length == 0) return "the text set does not load";
+    if (PromoHub::lineHeight <= 0) return "the font has no space glyph";
+    for (int32_t k = 0; k < 3; ++k)
+      if (missing(PromoHub::glyphStrips, k)) return "glyph strip " + std::to_string(k) + " does not load";
+    for (int32_t i = 0; i < 14; ++i)
+      if (missing(PromoHub::interfaceImages, i)) return "interface image " + std::to_string(i) + " does not load";
+    for (int32_t s = 0; s < PromoHub::slotCount; ++s)
+      if (BoolArray::get(PromoHub::slotAvailable, s) && missing(PromoHub::pageImages, s))
+        return "the page of slot " + std::to_string(s) + " has no image";
+    PromoHub::unloadResources(true);
+    return "";
+  }
+
   std::map<std::string, Check> checks_;
+  bool promoSetUp_ = false;
   bool textsLoaded_ = false;
 };
 
@@ -737,6 +779,7 @@ int check(const std::string& root, const std::string& needsFolder) {
   const std::vector<Need> needs = readNeeds(needsFolder);
   int failures = 0;
   {
+    declarePromoReferenceWords();
     DemoRuntime runtime(root);
     Checker checker;
     for (const Need& n : needs) {

@@ -22,6 +22,7 @@
 #include "kit/DataRoot.h"
 #include "kit/tools/Commands.h"
 #include "kit/tools/LogToStderr.h"
+#include "kit/tools/ReaderContext.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/StaticClass.h"
@@ -66,68 +67,6 @@ std::vector<ArchiveFile> packFiles(const fs::path& file, const std::string& sepa
   }
   return files;
 }
-
-// A data root in a temporary folder, the runtime's log moved to stderr, and
-// a running runtime context over it; all undone when it goes. The runtime's
-// start-up and shut-down lines are shown with --verbose only.
-class ReaderContext {
- public:
-  ReaderContext(std::vector<ArchiveFile> files, const std::string& separator) {
-    root_ = wince::makeTempFolder("kmkit-pack-");
-    if (root_.empty()) throw Error("cannot make a temporary folder in " + wince::hostTempFolder());
-    std::vector<std::string> constants(226, "");
-    constants[54] = "UTF-8";
-    constants[225] = separator;
-    files.push_back({"constants.bin", buildConstants(constants)});
-    installArchive(root_, buildArchive(files));
-    setenv("KM_DATA_ROOT", root_.c_str(), 1);
-    setenv("KM_BACKEND", "headless", 1);
-    wince::reloadSettings();
-
-    if (!log_.out()) fail("cannot move the log");
-    bool started;
-    {
-      QuietUnlessVerbose quiet(verbose);
-      started = app_.init();
-    }
-    if (!started) fail("cannot start the runtime");
-    running_ = true;
-    if (!app_.staticClass->loadConstantStrings()) fail("cannot load the constant strings");
-  }
-  ~ReaderContext() { close(); }
-  ReaderContext(const ReaderContext&) = delete;
-  ReaderContext& operator=(const ReaderContext&) = delete;
-
-  // Where the command's own output goes.
-  std::FILE* out() const { return log_.out(); }
-
- private:
-  // Ends the runtime and removes the data root (standard output comes back
-  // when log_ goes).
-  void close() {
-    if (running_) {
-      QuietUnlessVerbose quiet(verbose);
-      app_.close();
-      running_ = false;
-    }
-    if (!root_.empty()) {
-      std::error_code ec;
-      fs::remove_all(root_, ec);
-      root_.clear();
-    }
-  }
-  // A start that cannot go on undoes what it did (the destructor does not
-  // run for a constructor that throws).
-  [[noreturn]] void fail(const std::string& why) {
-    close();
-    throw Error(why);
-  }
-
-  std::string root_;
-  LogToStderr log_;
-  Application app_;
-  bool running_ = false;
-};
 
 // What a command ends with: its exit code and the line that sums it up,
 // printed once the runtime is closed, so that it follows every log line.
@@ -224,7 +163,12 @@ int pack(const std::vector<std::string>& argsIn) {
 
   Outcome outcome;
   {
-    ReaderContext context(packFiles(file, separator), separator);
+    std::vector<ArchiveFile> files = packFiles(file, separator);
+    std::vector<std::string> constants(226, "");
+    constants[54] = "UTF-8";
+    constants[225] = separator;
+    files.push_back({"constants.bin", buildConstants(constants)});
+    ReaderContext context(std::move(files), "kmkit-pack-");
     const std::string name = "/" + fs::path(file).filename().string();
     ResourcePack::openPack(String::fromCString(name.c_str()));
     if (!ResourcePack::packReady())

@@ -58,7 +58,6 @@ class MenuRows : public touchtest::TouchTest {
     cGame::gameMode = 0;
   }
   void TearDown() override {
-    PromoHub::resetStandInAnswers();
     PromoHub::dataReady = false;
     TouchTest::TearDown();
   }
@@ -118,7 +117,7 @@ TEST_F(MenuRows, TheMainMenus) {
     ByteArray::set(cGame::saveData, 9, c.progress ? 1 : 0);
     cGame::directLinkAvailable = c.link;
     PromoHub::dataReady = c.promo;
-    PromoHub::standInAnswers().slotsAvailable = c.promo ? 2 : 0;
+    PromoHub::makeSlotsAvailable(c.promo ? 2 : 0);
     enter(GS_MAIN_MENU, c.menu);
     ASSERT_EQ(itemRects(touch), c.rects) << c.what;
     for (size_t k = 0; k < c.rects.size(); ++k) {

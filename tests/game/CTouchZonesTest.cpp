@@ -13,6 +13,7 @@
 #include "game/flow/CTouch.h"
 #include "game/flow/cGame.h"
 #include "game/harness/TouchLog.h"
+#include "game/promo/PromoHub.h"
 #include "runtime/core/Array.h"
 #include "runtime/lang/ConstantStrings.h"
 #include "runtime/lang/String.h"
@@ -474,16 +475,21 @@ TEST_F(TouchZones, TheSideButtons) {
   EXPECT_TRUE(cGame::quitRequest);
 }
 
-// Every stylus event goes to the promotion screen's hit test, in game
-// coordinates; while it is closed (it answers 0) a drag clears its pending
-// action and highlight, a release its highlight.
+// Every stylus event goes to the promotion screen's handlers; while it is
+// closed (no control answers) a press changes nothing, a drag clears its
+// pending action and highlight, a release its highlight.
 TEST_F(TouchZones, ThePromotionScreenSeesEveryStylusEvent) {
+  PromoHub::action = PromoHub::kActionSelect;
+  PromoHub::pressedZone = PromoHub::kActionNextPage;
   h.touchDown(10, 20);
+  EXPECT_EQ(PromoHub::pressedZone, PromoHub::kActionNextPage);
   h.touchDrag(30, 40);
+  EXPECT_EQ(PromoHub::action, PromoHub::kActionNone);
+  EXPECT_EQ(PromoHub::pressedZone, 0);
+  PromoHub::pressedZone = PromoHub::kActionNextPage;
   h.touchUp(50, 60);
-  EXPECT_EQ(take({Kind::StandIn}),
-            (std::vector<std::string>{"PromoHub::hitTest 10 20", "PromoHub::hitTest 30 40",
-                                      "PromoHub::hitTest 50 60"}));
+  EXPECT_EQ(PromoHub::pressedZone, 0);
+  EXPECT_FALSE(PromoHub::touchActionPending);
 }
 
 }  // namespace

@@ -22,10 +22,8 @@ class HelpCredits : public PlayTest {
   void SetUp() override {
     PlayTest::SetUp();
     cGame::sfxEnabled = true;
-    PromoHub::resetStandInAnswers();
   }
   void TearDown() override {
-    PromoHub::resetStandInAnswers();
     cGame::cheatSkipCredits = false;
     PlayTest::TearDown();
   }
@@ -220,7 +218,7 @@ TEST_F(HelpCredits, TheInterstitialsSelectAndTheSkipCheat) {
     // The credits' handler itself, as the interstitial calls it from its
     // frame 51.
     open(c.state);
-    PromoHub::standInAnswers().slotsAvailable = c.promoItems;
+    PromoHub::makeSlotsAvailable(c.promoItems);
     cGame::cheatSkipCredits = c.cheat;
     cGame::keysPressed = c.mask;
     cGame::keysHeld = c.mask;

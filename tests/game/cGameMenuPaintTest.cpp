@@ -203,7 +203,7 @@ TEST_F(MenuPainting, TheMainMenuRowsStandWhereTheRowCountPutsThem) {
     for (int32_t i = 0; i < 512; ++i) ByteArray::set(cGame::saveData, i, 0);
     ByteArray::set(cGame::saveData, 9, c.progress ? 1 : 0);
     PromoHub::dataReady = c.promo;
-    PromoHub::standInAnswers().slotsAvailable = c.promo ? 2 : 0;
+    PromoHub::makeSlotsAvailable(c.promo ? 2 : 0);
     cGame::directLinkAvailable = c.directLink;
     cGame::menuCursor = c.cursor;
     cGame::menuScrollTop = 0;
@@ -220,7 +220,6 @@ TEST_F(MenuPainting, TheMainMenuRowsStandWhereTheRowCountPutsThem) {
     const int32_t after = c.rows.back() + 64;
     EXPECT_NE(at(401, after + 1), frameColour(0, kKeys)) << "no row past the last";
   }
-  PromoHub::resetStandInAnswers();
   PromoHub::dataReady = false;
 }
 

@@ -14,6 +14,8 @@
 #include "engine/sprite/cSprite.h"
 #include "game/flow/VantoKM10.h"
 #include "game/promo/PromoHub.h"
+#include "runtime/core/Array.h"
+#include "runtime/lang/String.h"
 #include "tests/support/game/BootTestSupport.h"
 
 namespace gametest {
@@ -36,9 +38,16 @@ std::vector<int32_t> soundsOf(const std::vector<harness::Event>& events) {
 void setSave(int32_t offset, int32_t value) { cGame::setByte(cGame::saveData, offset, value); }
 int32_t saveAt(int32_t offset) { return cGame::getByte(cGame::saveData, offset); }
 
+// The text sets of a promotion file of one set.
+ObjectArray* oneTextSet() {
+  ObjectArray* codes = ObjectArray::newArray(1);
+  ObjectArray::set(codes, 0, String::fromCString("en"));
+  return codes;
+}
+
 void promoReady(bool ready) {
   PromoHub::dataReady = ready;
-  PromoHub::standInAnswers().slotsAvailable = ready ? 2 : 0;
+  PromoHub::makeSlotsAvailable(ready ? 2 : 0);
 }
 
 // The menus' statics as a fresh start leaves them (the record fresh, sound
@@ -65,7 +74,6 @@ void resetMenus() {
   cGame::level = -1;
   cGame::storyCrawlOffset = 9;
   promoReady(false);
-  PromoHub::resetStandInAnswers();
   PromoHub::dataReady = false;
 }
 
@@ -530,7 +538,8 @@ TEST_F(MenuFaults, NinePromotionRoundTripsLeaveTheOptionsOpen) {
   startDemo();
   bootToMainMenu();
   PromoHub::dataReady = true;
-  PromoHub::standInAnswers().slotsAvailable = 2;
+  PromoHub::makeSlotsAvailable(2);
+  PromoHub::textSetCodes = oneTextSet();
   for (int trip = 0; trip < 9; ++trip) {
     SCOPED_TRACE(trip);
     // Down from Play to More games (151, 1, 3, 35 hidden? 35 is, so 28 is
@@ -538,8 +547,11 @@ TEST_F(MenuFaults, NinePromotionRoundTripsLeaveTheOptionsOpen) {
     cGame::menuCursor = 4;
     pressAndRun(Key::Fire);
     ASSERT_EQ(int32_t{cGame::gameState}, GS_PROMO);
-    // The promotion screen closes at once; the menus load again and the
-    // menu comes without the title.
+    // The promotion screen loads and is left by back; the menus load again
+    // and the menu comes without the title.
+    for (int i = 0; i < 20 && PromoHub::screenState != PromoHub::kStateBrowsing; ++i) frames(1);
+    ASSERT_EQ(int32_t{PromoHub::screenState}, PromoHub::kStateBrowsing);
+    pressAndRun(Key::SoftRight);
     for (int i = 0; i < 210 && cGame::gameState != GS_MAIN_MENU; ++i) frames(1);
     ASSERT_EQ(int32_t{cGame::gameState}, GS_MAIN_MENU);
     EXPECT_EQ(int32_t{cGame::screenTop}, -1);
@@ -590,6 +602,7 @@ TEST_F(MenuFaults, TheNoticeWithoutThePromotionScreenLoadsTheMenuSpritesAgain) {
   startDemo();
   bootToMainMenu();
   ASSERT_NE(cGame::getSprite(0), nullptr);
+  PromoHub::dataReady = false;  // the demo's promotion file offers no page
   cGame::setGameState(GS_NOTICE);
   frames(1);
   pressAndRun(Key::SoftLeft);
@@ -605,16 +618,15 @@ TEST_F(MenuFaults, TheNoticeWithThePromotionScreenOpensIt) {
   startDemo();
   bootToMainMenu();
   PromoHub::dataReady = true;
-  PromoHub::standInAnswers().slotsAvailable = 1;
+  PromoHub::makeSlotsAvailable(1);
+  PromoHub::textSetCodes = oneTextSet();
   cGame::setGameState(GS_NOTICE);
   frames(1);
   h.takeEvents();
   pressAndRun(Key::SoftLeft);
   EXPECT_EQ(int32_t{cGame::gameState}, GS_PROMO);
   EXPECT_EQ(saveAt(0), 1);
-  const auto calls = texts(h.takeEvents(), {Kind::StandIn});
-  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                          [](const std::string& c) { return c.rfind("PromoHub::open", 0) == 0; }));
+  EXPECT_TRUE(PromoHub::isOpen);
 }
 
 TEST_F(MenuFaults, TheRecordsScreenDrawsNoArrowOfAMissingAnimation) {
