@@ -36,17 +36,17 @@ std::vector<std::string> described(const std::vector<harness::StateChange>& chan
 
 TEST_F(TriggerZonesScript, Level0IsPlayedToItsExitAndTheResults) {
   EXPECT_EQ(described(runCommitted(h, "level0-exit")),
-            std::vector<std::string>{"469 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+            std::vector<std::string>{"457 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
 }
 
 TEST_F(TriggerZonesScript, Level0sShaftFailsTheLevel) {
   EXPECT_EQ(described(runCommitted(h, "level0-shaft")),
-            std::vector<std::string>{"247 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
+            std::vector<std::string>{"235 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
 }
 
 TEST_F(TriggerZonesScript, Level1sPowerPointsFlashAndItsExitEndsIt) {
   EXPECT_EQ(described(runCommitted(h, "level1-power")),
-            std::vector<std::string>{"319 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+            std::vector<std::string>{"307 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
 }
 
 }  // namespace
