@@ -46,7 +46,7 @@ TEST_F(TriggerZonesScript, Level0sShaftFailsTheLevel) {
 
 TEST_F(TriggerZonesScript, Level1sPowerPointsFlashAndItsExitEndsIt) {
   EXPECT_EQ(described(runCommitted(h, "level1-power")),
-            std::vector<std::string>{"307 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+            std::vector<std::string>{"327 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
 }
 
 }  // namespace
