@@ -21,13 +21,17 @@ class HeroLedges : public HeroTest {
   static cSprite* demoHeroHandle() {
     static const std::vector<uint8_t> bytes =
         kit::writeSprite(kit::buildHeroSprite(std::string(KM_SOURCE_DIR) + "/data/sprites/hero/anims.txt"));
-    ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
-    std::memcpy(data->elements(), bytes.data(), bytes.size());
-    ASprite* s = newObject<ASprite>();
-    EXPECT_TRUE(s->load(data, 0));
-    cSprite* h = newObject<cSprite>();
-    h->sprite = s;
-    return h;
+    return spriteHandle(bytes);
+  }
+  // A block of ledge tiles `rows` high on the floor, ahead of a runner
+  // starting at column 9 or 10 (in column 5 to the left, 14 to the right);
+  // its column.
+  static int32_t blockAhead(bool left, int32_t rows) {
+    const int32_t col = left ? 5 : 14;
+    std::vector<std::vector<int32_t>> cells;
+    for (int32_t r = 0; r < rows; ++r) cells.push_back({col, 9 - r, 19});
+    floor(cells);
+    return col;
   }
 
   // The hero in `anim` at (x, y), facing left or right, at rest; the tile
@@ -356,11 +360,7 @@ TEST_F(HeroLedges, TheStraightJumpGoesUpToTheLedgeFound) {
 TEST_F(HeroLedges, VaultsFromARunEndOnTopOfTheBlock) {
   for (const bool left : {false, true}) {
     for (const int32_t rows : {1, 2, 3}) {
-      // A block `rows` high beside the floor, ahead of the runner.
-      const int32_t col = left ? 5 : 14;
-      std::vector<std::vector<int32_t>> cells;
-      for (int32_t r = 0; r < rows; ++r) cells.push_back({col, 9 - r, 19});
-      floor(cells);
+      blockAhead(left, rows);
       put(0, left ? 9 * T : 10 * T, 10 * T - 1, left);
       keys(left ? GK_DIR_LEFT : GK_DIR_RIGHT);
       ASSERT_TRUE(stepUntil(30 + rows, 60)) << rows << (left ? " left" : " right");
@@ -385,10 +385,7 @@ TEST_F(HeroLedges, TheDemoHeroVaultsFromAFullRunOntoTheBlockAndStaysThere) {
   int32_t hits[3] = {0, 0, 0};
   for (const bool left : {false, true}) {
     for (const int32_t rows : {1, 2, 3}) {
-      const int32_t col = left ? 5 : 14;
-      std::vector<std::vector<int32_t>> cells;
-      for (int32_t r = 0; r < rows; ++r) cells.push_back({col, 9 - r, 19});
-      floor(cells);
+      const int32_t col = blockAhead(left, rows);
       // Start points over two frames of running: every phase of the run meets the block.
       for (int32_t d = 0; d < 54; ++d) {
         const std::string what = std::to_string(rows) + (left ? " left" : " right") + " from " +
