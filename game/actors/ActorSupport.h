@@ -73,6 +73,14 @@ int32_t param(const A* actor, int32_t i) {
   return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
 }
 
+// Whether the int[] holds v (a null array holds nothing).
+inline bool holds(IntArray* values, int32_t v) {
+  if (!values) return false;
+  for (int32_t i = 0; i < values->length; ++i)
+    if (IntArray::get(values, i) == v) return true;
+  return false;
+}
+
 }  // namespace actors
 
 namespace actors {

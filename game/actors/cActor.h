@@ -40,6 +40,10 @@
 //                          platform's side push, the snap of the hero
 //   hero/cGameHeroFlight.cpp  the hero's jumps, flights and landings
 //   hero/cActorHeroPaths.cpp  the level paths: catching and riding them
+//   hero/cActorHeroFocus.cpp  the hero's camera focus, the aim-target search,
+//                          the power walks' edge stop
+//   hero/cActorHeroProjectiles.cpp  shooting: the aim, the bolt, its
+//                          rotated image
 //   hero/cActorHeroLedges.cpp  ledges, edges and climbing: the ledge
 //                          searches, hanging, vaulting, the climbing wall
 //   hero/cGameHeroWalls.cpp  walls: the hop, stop, slide and kick, the
@@ -727,6 +731,41 @@ class cActor : public Object,
   // its drift; true (the hero stays supported, also when it falls off).
   static bool walkBeam(cActor* hero);
 
+  // ---- the hero's targeting and camera focus (hero/cActorHeroFocus.cpp) -------------------------
+  // The camera request of the frame for the actor (the hero; nothing for
+  // one dead or hidden): the enemy framed beside it, the focus x and y by
+  // the locks, the one-frame overrides and the actor's state, the camera
+  // bounds opened to the whole level. keepStill: the camera pans also while
+  // the hero stands.
+  static void updateHeroFocus(cActor* actor, bool keepStill);
+  // The nearest actor of `types` in the display list on the side the aimer
+  // faces from (x, y), in view, not hidden (a lever, 84, only in animation
+  // 4 or 6 equal to its level parameter 7), within angleLimit (256ths of a
+  // turn) of the horizontal as the shooter sees it (-1: any angle); none
+  // when there is none.
+  static cActor* findAimTarget(int32_t x, int32_t y, bool facingLeft, IntArray* types,
+                               cActor* shooter, int32_t angleLimit);
+  // The edge stop of the power-mode walks: keeps the hero's x speed for the
+  // coming move, or sets it to 0 (keepOnPlatform: any move on a platform
+  // is kept).
+  static void checkHeroStep(cActor* hero, bool keepOnPlatform);
+  // The boxes recomputed, onGround from the collision cell under the
+  // actor's x one pixel below its box (above 9: ground); the cell's value.
+  static int32_t checkGroundAtX(cActor* actor);
+
+  // ---- projectiles and aiming (hero/cActorHeroProjectiles.cpp) ------------------------------------
+  // Turns the shooter toward the target and sets its aiming (hero, not
+  // firing: 169 + u), shooting (hero: 164 + u) or enemy (44 + u) animation
+  // for the aim step u (-2 .. 2, 30 degrees each, up positive); a step
+  // further off is refused (logged; the facing stays turned). Firing: the
+  // new bolt (type -2, in the actor list, cActor::heroProjectile or
+  // cActor::enemyProjectile) with its rotated image; else none.
+  static cActor* fireProjectile(cActor* shooter, cActor* target, bool byHero, bool fire);
+  // The projectile's current frame rotated by its angle (data[3]) about
+  // (0, height / 2), with its offsets and size in data[4..7]; null (and
+  // data untouched) when the frame cannot be rendered.
+  static IntArray* buildRotatedFrameImage(cActor* projectile);
+
   // ---- the level paths: catching and riding them (hero/cActorHeroPaths.cpp) ---------------------
   // A path of n segments keeps its n + 1 points (24.8) from index 6, the
   // segment lengths from 8 + 2n and the segment properties from 8 + 3n.
@@ -759,4 +798,36 @@ class cActor : public Object,
   // 1 falling to the right, 2 rising to the right; 3 and 4 for a segment
   // whose property has bit 0x8000.
   static int32_t getSlopeKind(int32_t path, int32_t segment);
+
+  // ---- the hero's attacks, combos and power modes (hero/cActorHeroAttacks.cpp,
+  // hero/cActorHeroPowerModes.cpp) ---------------------------------------------------------------
+  // The combo table (cActor::heroComboTable) holds three rows of n values:
+  // the attack animation, the key mask that goes on from it, the follow-up
+  // (-1: the combo ends).
+  //
+  // The attack start on an action press on the ground: the hero stops,
+  // turns toward the enemies beside it (not while crouched) and takes the
+  // first strike (97); the sound 57; the combo from its first entry.
+  static void startHeroAttack(cActor* hero);
+  // The air strike (194) of an action press in a fall.
+  static void startAirStrike(cActor* hero);
+  // The combo step: from entry cActor::comboStep, the first entry of the
+  // hero's animation whose key mask was pressed this frame queues its
+  // follow-up in nextAnim; true when the combo goes on (the child dropped),
+  // false when nothing matched or the combo ends there (the step back to 0).
+  static bool matchCombo(cActor* hero, IntArray* table);
+  // A solid tile (above 9) under the box centre at the feet or within 25
+  // pixels below them; one debug line with both tiles.
+  static bool hasGroundBelow(cActor* hero);
+  // The hero's step in the strike and recovery states (97-100, 136,
+  // 149-152, 193-195, 265), the power modes (118-128, 162-173, 175), the
+  // throw (182-184) and the key struggle (267, 268); false for any other
+  // animation.
+  static bool updateHeroAttackState(cActor* hero);
+  // The power-mode, throw and struggle states of updateHeroAttackState
+  // (hero/cActorHeroPowerModes.cpp); false for any other animation.
+  static bool updateHeroPowerState(cActor* hero);
+  // The aim of power mode 2's aiming states: the target chosen with its
+  // icon, the shot on an action press.
+  static void updateHeroAim(cActor* hero);
 };

@@ -29,13 +29,7 @@ void stopX(cActor* a) {
   a->ax = 0;
 }
 
-bool isEnemyType(int32_t type) {
-  IntArray* types = cActor::enemyTypes;
-  if (!types) return false;
-  for (int32_t i = 0; i < types->length; ++i)
-    if (IntArray::get(types, i) == type) return true;
-  return false;
-}
+bool isEnemyType(int32_t type) { return actors::holds(cActor::enemyTypes, type); }
 
 }  // namespace
 

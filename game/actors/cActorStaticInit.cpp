@@ -86,6 +86,10 @@ void cActor::staticInit() {
   checkpoint = ByteArray::newArray(kCheckpointBytes);
   enemyTypes =
       IntArray::initValues(IntArray::newArray(9), 9, 121, 85, 110, 100, 86, 130, 132, 136, 140);
+  // The hero's attacks: the combo search starts at the table's first entry;
+  // power mode 2 aims at these types.
+  comboStep = 0;
+  shootableTypes = IntArray::initValues(IntArray::newArray(7), 7, 85, 110, 100, 84, 86, 115, 130);
   heroSqueezeBounds = IntArray::newArray(4);
   effectPool = nullptr;
   effectCount = 0;

@@ -117,6 +117,7 @@ constexpr Alias kAliases[] = {
     {"cActor::powerFlashEnded", "cActor::powerEnded"},
     {"cActor::heroBounds", "cActor::heroSqueezeBounds"},
     {"cActor::typeGroups", "cActor::enemyTypes"},
+    {"cActor::comboTable", "cActor::heroComboTable"},
     {"cActor::animSlowdown", "cActor::strobeActive"},
     {"cActor::animSlowdownPeriod", "cActor::strobePeriod"},
     {"PromoHub::itemsAvailable", "PromoHub::dataReady"},

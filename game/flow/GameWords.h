@@ -204,7 +204,7 @@ class String;
   X(cActor, currentSegmentY0, 539, Int, int32_t)                                            \
   X(cActor, currentSegmentY1, 540, Int, int32_t)                                            \
   X(cActor, heroAnimTime, 541, Long, int64_t)    /* ms of the hero's last animation change */ \
-  X(cActor, heroComboTable, 543, Ref, IntArray)  /* int[33] */                               \
+  X(cActor, heroComboTable, 543, Ref, IntArray)  /* int[33]; comboTable */                   \
   X(cActor, digitKeyMasks, 544, Ref, IntArray)   /* int[10] */                               \
   X(cActor, powerTimer, 545, Int, int32_t)                                                  \
   X(cActor, heroPowerMode, 546, Int, int32_t)                                               \
@@ -724,6 +724,16 @@ class String;
   X(cActor, beamDrift, 1064, Int, int32_t)        /* +5 or -5 a walking frame */               \
   X(cActor, beamDriftPending, 1065, Byte, int8_t) /* 1: the next walking frame draws a drift */
 
+// ---- cActor: the hero's attacks, combos and power modes (words 1066-1082) -------------------
+#define KM_WORDS_cActorHeroAttacks(X)                                                          \
+  X(cActor, comboStep, 1066, Int, int32_t)        /* the combo entry the next match starts at */ \
+  X(cActor, shootableTypes, 1067, Ref, IntArray)  /* int[7]: the types power mode 2 aims at */
+
+// ---- cGame: the hero's camera focus (words 821-828) ---------------------------------------
+#define KM_WORDS_cGameHeroFocus(X)                                                               \
+  X(cGame, lastHeroFx, 821, Int, int32_t)       /* the hero's 24.8 x at the last focus */      \
+  X(cGame, cameraFollowRamp, 822, Int, int32_t) /* the follow speed while the hero moves */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -765,6 +775,7 @@ struct cActorStatics {
                       KM_WORDS_cActorEnemyDamage(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroAir(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroWalls(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorHeroAttacks(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -780,6 +791,7 @@ struct cGameStatics {
                       KM_WORDS_cGameZones(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameHero(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameHeroFocus(KM_DECLARE_STATIC_FIELD)
 };
 struct CTouchStatics {
   KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
@@ -802,7 +814,9 @@ struct CTouchStatics {
                                       KM_WORDS_cActorQuickTime(X) \
                                       KM_WORDS_cActorEnemyDamage(X) \
                                       KM_WORDS_cActorHeroAir(X) \
-                                      KM_WORDS_cActorHeroWalls(X)
+                                      KM_WORDS_cActorHeroWalls(X) \
+                                      KM_WORDS_cActorHeroAttacks(X) \
+                                      KM_WORDS_cGameHeroFocus(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -7,8 +7,8 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   the hero's operations (the camera focus, the swing's
-//   pull-up end, the attack start, ...)                 game/actors/hero/HeroServices.cpp
+//   the hero's operations (the swing's pull-up end, the
+//   runner hero's frame)                                game/actors/hero/HeroServices.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
 //   the promotion screen (PromoHub::initialize, open,
 //   openDirectLink, resolveDirectLink, countAvailable,

@@ -64,7 +64,8 @@ void cGame::updateCamera(int32_t flags) {
   // 1. The snap: the camera straight onto the hero's focus.
   if ((flags & CAM_UPDATE_SNAP) != 0 && hero) {
     cActor::updateBoxes(hero);
-    cActor::updateHeroFocus(hero, 0);
+    cActor::updateHeroFocus(hero, false);
+    cameraFollowRamp = 0;  // the follow starts slow again
     focusOverrideX = 0;
     focusOverrideY = 0;
     cameraX = jsub(hero->x, hero->facing ? kSnapLeft : kSnapRight);

@@ -211,7 +211,8 @@ TEST_F(CameraTest, TheSetUpSnapsOntoTheHeroAndAsksItsFocus) {
     cGame::focusOverrideY = -20;
     cGame::cameraSpeed = 9;
     const std::vector<std::string> calls = callsOf([] { cGame::initCamera(); });
-    EXPECT_EQ(calls, (std::vector<std::string>{"cActor::updateHeroFocus 1 0"})) << c.what;
+    EXPECT_EQ(calls, (std::vector<std::string>{})) << c.what;  // the focus is the hero's own
+    EXPECT_EQ(int32_t{cGame::cameraFollowRamp}, 0) << c.what;
     EXPECT_EQ(int32_t{cGame::cameraX}, c.x) << c.what;
     EXPECT_EQ(int32_t{cGame::cameraY}, c.y) << c.what;
     EXPECT_EQ(int32_t{cGame::focusOverrideX}, 0) << c.what;

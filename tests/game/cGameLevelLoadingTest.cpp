@@ -115,8 +115,7 @@ TEST_F(LevelLoadingTest, PlayWaitsForFrame89AndAReleaseOfFire) {
   frames(1);
   EXPECT_EQ(int32_t{cGame::gameState}, GS_PLAY);
   EXPECT_EQ(take({Kind::StandIn, Kind::State}),
-            (std::vector<std::string>{"cActor::updateHeroFocus 1 0",
-                                      "level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY"}));
+            (std::vector<std::string>{"level loading 9 GS_LEVEL_LOADING -> 8 GS_PLAY"}));
   EXPECT_EQ(get("cGame::prevGameState"), GS_LEVEL_LOADING);
   EXPECT_EQ(get("cGame::stateFrames"), 0);
   EXPECT_EQ(get("cGame::inputBlockFrames"), 2);

@@ -185,7 +185,7 @@ TEST_F(LevelStartTest, RestartsFromTheBeginningAndFromTheCheckpoint) {
     EXPECT_TRUE(has(calls, "SoundPlayer::stopAll"));
     EXPECT_EQ(cGame::player->health, int32_t{cGame::heroMaxHealth});  // the health reset
     EXPECT_EQ(get("cGame::cutsceneFollowUp"), -1);  // the scenes were reset
-    EXPECT_TRUE(has(calls, "cActor::updateHeroFocus 1 0"));  // the camera set-up
+    EXPECT_EQ(get("cGame::cameraMaxX"), get("cGame::levelWidth"));  // the focus of the camera set-up
     // A restart from the checkpoint keeps the map as it was.
     if (c.fromCheckpoint) {
       EXPECT_EQ(cGame::collisionMap, map);

@@ -88,16 +88,23 @@ TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
   cActor* doomed = listedActor(70, 20);
   doomed->child = loneActor(71, 20);
   // While they are updated, 60 makes a new actor and 70 is removed.
-  StandInTap tap([](const std::string& call) {
+  // The hero's frame ends with its camera focus, which keeps its x.
+  hero->health = 100;
+  cGame::lastHeroFx = hero->fx + 1;
+  bool heroFirst = false, tapped = false;
+  StandInTap tap([&](const std::string& call) {
+    if (!tapped) heroFirst = cGame::lastHeroFx == hero->fx;
+    tapped = true;
     if (call == "cGame::updateMovingPlatform 60") listedActor(80, 20);
     if (call == "cActor::updatePickup 70") cGame::removeActor(cGame::findActorById(70));
   });
   EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),
-            (std::vector<std::string>{"1", "50", "51",  // the hero, its linked, its child
+            (std::vector<std::string>{"50", "51",  // after the hero: its linked, its child
                                       "50",             // the linked one again, listed
                                       "60", "61",       // a carrier and its child
                                       "70",             // removed: its child is not run
                                       "80"}));          // added during the pass
+  EXPECT_TRUE(heroFirst);
 }
 
 TEST_F(PlayFrameTest, TheCutscenePassRunsTheSceneTypesAndSomeOnlyWithoutASkip) {

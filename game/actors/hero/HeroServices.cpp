@@ -13,22 +13,8 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 }  // namespace
 
-void cActorHeroServices::updateHeroFocus(cActor* hero, int32_t snap) {
-  standins::call("cActor::updateHeroFocus", {idOf(hero), snap});
-  if (!hero) return;
-  cGame::cameraMinX = 0;
-  cGame::cameraMaxX = int32_t{cGame::levelWidth};
-  cGame::cameraMinY = 0;
-  cGame::cameraMaxY = int32_t{cGame::levelHeight};
-  cGame::requestCamera(hero->x - 400, hero->y - 390, 25, CAM_FOLLOW, CAM_PRIORITY_HERO);
-}
-
 void cActorHeroServices::updateRunnerHero(cActor* hero) {
   standins::call("cActor::updateRunnerHero", {idOf(hero)});
-}
-
-void cActorHeroServices::buildRotatedFrameImage(cActor* projectile) {
-  standins::call("cActor::buildRotatedFrameImage", {idOf(projectile)});
 }
 
 int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t b) {
@@ -42,12 +28,4 @@ int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t
 
 void cActorHeroServices::endSwingPullUp(cActor* hero) {
   standins::call("cActor::endSwingPullUp", {idOf(hero)});
-}
-
-void cActorHeroServices::startHeroAttack(cActor* hero) {
-  standins::call("cActor::startHeroAttack", {idOf(hero)});
-}
-
-void cActorHeroServices::startAirStrike(cActor* hero) {
-  standins::call("cActor::startAirStrike", {idOf(hero)});
 }

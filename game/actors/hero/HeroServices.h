@@ -1,9 +1,8 @@
 // What the actor framework and the game flow call of the hero: the hero's
-// and the runner hero's frame, its camera focus, the delivery of actor
-// events, the health reset of a level start, the hero's ride on the level
-// paths, the ledge and climbing searches, the rotated projectile image, the quick-time hold meter and the soldier's quick-time
-// steps. The canvas and the actors have them as their
-// own (cGame::updateHero, cActor::sendEvent).
+// and the runner hero's frame, the delivery of actor events, the health
+// reset of a level start, the hero's ride on the level paths, the
+// quick-time hold meter and the soldier's quick-time steps. The canvas and
+// the actors have them as their own (cGame::updateHero, cActor::sendEvent).
 //
 // sendEvent (hero/cActorEvents.cpp), the hero's frame and the health reset
 // (hero/cGameHeroUpdate.cpp, hero/cActorHeroHealth.cpp), the three path
@@ -11,13 +10,12 @@
 // getQuickTimeStep are built. The rest are recorded stand-ins
 // (game/flow/StandIns.h) until their part of the hero is built: each records
 // its call, with the actors by id, and changes nothing. Those that answer
-// give the answer of nothing done. The ledge and climbing searches and the
-// wall, rail, pole and beam moves are the hero's own (cActor.h,
-// hero/cActorHeroLedges.cpp, hero/cGameHeroWalls.cpp, ...). The camera
-// focus stands in for the hero's focus: it opens the camera bounds to the
-// whole level and asks for the camera at (hero x - 400, hero y - 390),
-// following at speed 25 at the hero's priority, so that the view follows
-// the hero.
+// give the answer of nothing done. The ledge and climbing searches, the
+// wall, rail, pole and beam moves, the camera focus, the projectiles, the
+// attacks and the power modes are the hero's own (cActor.h,
+// hero/cActorHeroLedges.cpp, hero/cGameHeroWalls.cpp,
+// hero/cActorHeroFocus.cpp, hero/cActorHeroProjectiles.cpp,
+// hero/cActorHeroAttacks.cpp, hero/cActorHeroPowerModes.cpp, ...).
 #pragma once
 
 #include <cstdint>
@@ -35,8 +33,6 @@ struct cGameHeroServices {
 
 // The hero's operations on the actor class.
 struct cActorHeroServices {
-  // The hero's camera focus: requests the camera (snap: jump there).
-  static void updateHeroFocus(cActor* hero, int32_t snap);
   // One frame of the runner hero (type 37) on auto-scroll levels.
   static void updateRunnerHero(cActor* hero);
   // Delivers actor event `event` with two values to `target`.
@@ -53,8 +49,6 @@ struct cActorHeroServices {
   // flag: reattach at the nearer end when the step leaves the path).
   static bool attachToPath(cActor* actor, int32_t x, int32_t y, int32_t step, int32_t path,
                            int32_t segment, bool forward, bool keepOn, bool flag);
-  // Renders a projectile's frame rotated by its angle (data[3]).
-  static void buildRotatedFrameImage(cActor* projectile);
   // The key-mash meter (cActor::mashMeter, the actor is not read): up by
   // `rise` in a frame with a press of keyMask, else down by `fall`; never
   // below 0, capped at `full`; whether it is full.
@@ -68,7 +62,4 @@ struct cActorHeroServices {
   // The end of the pull-up after a swing hang (29 after 117): the flight to
   // the swing's goal point.
   static void endSwingPullUp(cActor* hero);
-  // The attack start on an action press, and the air strike of a fall.
-  static void startHeroAttack(cActor* hero);
-  static void startAirStrike(cActor* hero);
 };

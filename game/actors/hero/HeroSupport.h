@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/actors/cActor.h"
 #include "game/flow/cGame.h"
@@ -41,6 +42,12 @@ inline void fall(cActor* hero) { cActor::knockBack(hero, 0); }
 inline int32_t cell(int32_t px, int32_t py) { return cGame::getCollisionCell(px / kTile, py / kTile); }
 
 inline bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+inline bool isOneOf(int32_t v, std::initializer_list<int32_t> set) {
+  for (int32_t s : set)
+    if (s == v) return true;
+  return false;
+}
 
 // The wall scan, the wall flag and the tile under the feet on the facing side.
 inline int32_t wallTileAhead(const cActor* hero) {

@@ -32,12 +32,6 @@ constexpr int32_t kArenaMode = 2;
 
 enum class Next { EndOfFrame, EndFrame };
 
-bool isOneOf(int32_t v, std::initializer_list<int32_t> set) {
-  for (int32_t s : set)
-    if (s == v) return true;
-  return false;
-}
-
 void setPixelX(cActor* a, int32_t x) {
   a->x = x;
   a->fx = actors::jshl(x, 8);
@@ -406,6 +400,7 @@ Next dispatch(cActor* hero) {
     default:
       break;
   }
+  if (cActor::updateHeroAttackState(hero)) return Next::EndOfFrame;  // strikes, power modes
   if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
   if (isObjectDriven(anim)) return Next::EndOfFrame;
   if (const int32_t r = cGame::updateHeroWallState(hero); r != 0)

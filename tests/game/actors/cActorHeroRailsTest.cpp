@@ -288,9 +288,10 @@ TEST_F(HeroPoles, OnThePoleEveryKeyIsDroppedButTheLeftSoftKey) {
     EXPECT_EQ(cGame::keysDown, GK_SOFT_LEFT);
     EXPECT_EQ(cGame::keysPressedPending, GK_SOFT_LEFT);
     EXPECT_EQ(int32_t{cActor::heroInput}, 0);
-    // The camera looks ahead of the hero.
-    EXPECT_EQ(int32_t{cGame::focusOverrideX}, kX - 100);
-    EXPECT_EQ(int32_t{cGame::focusOverrideY}, kPoleY - 240);
+    // The camera looks ahead of the hero: the focus took the overrides.
+    EXPECT_EQ(IntArray::get(cGame::cameraRequest, 0), kX - 100);
+    EXPECT_EQ(IntArray::get(cGame::cameraRequest, 1), kPoleY - 240);
+    EXPECT_EQ(int32_t{cGame::focusOverrideX}, 0);
   }
 }
 

@@ -220,18 +220,19 @@ TEST_F(HeroFrame, APlatformsJumpBlockAndTheControlLockStopTheJump) {
 
 TEST_F(HeroFrame, TheAttackStartAndTheAirStrikeByTheActionKey) {
   settle();
-  keys(GK_FIRE, GK_FIRE);
-  EXPECT_TRUE(has(update(), "cActor::startHeroAttack 1"));
   keys(GK_FIRE, 0);  // held, not pressed
-  EXPECT_FALSE(has(update(), "cActor::startHeroAttack 1"));
+  update();
+  EXPECT_EQ(hero->anim, 0);
+  keys(GK_FIRE, GK_FIRE);
+  update();
+  EXPECT_EQ(hero->anim, 97);
   // Falling (no attack permission): the air strike.
   floor({}, 40, 0);
   cActor::setAnim(hero, 25);
   place(hero, 480, 200);
   keys(GK_FIRE, GK_FIRE);
-  const std::vector<std::string> calls = update();
-  EXPECT_TRUE(has(calls, "cActor::startAirStrike 1"));
-  EXPECT_FALSE(has(calls, "cActor::startHeroAttack"));
+  update();
+  EXPECT_EQ(hero->anim, 194);
 }
 
 TEST_F(HeroFrame, TheMountJumpLeapsTowardTheMount) {

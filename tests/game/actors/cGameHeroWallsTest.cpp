@@ -256,7 +256,9 @@ TEST_F(HeroWalls, A20WallBesideTheHeadAndTheFeetStartsTheSlide) {
     } else {
       EXPECT_EQ(hero->vx, 1536);  // along the wall
     }
-    EXPECT_EQ(right(), 12 * 48 - 1);  // flush against it
+    // Flush against it: the snap puts the box's right edge on the column
+    // boundary (the focus recomputes the boxes of a hero in the air).
+    EXPECT_EQ(right(), 12 * 48);
   }
   // In the slide the hero keeps sliding at 3840.
   map(column(12, 0, 13, 20));

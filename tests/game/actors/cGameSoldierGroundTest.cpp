@@ -37,6 +37,9 @@ class SoldierGroundTest : public LevelTest {
     hero->facing = facing;
     hero->flags = facing ? hero->flags | cActor::kFlagFacingLeft : hero->flags & ~cActor::kFlagFacingLeft;
     cActor::updateBoxes(hero);
+    // A standing hero's focus keeps the camera's x: it comes along by hand.
+    cGame::cameraX = std::max(0, x - 400);
+    cGame::lastHeroFx = hero->fx;
   }
   void frame() { ASSERT_TRUE(h.frame()); }
   static cActor* soldier(int32_t id) { return cGame::findActorById(id); }

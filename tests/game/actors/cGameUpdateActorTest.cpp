@@ -65,13 +65,14 @@ TEST_F(ActorDispatchTest, OneRoutinePerType) {
   const std::map<int32_t, std::string> table = routines();
   for (int32_t type = -3; type <= 150; ++type) {
     cActor* a = actor(type, 5);
+    if (type == 0) a->health = 100;  // alive: its focus acts
+    cGame::resetCameraRequest();  // speed 0
     const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
     std::vector<std::string> want;
     if (type == 0) {
       // The hero's frame (its own routine, which may reach the hero's later
-      // parts' stand-ins), then its camera focus.
-      ASSERT_GE(calls.size(), 1u);
-      EXPECT_EQ(calls.back(), "cActor::updateHeroFocus 5 0");
+      // parts' stand-ins), then its camera focus: a request.
+      EXPECT_GT(IntArray::get(cGame::cameraRequest, 2), 0);
       continue;
     } else if (auto it = table.find(type); it != table.end()) {
       want = {it->second + " 5" + (isEnemy(type) ? " " + std::to_string(type) : "")};
@@ -126,9 +127,12 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     a->ay = 9;
     a->facing = true;
     a->flags = 0;
+    cGame::resetCameraRequest();  // speed 0
     const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
     EXPECT_FALSE(a->freeze) << c.what;
-    EXPECT_EQ(calls.empty(), !c.runs) << c.what;
+    // The hero's behaviour shows in its camera focus's request.
+    const bool ran = c.type == 0 ? IntArray::get(cGame::cameraRequest, 2) > 0 : !calls.empty();
+    EXPECT_EQ(ran, c.runs) << c.what;
     EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;
     EXPECT_EQ(a->flags & 1, c.runs ? 1 : 0) << c.what;  // the facing bit
     if (!c.runs) {
@@ -336,9 +340,9 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     const int32_t id = a->id;
     std::vector<std::string> want;
     if (a->type == 0) {
-      const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
-      ASSERT_GE(calls.size(), 1u);
-      EXPECT_EQ(calls.back(), "cActor::updateHeroFocus " + std::to_string(id) + " 0");
+      cGame::resetCameraRequest();
+      cGame::updateActor(a);
+      EXPECT_GT(IntArray::get(cGame::cameraRequest, 2), 0);  // its focus asked for the camera
       continue;
     } else if (auto it = table.find(a->type); it != table.end()) {
       want = {it->second + " " + std::to_string(id) + (isEnemy(a->type) ? " " + std::to_string(a->type) : "")};

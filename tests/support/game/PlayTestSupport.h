@@ -133,16 +133,11 @@ class PlayTest : public LevelTest {
     return out;
   }
   // The behaviours that `f` ran, by the ids their recorded calls name (the
-  // hero's camera focus, which follows its frame, and the pickups' and
-  // moving platforms' seams), in call order.
+  // pickups' and moving platforms' seams), in call order.
   template <class F>
   std::vector<std::string> behavioursOf(F f) {
     std::vector<std::string> out;
     for (const std::string& t : recorded(f, {Kind::StandIn})) {
-      if (t.rfind("cActor::updateHeroFocus ", 0) == 0) {
-        const std::string rest = t.substr(std::string("cActor::updateHeroFocus ").size());
-        out.push_back(rest.substr(0, rest.find(' ')));
-      }
       for (const char* routine : {"cActor::updatePickup ", "cGame::updateMovingPlatform "})
         if (t.rfind(routine, 0) == 0) out.push_back(t.substr(std::string(routine).size()));
     }

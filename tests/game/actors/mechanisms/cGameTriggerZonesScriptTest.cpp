@@ -44,7 +44,7 @@ TEST_F(TriggerZonesScript, Level0IsPlayedToItsExitAndTheResults) {
 
 TEST_F(TriggerZonesScript, Level0sShaftFailsTheLevel) {
   EXPECT_EQ(described(runCommitted(h, "level0-shaft")),
-            std::vector<std::string>{"235 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
+            std::vector<std::string>{"234 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
 }
 
 TEST_F(TriggerZonesScript, Level1sPowerPointsFlashAndItsExitEndsIt) {
