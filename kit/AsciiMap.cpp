@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "kit/Bytes.h"
 
@@ -68,6 +69,15 @@ AsciiMap parseAsciiMap(std::string_view text) {
   AsciiMap m;
   m.width = static_cast<int32_t>(rows[0].size());
   m.height = static_cast<int32_t>(rows.size());
+  for (const auto& [what, tiles] : {std::pair{"wide", m.width}, std::pair{"high", m.height}}) {
+    if (int64_t{tiles} * kMapTilePixels > kMaxLevelPixels) {
+      throw Error("the map is " + std::to_string(tiles) + " tiles " + what + " (" +
+                  std::to_string(int64_t{tiles} * kMapTilePixels) + " pixels): a level is at most " +
+                  std::to_string(kMaxLevelPixels) +
+                  " pixels each way, as the checkpoint record and the object snapshots keep "
+                  "positions in 16 bits");
+    }
+  }
   for (int k = 0; k < 3; ++k) m.layers.push_back(TileMap::filled(m.width, m.height, -1));
   m.collision.assign(static_cast<size_t>(m.width) * m.height, 0);
   for (int32_t r = 0; r < m.height; ++r) {

@@ -11,6 +11,8 @@
 //
 // Every row has the same width; a character without a legend line is an
 // error. The three layers and the collision map all have the grid's size.
+// A map wider or higher than kMaxLevelPixels (in 48-pixel tiles) is refused:
+// the checkpoint record and the object snapshots keep positions in 16 bits.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,9 @@
 #include "kit/TileLayer.h"
 
 namespace kit {
+
+constexpr int32_t kMapTilePixels = 48;
+constexpr int32_t kMaxLevelPixels = 32767;
 
 struct AsciiMap {
   int32_t width = 0, height = 0;

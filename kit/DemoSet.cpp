@@ -591,7 +591,12 @@ class Loader {
   }
 
   void level(DemoPack& p, const std::string& dir) {
-    const AsciiMap map = parseAsciiMap(textOf(path(dir + "/map.txt")));
+    AsciiMap map;
+    try {
+      map = parseAsciiMap(textOf(path(dir + "/map.txt")));
+    } catch (const Error& e) {
+      throw Error(dir + "/map.txt: " + e.what());
+    }
     const std::vector<ObjectRecord> objects = parseObjectList(textOf(path(dir + "/objects.txt")));
     std::vector<uint8_t> cutscenes;
     try {

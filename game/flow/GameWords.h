@@ -214,7 +214,7 @@ class String;
   X(cActor, lastSpawned, 550, Ref, cActor)                                                  \
   X(cActor, enemyMaxHealth, 551, Ref, IntArray) /* int[3], per difficulty */                \
   X(cActor, arenaWaves, 552, Ref, ObjectArray)  /* ten int[5] */                            \
-  X(cActor, enemyTypes, 553, Ref, IntArray)     /* int[9] */                                \
+  X(cActor, enemyTypes, 553, Ref, IntArray)     /* int[9]; alias typeGroups */              \
   X(cActor, effectPool, 554, Ref, ObjectArray)  /* Object[2] or null */                     \
   X(cActor, effectCount, 555, Int, int32_t)                                                 \
   X(cActor, effectMargin, 556, Int, int32_t)                                                \

@@ -18,6 +18,7 @@
 #include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/ZoneActions.h"
+#include "game/harness/CheckpointActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
@@ -161,6 +162,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parseHeroPlayAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseEventAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseZoneAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseCheckpointAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -187,6 +189,7 @@ bool runAction(const Command& c, std::string* why) {
   if (isHeroPlayAction(c)) return runHeroPlayAction(c, why);
   if (isEventAction(c)) return runEventAction(c, why);
   if (isZoneAction(c)) return runZoneAction(c, why);
+  if (isCheckpointAction(c)) return runCheckpointAction(c, why);
   *why = "no action " + c.name;
   return false;
 }

@@ -83,6 +83,27 @@ TEST(AsciiMapText, RefusesRowsOfOtherWidthsAndUnknownCharacters) {
   }
 }
 
+TEST(AsciiMapText, RefusesLevelsOver32767Pixels) {
+  // 682 tiles are 32736 pixels; 683 are 32784, past what the checkpoint
+  // record's and the snapshots' 16-bit positions hold.
+  auto wide = [](int32_t w) { return "legend . 0 . . 0\nmap\n" + std::string(w, '.') + "\n"; };
+  auto high = [](int32_t h) {
+    std::string s = "legend . 0 . . 0\nmap\n";
+    for (int32_t r = 0; r < h; ++r) s += ".\n";
+    return s;
+  };
+  EXPECT_EQ(kit::parseAsciiMap(wide(682)).width, 682);
+  EXPECT_EQ(kit::parseAsciiMap(high(682)).height, 682);
+  for (const std::string& bad : {wide(683), high(683)}) {
+    try {
+      kit::parseAsciiMap(bad);
+      ADD_FAILURE() << "taken";
+    } catch (const kit::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("at most 32767 pixels"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(NumberedLines, KeepQuotedBlanksAndEscapes) {
   const auto m = kit::parseNumberedLines("# c\n0: plain\n1:\n5: \" \"\n7: a\\nb \\\\ \\\"q\\\"\n", "t");
   EXPECT_EQ(m.at(0), "plain");

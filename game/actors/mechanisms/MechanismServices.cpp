@@ -1,5 +1,6 @@
 // The mechanisms' seam: the behaviours by type as recorded stand-ins
-// (game/flow/StandIns.h) until the mechanisms are built, the table of the
+// (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's is
+// real: cActorCheckpoint.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -24,7 +25,7 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
   X(cGame, updatePeriodicTrap) X(cGame, updateCounterweightLift)                             \
   X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
-  X(cActor, updateCheckpoint) X(cActor, updateScriptObject) X(cActor, updateGrabPoint)       \
+  X(cActor, updateScriptObject) X(cActor, updateGrabPoint)                                   \
   X(cActor, updateSwingTarget) X(cActor, updateRunnerRadiusHazard) X(cActor, updatePickup)   \
   X(cActor, updateCameraZone) X(cActor, updateRunnerTrigger)                                 \
   X(cActor, updateRunnerContactHazard) X(cActor, updateRunnerTimedHazard)                    \

@@ -5,11 +5,12 @@
 // trap. The canvas and the actors have them as their own
 // (cGame::updateTriggerZone, cActor::updateCheckpoint).
 //
-// Until the mechanisms are built every behaviour but the trigger zone's is a
-// recorded stand-in (game/flow/StandIns.h): each records its call, with the
-// actor by id, and changes nothing. The platform contact
-// (cGamePlatformContact.cpp), the trigger zones and the target activation
-// (cGameTriggerZones.cpp) and the kill-trap restamp are real.
+// Until the mechanisms are built every behaviour but the trigger zone's and
+// the checkpoint's is a recorded stand-in (game/flow/StandIns.h): each
+// records its call, with the actor by id, and changes nothing. The platform
+// contact (cGamePlatformContact.cpp), the trigger zones and the target
+// activation (cGameTriggerZones.cpp), the checkpoint (cActorCheckpoint.cpp)
+// and the kill-trap restamp are real.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +59,7 @@ struct cGameMechanismServices {
 
 // The mechanisms' operations on the actor class.
 struct cActorMechanismServices {
-  static void updateCheckpoint(cActor* checkpoint);  // type 1
+  static void updateCheckpoint(cActor* checkpoint);  // type 1 (cActorCheckpoint.cpp)
   static void updateScriptObject(cActor* object);  // 4
   static void updateGrabPoint(cActor* point);  // 9
   static void updateSwingTarget(cActor* target);  // 15

@@ -15,11 +15,12 @@ namespace {
 using ActorDispatchTest = ActorTest;
 
 // The routine that type `type` runs, as its recorded call ("" for none).
-// The trigger zone (type 2) is built: it records nothing of its own
-// (cGameTriggerZonesTest.cpp).
+// The trigger zone (type 2) and the checkpoint (type 1) are built: they
+// record nothing of their own (cGameTriggerZonesTest.cpp,
+// cActorCheckpointTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
-      {-2, "cGame::updateProjectile"},      {1, "cActor::updateCheckpoint"},
+      {-2, "cGame::updateProjectile"},
       {4, "cActor::updateScriptObject"},
       {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
       {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},

@@ -75,7 +75,7 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
     const char* call;
   };
   const Case cases[] = {
-      {1, "cActor::updateCheckpoint 4"},     {21, "cGame::updatePushableCrate 4"},
+      {4, "cActor::updateScriptObject 4"},   {21, "cGame::updatePushableCrate 4"},
       {47, "cGame::updateMovingPlatform 4"}, {83, "cGame::updateLift 4"},
       {117, "cGame::updateLift 4"},          {99, "cActor::updateKillTrap 4"},
       {139, "cGame::updateSinkingSurface 4"}, {145, "cActor::updateCutsceneTrigger 4"},
@@ -90,8 +90,10 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   }
   // Types that are no mechanism's: the hero, the soldiers, the projectile.
   for (int32_t type : {0, 85, 119, -2, 37, 200}) EXPECT_EQ(mechanisms::behaviourOf(type), nullptr) << type;
-  // The trigger zone is real (cGameTriggerZonesTest.cpp).
+  // The trigger zone and the checkpoint are real (cGameTriggerZonesTest.cpp,
+  // cActorCheckpointTest.cpp).
   EXPECT_EQ(mechanisms::behaviourOf(2), &cGame::updateTriggerZone);
+  EXPECT_EQ(mechanisms::behaviourOf(1), &cActor::updateCheckpoint);
 }
 
 }  // namespace
