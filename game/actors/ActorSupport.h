@@ -1,7 +1,8 @@
 // What the actor framework's files share: Java's int arithmetic (wrapping
 // sums and products, shifts by the low five bits, truncating division that
-// leaves an ArithmeticException pending for a zero divisor) and the cast of
-// an element of an Object[] to the class the code expects.
+// leaves an ArithmeticException pending for a zero divisor), the cast of an
+// element of an Object[] to the class the code expects, and an actor's level
+// parameters.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,14 @@ T* elementAs(ObjectArray* array, int32_t index) {
     return nullptr;
   }
   return static_cast<T*>(o);
+}
+
+// Level parameter i of an actor (its record's entry, sign-extended), 0 for
+// an index outside the record or an actor made at run time without one.
+template <class A>
+int32_t param(const A* actor, int32_t i) {
+  ShortArray* p = actor->params;
+  return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
 }
 
 // Whether the int[] holds v (a null array holds nothing).

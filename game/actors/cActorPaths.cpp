@@ -19,15 +19,11 @@ using actors::jdiv;
 using actors::jmul;
 using actors::jshl;
 using actors::jsub;
+using actors::param;
 
 namespace {
 
 constexpr int32_t kSegmentProperties = 0x8000;
-
-int32_t param(const cActor* a, int32_t i) {
-  ShortArray* p = a->params;
-  return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
-}
 
 int32_t segmentCount(IntArray* p) { return IntArray::get(p, 1); }
 

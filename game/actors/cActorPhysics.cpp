@@ -18,17 +18,13 @@ using actors::jadd;
 using actors::jint;
 using actors::jshl;
 using actors::jsub;
+using actors::param;
 
 namespace {
 
 constexpr int32_t kEverywhere = 0x0FFFFFFF;  // the everywhere box: -kEverywhere .. kEverywhere
 constexpr int32_t kBadRectString = 106;      // the overlap test's line for a missing box
 constexpr int32_t kRivalLevel = 6;
-
-int32_t param(const cActor* a, int32_t i) {
-  ShortArray* p = a->params;
-  return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
-}
 
 void setBox(IntArray* b, int32_t l, int32_t t, int32_t r, int32_t bo) {
   IntArray::set(b, 0, l);

@@ -209,7 +209,7 @@ TEST_F(DemoCheck, RefusesEachBrokenVariantNamingTheItemAndTheRoutine) {
       {"a missing UI entry", [](Set& s) { s.pack("ui.pack")->entries[6] = kit::PackEntry::none(); }, nullptr, nullptr,
        "entry 166 6 sprite", "cGame::updateBoot"},
       {"a short hero animation", nullptr, "sprites/hero/anims.txt",
-       replace("1        run40a@2 run40b run40c@-2 run40d", "1        run40a run40b"), "anim 178 0 1 frames 4", "cGame::updateHero"},
+       replace("1        run32a@2 run32b run32c@-2 run32d", "1        run32a run32b"), "anim 178 0 1 frames 4", "cGame::updateHero"},
       {"a missing text", nullptr, "text/slot0.txt", replace("21: Turn the sound on?\n", ""), "text 21",
        "cGame::updateSoundQuestion"},
       {"a text pack whose slot is not its entry", [](Set& s) { s.pack("text.pack")->entries[1].data[0] = 3; },

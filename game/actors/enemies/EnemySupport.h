@@ -9,12 +9,8 @@
 
 namespace enemies {
 
-// Level parameter i of the actor (sign-extended), 0 for an index outside
-// its record or an actor made at run time without one.
-inline int32_t param(const cActor* actor, int32_t i) {
-  ShortArray* p = actor->params;
-  return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
-}
+// Level parameter i of the actor (actors::param).
+using actors::param;
 
 // actor->targetGap: the horizontal gap between the actor's collision box and
 // the target's, negative when they overlap, 0 when both x are equal.

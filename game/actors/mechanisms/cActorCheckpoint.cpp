@@ -9,22 +9,19 @@
 // the checkpoint's), wherever it is on the screen; elsewhere when the two
 // collision boxes overlap. The checkpoint's box comes from its sprite frame
 // (cActor::initFromParams); it is never painted.
+#include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
 #include "game/actors/mechanisms/CheckpointRecord.h"
 #include "game/flow/cGame.h"
 
 using Checkpoint = CheckpointRecord;
+using actors::param;
 
 namespace {
 
 constexpr int32_t kParameter7 = 7;
 constexpr int32_t kMsPerSecond = 1000;
 constexpr int32_t kEnemiesStat = 0, kPlayTimeStat = 2, kOrbsStat = 3;
-
-int32_t param(const cActor* a, int32_t i) {
-  ShortArray* p = a->params;
-  return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
-}
 
 int32_t stat(int32_t i) {
   IntArray* stats = cGame::levelStats;

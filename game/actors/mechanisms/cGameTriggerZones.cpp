@@ -23,6 +23,7 @@
 using actors::elementAs;
 using actors::jadd;
 using actors::jsub;
+using actors::param;
 
 namespace {
 
@@ -37,11 +38,6 @@ constexpr int32_t kPowerGradientColour = static_cast<int32_t>(0xB000C6FFu);
 constexpr int32_t kPowerMusic = 17, kPowerSound = 26;
 constexpr int32_t kAutoScrollKind = 2;
 constexpr int32_t kPathGateOpen = 4;
-
-int32_t param(const cActor* a, int32_t i) {
-  ShortArray* p = a->params;
-  return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
-}
 
 // The zone's level parameters by meaning.
 int32_t action(const cActor* z) { return z->value3; }       // 7

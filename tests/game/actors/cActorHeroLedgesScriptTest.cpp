@@ -13,8 +13,8 @@ namespace {
 using HeroClimbScript = LevelTest;
 
 TEST_F(HeroClimbScript, TheClimbingYardGivesItsCommittedHashesAndSounds) {
-  expectCommittedHashes(h, "climbing-yard", 640,
-                        {92, 131, 171, 184, 208, 285, 295, 310, 338, 378, 386, 393, 426, 440, 502, 540, 600});
+  expectCommittedHashes(h, "climbing-yard", 626,
+                        {92, 117, 157, 170, 194, 271, 281, 296, 324, 364, 372, 379, 412, 426, 488, 526, 586});
   EXPECT_EQ(soundLines(h.events()),
             readScriptFile(std::string(KM_GAME_SCRIPTS) + "/climbing-yard.sounds"))
       << "the sounds changed; if on purpose, regenerate the file as game/harness/README.md says";

@@ -1,9 +1,13 @@
 // The hero's ledges and the climbing wall on small collision maps: the ledge
 // grab over its fixtures (free, covered, the hanging space, the block beyond,
 // after a limited hang), climbing down from a block and up again, the
-// straight jump's ledge search, the vaults from a run, the wall of ledge
+// straight jump's ledge search, the vaults from a run (also the demo hero's,
+// from every phase of its run), the wall of ledge
 // blocks ahead, the limited hang's timer, and the climbing wall's moves, its
 // top, its ends and the attack on it.
+#include <string>
+
+#include "kit/DemoSet.h"
 #include "tests/support/game/HeroTestSupport.h"
 
 namespace gametest {
@@ -13,6 +17,23 @@ constexpr int32_t T = 48;
 
 class HeroLedges : public HeroTest {
  protected:
+  // The demo data's hero sprite (data/sprites/hero/anims.txt), built once.
+  static cSprite* demoHeroHandle() {
+    static const std::vector<uint8_t> bytes =
+        kit::writeSprite(kit::buildHeroSprite(std::string(KM_SOURCE_DIR) + "/data/sprites/hero/anims.txt"));
+    return spriteHandle(bytes);
+  }
+  // A block of ledge tiles `rows` high on the floor, ahead of a runner
+  // starting at column 9 or 10 (in column 5 to the left, 14 to the right);
+  // its column.
+  static int32_t blockAhead(bool left, int32_t rows) {
+    const int32_t col = left ? 5 : 14;
+    std::vector<std::vector<int32_t>> cells;
+    for (int32_t r = 0; r < rows; ++r) cells.push_back({col, 9 - r, 19});
+    floor(cells);
+    return col;
+  }
+
   // The hero in `anim` at (x, y), facing left or right, at rest; the tile
   // samples and the boxes as a frame leaves them.
   void put(int32_t anim, int32_t x, int32_t y, bool left) {
@@ -339,11 +360,7 @@ TEST_F(HeroLedges, TheStraightJumpGoesUpToTheLedgeFound) {
 TEST_F(HeroLedges, VaultsFromARunEndOnTopOfTheBlock) {
   for (const bool left : {false, true}) {
     for (const int32_t rows : {1, 2, 3}) {
-      // A block `rows` high beside the floor, ahead of the runner.
-      const int32_t col = left ? 5 : 14;
-      std::vector<std::vector<int32_t>> cells;
-      for (int32_t r = 0; r < rows; ++r) cells.push_back({col, 9 - r, 19});
-      floor(cells);
+      blockAhead(left, rows);
       put(0, left ? 9 * T : 10 * T, 10 * T - 1, left);
       keys(left ? GK_DIR_LEFT : GK_DIR_RIGHT);
       ASSERT_TRUE(stepUntil(30 + rows, 60)) << rows << (left ? " left" : " right");
@@ -356,6 +373,47 @@ TEST_F(HeroLedges, VaultsFromARunEndOnTopOfTheBlock) {
       EXPECT_EQ(hero->x, left ? x - shift : x + shift) << rows << (left ? " left" : " right");
     }
   }
+}
+
+TEST_F(HeroLedges, TheDemoHeroVaultsFromAFullRunOntoTheBlockAndStaysThere) {
+  // The demo data's hero: its run box meets the block's side wherever the
+  // run's frames happen to be, and the vault must end with the feet over the
+  // block (the column of x), not short of it, so that the hero stands there.
+  // A run that reaches the block between two contacts steps up a row into
+  // it first (onto a block one row high) and vaults the rest.
+  hero->sprite = demoHeroHandle();
+  int32_t hits[3] = {0, 0, 0};
+  for (const bool left : {false, true}) {
+    for (const int32_t rows : {1, 2, 3}) {
+      const int32_t col = blockAhead(left, rows);
+      // Start points over two frames of running: every phase of the run meets the block.
+      for (int32_t d = 0; d < 54; ++d) {
+        const std::string what = std::to_string(rows) + (left ? " left" : " right") + " from " +
+                                 std::to_string(d);
+        put(0, left ? 9 * T - d : 10 * T + d, 10 * T - 1, left);
+        cGame::stateFrames = 1;  // no idle fidget on the way
+        keys(left ? GK_DIR_LEFT : GK_DIR_RIGHT);
+        bool vaulted = false, steppedUp = false;
+        for (int32_t i = 0; i < 20 && !vaulted && !steppedUp; ++i) {
+          step();
+          vaulted = hero->anim >= 31 && hero->anim <= 30 + rows;
+          steppedUp = hero->anim == 1 && hero->x / T == col;
+        }
+        ASSERT_TRUE(vaulted || (rows == 1 && steppedUp)) << what;
+        if (vaulted) hits[hero->anim - 31] = hits[hero->anim - 31] + 1;
+        keys(0);
+        ASSERT_TRUE(stepUntil(0)) << what;
+        steps(6);
+        EXPECT_EQ(hero->anim, 0) << what;
+        EXPECT_EQ(hero->y, (10 - rows) * T - 1) << what;
+        EXPECT_EQ(hero->x / T, col) << what;
+      }
+    }
+  }
+  // Every vault was taken.
+  EXPECT_GT(hits[0], 0);
+  EXPECT_GT(hits[1], 0);
+  EXPECT_GT(hits[2], 0);
 }
 
 TEST_F(HeroLedges, AVaultOnAPlatformEndsOnThePlatformsTop) {

@@ -76,11 +76,11 @@ TEST_F(DemoReadback, EverySpriteOfTheSetLoadsThroughASprite) {
   EXPECT_EQ(hero->getAFrameTime(1, 3), 2);
   int32_t r[4];
   ASSERT_TRUE(hero->frameRect(hero->getAnimFrame(1, 0), 0, r, 0));
-  EXPECT_EQ(r[0], -20);
+  EXPECT_EQ(r[0], -16);
   EXPECT_EQ(r[1], -98);
-  EXPECT_EQ(r[2], 40);
+  EXPECT_EQ(r[2], 32);
   EXPECT_EQ(r[3], 98);
-  // The run's frames carry the table's x offsets (run40a@2 ... run40c@-2).
+  // The run's frames carry the table's x offsets (run32a@2 ... run32c@-2).
   EXPECT_EQ(hero->getAFrameX(1, 0), 2);
   EXPECT_EQ(hero->getAFrameX(1, 1), 0);
   EXPECT_EQ(hero->getAFrameX(1, 2), -2);

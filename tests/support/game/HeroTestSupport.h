@@ -54,8 +54,9 @@ class HeroTest : public ActorTest {
     hero = makeHero(480, 479);
   }
 
-  static cSprite* heroHandle() {
-    const std::vector<uint8_t> bytes = heroSpriteBytes();
+  static cSprite* heroHandle() { return spriteHandle(heroSpriteBytes()); }
+  // A sprite handle over the sprite these bytes hold.
+  static cSprite* spriteHandle(const std::vector<uint8_t>& bytes) {
     ByteArray* data = ByteArray::newArray(static_cast<int32_t>(bytes.size()));
     std::memcpy(data->elements(), bytes.data(), bytes.size());
     ASprite* s = newObject<ASprite>();

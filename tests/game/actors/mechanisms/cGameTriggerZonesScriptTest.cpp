@@ -2,10 +2,13 @@
 // played to its exit and the results, level 0's shaft failing the level,
 // and level 1's power points and exit. Each script's expects name the frame
 // of every change; here they must hold, and the state changes come on those
-// frames.
+// frames. Played through, levels 0, 1 and 3 log no array or null fault (the
+// zones' and script objects' sub-kinds as animations, the orbs' scaled
+// copies at the orb's frame).
 #include "game/harness/ZoneActions.h"
 #include "tests/support/game/LevelTestSupport.h"
 #include "tests/support/game/ScriptHashSupport.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace gametest {
 namespace {
@@ -36,17 +39,29 @@ std::vector<std::string> described(const std::vector<harness::StateChange>& chan
 
 TEST_F(TriggerZonesScript, Level0IsPlayedToItsExitAndTheResults) {
   EXPECT_EQ(described(runCommitted(h, "level0-exit")),
-            std::vector<std::string>{"469 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+            std::vector<std::string>{"457 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
 }
 
 TEST_F(TriggerZonesScript, Level0sShaftFailsTheLevel) {
   EXPECT_EQ(described(runCommitted(h, "level0-shaft")),
-            std::vector<std::string>{"246 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
+            std::vector<std::string>{"234 setGameState 8 GS_PLAY -> 12 GS_LEVEL_FAILED"});
 }
 
 TEST_F(TriggerZonesScript, Level1sPowerPointsFlashAndItsExitEndsIt) {
   EXPECT_EQ(described(runCommitted(h, "level1-power")),
-            std::vector<std::string>{"319 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+            std::vector<std::string>{"327 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+}
+
+TEST_F(TriggerZonesScript, TheLevelScriptsLogNoArrayOrNullFault) {
+  for (const char* name : {"level0-exit", "level1-power", "level3"}) {
+    startDemo();
+    std::vector<std::string> faults;
+    for (const std::string& line : rt::logLinesOf([&] { runCommitted(h, name); }))
+      if (line.find("ArrayIndexOutOfBounds") != std::string::npos ||
+          line.find("NullPointer") != std::string::npos)
+        faults.push_back(line);
+    EXPECT_TRUE(faults.empty()) << name << ": " << faults.size() << " lines, the first: " << faults.front();
+  }
 }
 
 }  // namespace
