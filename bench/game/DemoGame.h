@@ -72,6 +72,14 @@ struct DemoGame {
   }
 };
 
+// The demo game with `level` in play: ok when it came into play.
+struct LevelInPlay : DemoGame {
+  bool ok = false;
+  LevelInPlay(const char* prefix, int32_t level) : DemoGame(prefix) {
+    ok = started && bringIntoPlay(level);
+  }
+};
+
 // The reference of the game benchmarks: a memcpy of the 800 x 480 16-bit
 // screen, with its time in ms and as a share of the 66 ms frame.
 inline void screenMemcpyReference(benchmark::State& state) {

@@ -28,13 +28,8 @@ constexpr int32_t kYardStartX = 60 * 48 + 24;
 constexpr int32_t kYardEndX = 99 * 48;
 constexpr int32_t kGroundY = 383;
 
-struct Game : benchgame::DemoGame {
-  bool ok = false;
-  Game() : DemoGame("km-bench-hero-") {
-    if (!started) return;
-    if (!bringIntoPlay(0)) return;
-    ok = true;
-  }
+struct Game : benchgame::LevelInPlay {
+  Game() : LevelInPlay("km-bench-hero-", 0) {}
 };
 
 Game& game() {

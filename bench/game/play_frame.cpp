@@ -34,13 +34,8 @@ constexpr int32_t kFramesPerRun = 600;
 constexpr int32_t kStep = 8;  // the walking hero's pixels a frame
 
 // The game started once on a copy of the demo data with level 1 in play.
-struct Game : benchgame::DemoGame {
-  bool ok = false;
-  Game() : DemoGame("km-bench-play-") {
-    if (!started) return;
-    if (!bringIntoPlay(kLevel)) return;
-    ok = true;
-  }
+struct Game : benchgame::LevelInPlay {
+  Game() : LevelInPlay("km-bench-play-", kLevel) {}
 };
 
 Game& game() {

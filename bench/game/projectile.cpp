@@ -25,13 +25,8 @@ constexpr int32_t kShotsPerRun = 200;
 constexpr int32_t kSpots[][2] = {{300, 0},    {300, 120}, {300, -120}, {200, 200}, {150, -260},
                                  {-300, 0},   {-300, 90}, {-200, -200}, {-120, 250}, {400, 40}};
 
-struct Game : benchgame::DemoGame {
-  bool ok = false;
-  Game() : DemoGame("km-bench-shot-") {
-    if (!started) return;
-    if (!bringIntoPlay(0)) return;
-    ok = true;
-  }
+struct Game : benchgame::LevelInPlay {
+  Game() : LevelInPlay("km-bench-shot-", 0) {}
 };
 
 Game& game() {
