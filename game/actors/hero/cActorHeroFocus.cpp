@@ -59,13 +59,6 @@ int32_t frameOffsetX(cActor* a) {
   return s->getAFrameX(a->anim, a->frame);
 }
 
-bool listed(IntArray* types, int32_t type) {
-  if (!types) return false;
-  for (int32_t i = 0; i < types->length; ++i)
-    if (IntArray::get(types, i) == type) return true;
-  return false;
-}
-
 // The enemy the focus frames: the last actor of the first type of
 // cActor::typeGroups that has one, kept when it is near enough (type 136
 // always). `left` and `dy` describe that last actor even when it is too
@@ -243,7 +236,7 @@ cActor* cActor::findAimTarget(int32_t x, int32_t y, bool facingLeft, IntArray* t
     cActor* a = elementAs<cActor>(list, i);
     if (!a || (a->flags & kFlagHidden) != 0) continue;
     if (facingLeft ? a->x > x : a->x < x) continue;
-    if (!listed(types, a->type) || !isInView(a)) continue;
+    if (!actors::holds(types, a->type) || !isInView(a)) continue;
     if (a->type == kLever) {
       ShortArray* p = a->params;
       const int32_t wanted = p && p->length > 7 ? ShortArray::get(p, 7) : -1;
