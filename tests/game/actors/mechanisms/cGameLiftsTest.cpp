@@ -26,7 +26,7 @@ cSprite* liftSprite() {
   return spriteHandle(s);
 }
 
-class LiftTest : public PlatformContactTestBase {
+class LiftsTest : public PlatformContactTestBase {
  protected:
   void SetUp() override {
     PlatformContactTestBase::SetUp();
@@ -84,7 +84,7 @@ class LiftTest : public PlatformContactTestBase {
   }
 };
 
-TEST_F(LiftTest, TheFirstUpdateLinksTheFirstNodeAndParameter8JumpsToItsY) {
+TEST_F(LiftsTest, TheFirstUpdateLinksTheFirstNodeAndParameter8JumpsToItsY) {
   struct Case {
     int32_t type, anim, p7, p8;
     bool linked;
@@ -106,7 +106,7 @@ TEST_F(LiftTest, TheFirstUpdateLinksTheFirstNodeAndParameter8JumpsToItsY) {
   }
 }
 
-TEST_F(LiftTest, APlainLiftCarriesTheHeroUpItsRouteAndSoundsOnceAsItStarts) {
+TEST_F(LiftsTest, APlainLiftCarriesTheHeroUpItsRouteAndSoundsOnceAsItStarts) {
   cGame::sfxEnabled = true;
   cActor* top = node(31, 500, 300);
   cActor* start = node(30, 500, 400, top);
@@ -128,7 +128,7 @@ TEST_F(LiftTest, APlainLiftCarriesTheHeroUpItsRouteAndSoundsOnceAsItStarts) {
   (void)start;
 }
 
-TEST_F(LiftTest, ALiftLoweringOntoTheHeroMakesItCrouchOrKillsIt) {
+TEST_F(LiftsTest, ALiftLoweringOntoTheHeroMakesItCrouchOrKillsIt) {
   struct Case {
     const char* what;
     int32_t liftAnim, heroAnim, heroX;
@@ -157,7 +157,7 @@ TEST_F(LiftTest, ALiftLoweringOntoTheHeroMakesItCrouchOrKillsIt) {
   }
 }
 
-TEST_F(LiftTest, OnARampTheHeroRidesAtTheSurface) {
+TEST_F(LiftsTest, OnARampTheHeroRidesAtTheSurface) {
   // The ride height from the right edge (5, 6) or the left (7, 8).
   for (int32_t anim : {5, 6, 7, 8}) {
     cActor* p = lift(cActor::LIFT, anim, 500, 400);  // box 452..548, top 400
@@ -171,7 +171,7 @@ TEST_F(LiftTest, OnARampTheHeroRidesAtTheSurface) {
   }
 }
 
-TEST_F(LiftTest, ATouchStartedLiftWaitsForTheHerosTouch) {
+TEST_F(LiftsTest, ATouchStartedLiftWaitsForTheHerosTouch) {
   cActor* top = node(31, 500, 200);
   node(30, 500, 400, top);
   cActor* p = lift(cActor::LIFT, 16, 500, 400, 30);
@@ -187,7 +187,7 @@ TEST_F(LiftTest, ATouchStartedLiftWaitsForTheHerosTouch) {
   EXPECT_EQ(p->anim, 17);
 }
 
-TEST_F(LiftTest, APusherKillsTheHeroPressedAgainstAWall) {
+TEST_F(LiftsTest, APusherKillsTheHeroPressedAgainstAWall) {
   for (bool wall : {false, true}) {
     cActor* p = lift(cActor::LIFT, 22, 500, 360);  // box 452..548
     place(444, 383);                               // box 434..454: 2 px into it
@@ -202,7 +202,7 @@ TEST_F(LiftTest, APusherKillsTheHeroPressedAgainstAWall) {
   }
 }
 
-TEST_F(LiftTest, APathPlatformsBodyAndItsMovingAnimation) {
+TEST_F(LiftsTest, APathPlatformsBodyAndItsMovingAnimation) {
   struct Case {
     int32_t anim;
     bool moving;
@@ -224,7 +224,7 @@ TEST_F(LiftTest, APathPlatformsBodyAndItsMovingAnimation) {
   }
 }
 
-TEST_F(LiftTest, AMovingWallBlockKillsTheHeroPushedPastItsBounds) {
+TEST_F(LiftsTest, AMovingWallBlockKillsTheHeroPushedPastItsBounds) {
   struct Case {
     const char* what;
     int32_t minX, heroAnim;
@@ -249,7 +249,7 @@ TEST_F(LiftTest, AMovingWallBlockKillsTheHeroPushedPastItsBounds) {
   }
 }
 
-TEST_F(LiftTest, TheMovingPlatformKeepsItsRiderOverIt) {
+TEST_F(LiftsTest, TheMovingPlatformKeepsItsRiderOverIt) {
   struct Case {
     const char* what;
     int32_t heroX;
@@ -276,7 +276,7 @@ TEST_F(LiftTest, TheMovingPlatformKeepsItsRiderOverIt) {
   }
 }
 
-TEST_F(LiftTest, ThePowerFlashStopsLiftsAndPathPlatforms) {
+TEST_F(LiftsTest, ThePowerFlashStopsLiftsAndPathPlatforms) {
   for (int32_t type : {cActor::LIFT, cActor::PATH_PLATFORM}) {
     cActor* end = node(31, 900, 100);
     node(30, 500, 400, end);
@@ -295,7 +295,7 @@ TEST_F(LiftTest, ThePowerFlashStopsLiftsAndPathPlatforms) {
 
 // The station lift: from its start node to the station (the control, a
 // stop of 2000 ms: 30 frames), then on to the end node.
-class StationLiftTest : public LiftTest {
+class StationLiftsTest : public LiftsTest {
  protected:
   void build(int32_t output) {
     end = node(32, 500, 200);
@@ -315,13 +315,13 @@ class StationLiftTest : public LiftTest {
   cActor *end = nullptr, *station = nullptr, *p = nullptr;
 };
 
-TEST_F(StationLiftTest, AnOutputOf0KeepsItWaiting) {
+TEST_F(StationLiftsTest, AnOutputOf0KeepsItWaiting) {
   build(0);
   EXPECT_EQ(framesUntil(1, 60), -1);
   EXPECT_EQ(p->y, 400);
 }
 
-TEST_F(StationLiftTest, WithoutTheHeroItLeavesAfterTheWaitAndEndsItsRoute) {
+TEST_F(StationLiftsTest, WithoutTheHeroItLeavesAfterTheWaitAndEndsItsRoute) {
   build(1);
   ASSERT_GT(framesUntil(2), 0);
   EXPECT_NEAR(p->y, 300, 5);  // its last step lands it on the station
@@ -336,7 +336,7 @@ TEST_F(StationLiftTest, WithoutTheHeroItLeavesAfterTheWaitAndEndsItsRoute) {
   EXPECT_EQ(framesUntil(0, 1), 1);
 }
 
-TEST_F(StationLiftTest, OnceBoardedItLeaves10FramesLaterOrAtTheEndOfTheWait) {
+TEST_F(StationLiftsTest, OnceBoardedItLeaves10FramesLaterOrAtTheEndOfTheWait) {
   for (int32_t boardAfter : {5, 25}) {
     build(1);
     ASSERT_GT(framesUntil(2), 0);
