@@ -14,7 +14,7 @@
 //   (cGame::updateWeakSoldier, cActor::updateRunnerPursuer,
 //   ...)                                               game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type
-//   (cGame::updateLift, cActor::updateScriptObject, ...) game/actors/mechanisms/MechanismServices.cpp
+//   (cGame::updateLever, cActor::updateScriptObject, ...) game/actors/mechanisms/MechanismServices.cpp
 #pragma once
 
 #include <cstdint>

@@ -77,13 +77,13 @@ TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatev
 }
 
 TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
-  // Pickups (20) and a moving platform (47): their behaviours' calls name
+  // Pickups (20) and a lever (84): their behaviours' calls name
   // them in the order of the updates.
   cActor* hero = freshCast();
   cActor* linked = listedActor(50, 20);
   hero->linked = linked;
   hero->child = loneActor(51, 20);
-  cActor* carrier = listedActor(60, 47);
+  cActor* carrier = listedActor(60, 84);
   carrier->child = loneActor(61, 20);
   cActor* doomed = listedActor(70, 20);
   doomed->child = loneActor(71, 20);
@@ -95,7 +95,7 @@ TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
   StandInTap tap([&](const std::string& call) {
     if (!tapped) heroFirst = cGame::lastHeroFx == hero->fx;
     tapped = true;
-    if (call == "cGame::updateMovingPlatform 60") listedActor(80, 20);
+    if (call == "cGame::updateLever 60") listedActor(80, 20);
     if (call == "cActor::updatePickup 70") cGame::removeActor(cGame::findActorById(70));
   });
   EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),

@@ -1,6 +1,7 @@
 // The mechanisms' seam: the behaviours by type as recorded stand-ins
-// (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's is
-// real: cActorCheckpoint.cpp), the table of the
+// (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's,
+// the lifts' and the moving platform's are real: cActorCheckpoint.cpp,
+// cGameLifts.cpp, cGameMovingPlatform.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -19,8 +20,8 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
   X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
-  X(cGame, updateMovingPlatform) X(cGame, updateRunnerBoxHazard) X(cGame, updateTimedHazard) \
-  X(cGame, updateLift) X(cGame, updateLever) X(cGame, updateBreakable)                       \
+  X(cGame, updateRunnerBoxHazard) X(cGame, updateTimedHazard) \
+  X(cGame, updateLever) X(cGame, updateBreakable)                       \
   X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
   X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
   X(cGame, updatePeriodicTrap) X(cGame, updateCounterweightLift)                             \

@@ -5,12 +5,14 @@
 // trap. The canvas and the actors have them as their own
 // (cGame::updateTriggerZone, cActor::updateCheckpoint).
 //
-// Until the mechanisms are built every behaviour but the trigger zone's and
-// the checkpoint's is a recorded stand-in (game/flow/StandIns.h): each
-// records its call, with the actor by id, and changes nothing. The platform
-// contact (cGamePlatformContact.cpp), the trigger zones and the target
-// activation (cGameTriggerZones.cpp), the checkpoint (cActorCheckpoint.cpp)
-// and the kill-trap restamp are real.
+// Until the mechanisms are built every behaviour but the trigger zone's, the
+// checkpoint's, the lifts' and the moving platform's is a recorded stand-in
+// (game/flow/StandIns.h): each records its call, with the actor by id, and
+// changes nothing. The platform contact (cGamePlatformContact.cpp), the
+// trigger zones and the target activation (cGameTriggerZones.cpp), the
+// checkpoint (cActorCheckpoint.cpp), the lifts and path platforms
+// (cGameLifts.cpp), the moving platform (cGameMovingPlatform.cpp) and the
+// kill-trap restamp are real.
 #pragma once
 
 #include <cstdint>
@@ -118,6 +120,12 @@ using Behaviour = void (*)(cActor* actor);
 // The behaviour the update dispatch runs for an actor of `type`, or null
 // when the type's behaviour is not a mechanism's.
 Behaviour behaviourOf(int32_t type);
+
+// The first update of a platform on a route (types 47, 83, 117): with no
+// linked node and a level parameter 7, the actor of that id becomes its
+// first node; with parameter 8 the platform's y jumps to that node's y
+// (cGameLifts.cpp).
+void linkFirstNode(cActor* platform);
 
 // Entering play: the kill trap that last started its real-time cycle
 // (cActor::realTimeTrap) takes the current time as its stamp

@@ -15,9 +15,9 @@ namespace {
 using ActorDispatchTest = ActorTest;
 
 // The routine that type `type` runs, as its recorded call ("" for none).
-// The trigger zone (type 2) and the checkpoint (type 1) are built: they
-// record nothing of their own (cGameTriggerZonesTest.cpp,
-// cActorCheckpointTest.cpp).
+// The trigger zone (type 2), the checkpoint (type 1), the lifts (83, 117)
+// and the moving platform (47) are built: they record nothing of their own
+// (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {-2, "cGame::updateProjectile"},
@@ -27,11 +27,11 @@ std::map<int32_t, std::string> routines() {
       {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
       {34, "cActor::updateRunnerTrigger"},  {37, "cActor::updateRunnerHero"},
       {41, "cActor::updateRunnerContactHazard"}, {42, "cGame::updatePowerPlatform"},
-      {47, "cGame::updateMovingPlatform"},  {52, "cActor::updateRunnerTimedHazard"},
+      {52, "cActor::updateRunnerTimedHazard"},
       {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
       {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
       {67, "cGame::updateTimedHazard"},     {81, "cActor::updateHookCarrier"},
-      {82, "cActor::updateStateRelay"},     {83, "cGame::updateLift"},
+      {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {86, "cGame::updateWeakSoldier"},     {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
@@ -43,7 +43,7 @@ std::map<int32_t, std::string> routines() {
       {109, "cActor::updateHangingCarrier"}, {110, "cGame::updateDivingEnemy"},
       {112, "cGame::updateDoor"},           {113, "cActor::updateHintTrigger"},
       {114, "cActor::updateBreakableWall"}, {116, "cGame::updateCrank"},
-      {117, "cGame::updateLift"},           {118, "cGame::updateRivalRunner"},
+      {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
       {131, "cGame::updatePeriodicTrap"},   {132, "cGame::updateGrabberEnemy"},
       {133, "cGame::updatePushBlock"},      {134, "cGame::updateSwingingObstacle"},

@@ -76,8 +76,8 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   };
   const Case cases[] = {
       {4, "cActor::updateScriptObject 4"},   {21, "cGame::updatePushableCrate 4"},
-      {47, "cGame::updateMovingPlatform 4"}, {83, "cGame::updateLift 4"},
-      {117, "cGame::updateLift 4"},          {99, "cActor::updateKillTrap 4"},
+      {84, "cGame::updateLever 4"},          {135, "cGame::updateCounterweightLift 4"},
+      {99, "cActor::updateKillTrap 4"},
       {139, "cGame::updateSinkingSurface 4"}, {145, "cActor::updateCutsceneTrigger 4"},
   };
   for (const Case& c : cases) {
@@ -94,6 +94,10 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   // cActorCheckpointTest.cpp).
   EXPECT_EQ(mechanisms::behaviourOf(2), &cGame::updateTriggerZone);
   EXPECT_EQ(mechanisms::behaviourOf(1), &cActor::updateCheckpoint);
+  // So are the lifts and the moving platform (cGameLiftsTest.cpp).
+  EXPECT_EQ(mechanisms::behaviourOf(47), &cGame::updateMovingPlatform);
+  EXPECT_EQ(mechanisms::behaviourOf(83), &cGame::updateLift);
+  EXPECT_EQ(mechanisms::behaviourOf(117), &cGame::updateLift);
 }
 
 }  // namespace
