@@ -5,8 +5,9 @@
 // trap. The canvas and the actors have them as their own
 // (cGame::updateTriggerZone, cActor::updateCheckpoint).
 //
-// Until the mechanisms are built every behaviour but the trigger zone's and
-// the checkpoint's is a recorded stand-in (game/flow/StandIns.h): each
+// Until the mechanisms are built every behaviour but the trigger zone's, the
+// checkpoint's and the timed hazards' (cGameTimedHazards.cpp,
+// cActorTimedHazards.cpp: types 67, 99, 101 and 131) is a recorded stand-in (game/flow/StandIns.h): each
 // records its call, with the actor by id, and changes nothing. The platform
 // contact (cGamePlatformContact.cpp), the trigger zones and the target
 // activation (cGameTriggerZones.cpp), the checkpoint (cActorCheckpoint.cpp)

@@ -77,7 +77,7 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   const Case cases[] = {
       {4, "cActor::updateScriptObject 4"},   {21, "cGame::updatePushableCrate 4"},
       {47, "cGame::updateMovingPlatform 4"}, {83, "cGame::updateLift 4"},
-      {117, "cGame::updateLift 4"},          {99, "cActor::updateKillTrap 4"},
+      {117, "cGame::updateLift 4"},          {135, "cGame::updateCounterweightLift 4"},
       {139, "cGame::updateSinkingSurface 4"}, {145, "cActor::updateCutsceneTrigger 4"},
   };
   for (const Case& c : cases) {
@@ -94,6 +94,11 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   // cActorCheckpointTest.cpp).
   EXPECT_EQ(mechanisms::behaviourOf(2), &cGame::updateTriggerZone);
   EXPECT_EQ(mechanisms::behaviourOf(1), &cActor::updateCheckpoint);
+  // So are the timed hazards (cGameTimedHazardsTest.cpp).
+  EXPECT_EQ(mechanisms::behaviourOf(67), &cGame::updateTimedHazard);
+  EXPECT_EQ(mechanisms::behaviourOf(99), &cActor::updateKillTrap);
+  EXPECT_EQ(mechanisms::behaviourOf(101), &cActor::updateChaser);
+  EXPECT_EQ(mechanisms::behaviourOf(131), &cGame::updatePeriodicTrap);
 }
 
 }  // namespace
