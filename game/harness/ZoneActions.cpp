@@ -1,6 +1,7 @@
 #include "game/harness/ZoneActions.h"
 
 #include "game/actors/cActor.h"
+#include "game/flow/cGame.h"
 #include "game/harness/PlayActions.h"
 #include "game/harness/Script.h"
 #include "runtime/core/Array.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr NumberAction kActions[] = {
     {"bolt", 2, "do bolt X Y"},
+    {"enemy-bolt", 1, "do enemy-bolt ID"},
 };
 constexpr size_t kActionCount = sizeof kActions / sizeof kActions[0];
 
@@ -50,6 +52,19 @@ bool parseZoneAction(const std::vector<std::string>& words, Command* c, std::str
 bool isZoneAction(const Command& c) { return findNumberAction(kActions, kActionCount, c.name) != nullptr; }
 
 bool runZoneAction(const Command& c, std::string* why) {
+  if (c.name == "enemy-bolt") {
+    const int32_t id = static_cast<int32_t>(c.args[0]);
+    cActor* shooter = cGame::findActorById(id);
+    if (!shooter || !cGame::player) {
+      *why = shooter ? "there is no player" : "no actor has id " + std::to_string(id);
+      return false;
+    }
+    if (!cActor::fireProjectile(shooter, cGame::player, false, true)) {
+      *why = "the actor with id " + std::to_string(id) + " cannot aim at the hero";
+      return false;
+    }
+    return true;
+  }
   if (!placeHeroBolt(static_cast<int32_t>(c.args[0]), static_cast<int32_t>(c.args[1]))) {
     *why = "the heap has no room for the bolt";
     return false;

@@ -3,6 +3,8 @@
 //
 //   @90 do bolt 1400 300                # a hero bolt whose probe points lie
 //                                       # at (1400, 300): cActor::heroProjectile
+//   @95 do enemy-bolt 30                # actor 30 fires an enemy bolt at the
+//                                       # hero (cActor::fireProjectile)
 //
 // The gates the zones read are fields of their gate actors, set as any
 // other: `set actor[12].aiState 4` (a path gate open), `set actor[13].anim 2`

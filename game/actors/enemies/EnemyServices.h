@@ -3,8 +3,9 @@
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
 // Until the enemies are built every behaviour but the soldier's
-// (cGameSoldier.cpp) is a recorded stand-in (game/flow/StandIns.h): it
-// records its call with the actor's id and type and changes nothing.
+// (cGameSoldier.cpp) and the bolt's (cGameProjectile.cpp) is a recorded
+// stand-in (game/flow/StandIns.h): it records its call with the actor's id
+// and type and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,17 @@ struct cGameEnemyServices {
 struct cActorEnemyServices {
   static void updateRunnerPursuer(cActor* pursuer);          // 61
   static void updateAttackCoordinator(cActor* coordinator);  // 108
+
+  // The slow zone of a flying object (a bolt, the boss's throw) around the
+  // hero: moves the object by its speed from its exact position (data[0],
+  // data[1], 24.8); within sqrt(radius2) pixels of (px, py) from the hero's
+  // box centre, with the hero facing it or standing still, its speed drops
+  // to a sixth once (data[2] = tag) and a FIRE prompt shows above the hero;
+  // outside it the speed comes back once (data[2] = 1) and the hero's
+  // attached child goes.
+  static void stepSlowZone(cActor* object, int32_t px, int32_t py, int32_t radius2, int32_t tag);
+  // stepSlowZone with the object's next position as the test point.
+  static void stepThrownObject(cActor* object, int32_t radius2, int32_t tag);
 };
 
 namespace enemies {

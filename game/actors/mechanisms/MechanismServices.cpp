@@ -1,7 +1,8 @@
 // The mechanisms' seam: the behaviours by type as recorded stand-ins
 // (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's,
 // the lifts' and the moving platform's are real: cActorCheckpoint.cpp,
-// cGameLifts.cpp, cGameMovingPlatform.cpp), the table of the
+// cGameLifts.cpp, cGameMovingPlatform.cpp; so are the timed hazards':
+// cGameTimedHazards.cpp, cActorTimedHazards.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -20,11 +21,10 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
   X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
-  X(cGame, updateRunnerBoxHazard) X(cGame, updateTimedHazard) \
-  X(cGame, updateLever) X(cGame, updateBreakable)                       \
+  X(cGame, updateRunnerBoxHazard) X(cGame, updateLever) X(cGame, updateBreakable)           \
   X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
   X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
-  X(cGame, updatePeriodicTrap) X(cGame, updateCounterweightLift)                             \
+  X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
   X(cActor, updateScriptObject) X(cActor, updateGrabPoint)                                   \
   X(cActor, updateSwingTarget) X(cActor, updateRunnerRadiusHazard) X(cActor, updatePickup)   \
@@ -32,7 +32,7 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cActor, updateRunnerContactHazard) X(cActor, updateRunnerTimedHazard)                    \
   X(cActor, updateRunnerMovingHazard) X(cActor, updateRunnerJumpObstacle)                    \
   X(cActor, updateHookCarrier) X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
-  X(cActor, updateHangBar) X(cActor, updateKillTrap) X(cActor, updateChaser)                 \
+  X(cActor, updateHangBar)                                                                   \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
   X(cActor, updateDroppedPickup) X(cActor, updateSpringboard) X(cActor, updateHangingCarrier) \
   X(cActor, updateHintTrigger) X(cActor, updateBreakableWall) X(cActor, updateBlockSwitch)   \

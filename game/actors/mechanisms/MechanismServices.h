@@ -6,13 +6,15 @@
 // (cGame::updateTriggerZone, cActor::updateCheckpoint).
 //
 // Until the mechanisms are built every behaviour but the trigger zone's, the
-// checkpoint's, the lifts' and the moving platform's is a recorded stand-in
-// (game/flow/StandIns.h): each records its call, with the actor by id, and
-// changes nothing. The platform contact (cGamePlatformContact.cpp), the
-// trigger zones and the target activation (cGameTriggerZones.cpp), the
-// checkpoint (cActorCheckpoint.cpp), the lifts and path platforms
-// (cGameLifts.cpp), the moving platform (cGameMovingPlatform.cpp) and the
-// kill-trap restamp are real.
+// checkpoint's, the lifts' and the moving platform's and the timed hazards'
+// (types 67, 99, 101 and 131) is a recorded stand-in (game/flow/StandIns.h):
+// each records its call, with the actor by id, and changes nothing. The
+// platform contact (cGamePlatformContact.cpp), the trigger zones and the
+// target activation (cGameTriggerZones.cpp), the checkpoint
+// (cActorCheckpoint.cpp), the lifts and path platforms (cGameLifts.cpp), the
+// moving platform (cGameMovingPlatform.cpp), the timed hazards
+// (cGameTimedHazards.cpp, cActorTimedHazards.cpp) and the kill-trap restamp
+// are real.
 #pragma once
 
 #include <cstdint>

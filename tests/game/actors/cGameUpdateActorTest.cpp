@@ -15,12 +15,13 @@ namespace {
 using ActorDispatchTest = ActorTest;
 
 // The routine that type `type` runs, as its recorded call ("" for none).
-// The trigger zone (type 2), the checkpoint (type 1), the lifts (83, 117)
-// and the moving platform (47) are built: they record nothing of their own
-// (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp).
+// The trigger zone (type 2), the checkpoint (type 1), the lifts (83, 117),
+// the moving platform (47), the bolt (-2) and the timed hazards (67, 99, 101,
+// 131) are built: they record nothing of their own (cGameTriggerZonesTest.cpp,
+// cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
+// cGameTimedHazardsTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
-      {-2, "cGame::updateProjectile"},
       {4, "cActor::updateScriptObject"},
       {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
       {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
@@ -30,13 +31,13 @@ std::map<int32_t, std::string> routines() {
       {52, "cActor::updateRunnerTimedHazard"},
       {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
       {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
-      {67, "cGame::updateTimedHazard"},     {81, "cActor::updateHookCarrier"},
+      {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {86, "cGame::updateWeakSoldier"},     {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
-      {98, "cGame::updateCrumblingPlatform"}, {99, "cActor::updateKillTrap"},
-      {100, "cGame::updateHeavySoldier"},   {101, "cActor::updateChaser"},
+      {98, "cGame::updateCrumblingPlatform"},
+      {100, "cGame::updateHeavySoldier"},
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
       {105, "cActor::updatePuzzleController"}, {106, "cActor::updateDroppedPickup"},
       {107, "cActor::updateSpringboard"},   {108, "cActor::updateAttackCoordinator"},
@@ -45,7 +46,7 @@ std::map<int32_t, std::string> routines() {
       {114, "cActor::updateBreakableWall"}, {116, "cGame::updateCrank"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
-      {131, "cGame::updatePeriodicTrap"},   {132, "cGame::updateGrabberEnemy"},
+      {132, "cGame::updateGrabberEnemy"},
       {133, "cGame::updatePushBlock"},      {134, "cGame::updateSwingingObstacle"},
       {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
       {137, "cActor::updateBlockSwitch"},   {138, "cGame::updateRotationHub"},

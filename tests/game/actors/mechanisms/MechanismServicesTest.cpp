@@ -77,7 +77,6 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   const Case cases[] = {
       {4, "cActor::updateScriptObject 4"},   {21, "cGame::updatePushableCrate 4"},
       {84, "cGame::updateLever 4"},          {135, "cGame::updateCounterweightLift 4"},
-      {99, "cActor::updateKillTrap 4"},
       {139, "cGame::updateSinkingSurface 4"}, {145, "cActor::updateCutsceneTrigger 4"},
   };
   for (const Case& c : cases) {
@@ -98,6 +97,11 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   EXPECT_EQ(mechanisms::behaviourOf(47), &cGame::updateMovingPlatform);
   EXPECT_EQ(mechanisms::behaviourOf(83), &cGame::updateLift);
   EXPECT_EQ(mechanisms::behaviourOf(117), &cGame::updateLift);
+  // So are the timed hazards (cGameTimedHazardsTest.cpp).
+  EXPECT_EQ(mechanisms::behaviourOf(67), &cGame::updateTimedHazard);
+  EXPECT_EQ(mechanisms::behaviourOf(99), &cActor::updateKillTrap);
+  EXPECT_EQ(mechanisms::behaviourOf(101), &cActor::updateChaser);
+  EXPECT_EQ(mechanisms::behaviourOf(131), &cGame::updatePeriodicTrap);
 }
 
 }  // namespace
