@@ -2,8 +2,8 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Until the enemies are built every behaviour but the soldier's
-// (cGameSoldier.cpp) is a recorded stand-in (game/flow/StandIns.h): it
+// Until the enemies are built every behaviour but the soldiers' (85, 86, 100)
+// (cGameSoldier.cpp and the two beside it) is a recorded stand-in (game/flow/StandIns.h): it
 // records its call with the actor's id and type and changes nothing.
 #pragma once
 
