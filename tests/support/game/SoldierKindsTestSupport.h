@@ -4,10 +4,13 @@
 // single updates as the actor pass runs them.
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/flow/GameConstants.h"
 #include "kit/Sprite.h"
+#include "runtime/util/java_util_Random.h"
 #include "tests/support/game/LevelTestSupport.h"
 
 namespace gametest {

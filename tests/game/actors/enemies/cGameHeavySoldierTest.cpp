@@ -96,7 +96,9 @@ TEST_F(HeavySoldierTest, TheHeavyStrikeShakesOnFrameFourAndEndsByWhatItMet) {
     EXPECT_EQ(s->anim, r.anim) << r.what;
     EXPECT_FALSE(BoolArray::get(s->switches, 0)) << r.what;
     EXPECT_FALSE(BoolArray::get(s->switches, 1)) << r.what;
-    if (r.countered) EXPECT_NE(hero->anim, 0) << r.what;  // knocked back
+    if (r.countered) {
+      EXPECT_NE(hero->anim, 0) << r.what;  // knocked back
+    }
   }
 }
 

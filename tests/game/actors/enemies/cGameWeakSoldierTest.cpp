@@ -95,7 +95,9 @@ TEST_F(WeakSoldierTest, TheStanceChoosesByOptionsSideAndAngle) {
     heroAt(r.dx, r.dy);
     update(s);
     EXPECT_EQ(s->anim, r.anim) << r.what;
-    if (r.anim != 69 && r.p23 < 0x04) EXPECT_EQ(s->facing, r.dx > 0) << r.what;
+    if (r.anim != 69 && r.p23 < 0x04) {
+      EXPECT_EQ(s->facing, r.dx > 0) << r.what;
+    }
   }
 }
 
@@ -179,8 +181,12 @@ TEST_F(WeakSoldierTest, TheLevelStrikeIsCaughtInItsWindowWithTheActionKey) {
     EXPECT_EQ(hero->anim, r.caught ? 158 : 0) << r.what;
     EXPECT_EQ(hero->x, r.heroX) << r.what;
     EXPECT_EQ(s->child != nullptr, r.icon) << r.what;
-    if (r.icon) EXPECT_EQ(s->child->anim, 32) << r.what;
-    if (r.caught) EXPECT_EQ(hero->facing, s->facing) << r.what;
+    if (r.icon) {
+      EXPECT_EQ(s->child->anim, 32) << r.what;
+    }
+    if (r.caught) {
+      EXPECT_EQ(hero->facing, s->facing) << r.what;
+    }
   }
 }
 
