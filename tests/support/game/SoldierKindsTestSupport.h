@@ -90,10 +90,11 @@ class SoldierKindsTest : public LevelTest {
 // (rectangle 0 at the feet) and frame 1 adds a 40 x 20 weapon (rectangle 1)
 // in front of it (the art looks toward -x); frames 2 to `frames` - 1 are
 // the body, those in `armed` with the weapon. `shape(a)` gives animation
-// a's frames (frame, steps).
+// a's frames (frame, steps). The frames in `bare` have no rectangles (a
+// point box that meets nothing).
 template <class Shape>
 std::vector<uint8_t> soldierKindSprite(int32_t anims, int32_t frames, const std::vector<int32_t>& armed,
-                                       Shape shape) {
+                                       Shape shape, const std::vector<int32_t>& bare = {}) {
   kit::Sprite s;
   s.flags = kit::Sprite::kFrameRects | kit::Sprite::kMeasureBounds;
   s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF7A3CA8, 36, 84),
@@ -101,7 +102,9 @@ std::vector<uint8_t> soldierKindSprite(int32_t anims, int32_t frames, const std:
   const kit::SpriteRect body{-18, -84, 36, 84};
   for (int32_t f = 0; f < frames; ++f) {
     const bool weapon = f == 1 || std::find(armed.begin(), armed.end(), f) != armed.end();
-    if (weapon)
+    if (std::find(bare.begin(), bare.end(), f) != bare.end())
+      s.addFrame({{0, -18, -84}}, {});
+    else if (weapon)
       s.addFrame({{0, -18, -84}, {1, -58, -56}}, {body, {-58, -56, 40, 20}});
     else
       s.addFrame({{0, -18, -84}}, {body});

@@ -13,9 +13,10 @@ constexpr int32_t kSlot = 36;
 constexpr int32_t kX = 1450;
 
 // Animations 0-17 show the body twice for 2 steps; 3 (the strike) has 6
-// frames, the weapon on frame 4.
+// frames, the weapon on frame 4; the body (8) shows frame 2, without a box.
 std::vector<kit::SpriteAFrame> heavyShape(int32_t a) {
   if (a == 3) return {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 2}, {0, 1}};
+  if (a == 8) return {{2, 2}, {2, 2}};
   return {{0, 2}, {0, 2}};
 }
 
@@ -23,7 +24,7 @@ class HeavySoldierTest : public SoldierKindsTest {
  protected:
   void start(int32_t heroX, int32_t anim = 0) {
     std::vector<int32_t> r = {100, kEnemyId, kX, kGround, 0, anim, 0, 0, 0, -1, -400, 800};
-    play(heroX, false, r, kSlot, soldierKindSprite(18, 2, {}, heavyShape));
+    play(heroX, false, r, kSlot, soldierKindSprite(18, 3, {}, heavyShape, {2}));
     s = enemy();
     ASSERT_TRUE(s);
   }
@@ -41,7 +42,7 @@ TEST_F(HeavySoldierTest, OnlyAStrongOpenSoldierTakesDamageTwiceAHit) {
       {"hurt", 5, 1000, 900, 5, 97},
       {"recovering", 15, 1000, 900, 5, 97},
       {"at 350 it swings at once", 0, 350, 250, 3, 97},
-      {"walking: the hero is knocked back", 10, 1000, 1000, 10, -1},
+      {"in another animation the hero is knocked back", 2, 1000, 1000, 2, -1},
       {"at 300 the ready one flinches", 1, 300, 300, 5, 97},
       {"at 300 the idle one knocks back", 0, 300, 300, 0, -1},
       {"striking: a clash", 3, 300, 300, 3, 228},

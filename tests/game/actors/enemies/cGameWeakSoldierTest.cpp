@@ -51,11 +51,11 @@ class WeakSoldierTest : public SoldierKindsTest {
   cActor* s = nullptr;
 };
 
-// The dy at which the angle to a hero 200 px away turns from `deg` to the next.
-int32_t lastDyAt(int32_t deg) {
+// The dy at which the angle to a hero dx px away turns from `deg` to the next.
+int32_t lastDyAt(int32_t dx, int32_t deg) {
   int32_t last = -1;
   for (int32_t dy = 0; dy < 400; ++dy)
-    if ((FixedMath::atan2Cached(200, dy) * 360 >> 8) == deg) last = dy;
+    if ((FixedMath::atan2Cached(dx, dy) * 360 >> 8) == deg) last = dy;
   return last;
 }
 
@@ -64,7 +64,8 @@ TEST_F(WeakSoldierTest, TheStanceChoosesByOptionsSideAndAngle) {
     const char* what;
     int32_t p23, p24, dx, dy, anim;
   };
-  const int32_t at30 = lastDyAt(30), at60 = lastDyAt(60);
+  start(kX - 200, 0, -1);
+  const int32_t at30 = lastDyAt(200, 30), at60 = lastDyAt(100, 60);
   ASSERT_GT(at30, 0);
   ASSERT_GT(at60, 0);
   const Row rows[] = {
@@ -72,9 +73,9 @@ TEST_F(WeakSoldierTest, TheStanceChoosesByOptionsSideAndAngle) {
       {"30 degrees above", 0x01, -1, -200, -at30, 70},
       {"31 degrees above", 0x01, -1, -200, -(at30 + 1), 71},
       {"31 degrees below", 0x01, -1, -200, at30 + 1, 86},
-      {"60 degrees above", 0x01, -1, -200, -at60, 71},
-      {"61 degrees above", 0x01, -1, -200, -(at60 + 1), 72},
-      {"61 degrees below: none", 0x01, -1, -200, at60 + 1, 69},
+      {"60 degrees above", 0x01, -1, -100, -at60, 71},
+      {"61 degrees above", 0x01, -1, -100, -(at60 + 1), 72},
+      {"61 degrees below: no strike, out of sight it waits", 0x01, -1, -100, at60 + 1, 151},
       {"too close for the far strikes", 0x01, -1, -100, 0, 69},
       {"too far", 0x01, -1, -420, 0, 69},
       {"close strike", 0x02, -1, -75, 0, 73},
@@ -85,7 +86,6 @@ TEST_F(WeakSoldierTest, TheStanceChoosesByOptionsSideAndAngle) {
       {"side 2 refuses the left", 0x01, 2, -200, 0, 69},
       {"side 2 allows the right", 0x01, 2, 200, 0, 70},
   };
-  start(kX - 200, 0, -1);
   for (const Row& r : rows) {
     ShortArray::set(s->params, 23, static_cast<int16_t>(r.p23));
     ShortArray::set(s->params, 24, static_cast<int16_t>(r.p24));
