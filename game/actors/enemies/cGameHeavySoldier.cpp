@@ -22,7 +22,9 @@ using actors::jabs;
 using actors::jadd;
 using actors::jmul;
 using actors::jsub;
+using enemies::attackBoxEmpty;
 using enemies::param;
+using enemies::zoneCentre;
 
 namespace {
 
@@ -58,8 +60,6 @@ constexpr int32_t kStrikeFrame = 4, kShake = 8;
 constexpr int32_t kIconAside = 35, kIconAbove = 170;
 constexpr int32_t kPowerMode = 1;
 
-int32_t zoneCentre(cActor* s) { return jadd(jadd(param(s, 2), param(s, 10)), param(s, 11) / 2); }
-
 bool ended(cActor* s) { return cActor::isAnimFinished(s); }
 
 // Above 30 % of the maximum health.
@@ -84,9 +84,7 @@ void defeated(cActor* s) {
 // soldier is strong, a miss to the strike recovery; a weak soldier turns
 // vulnerable either way.
 void heavyStrike(cActor* s, cActor* hero) {
-  IntArray* box = s->attackBox;
-  if (box && box->length >= 4 && IntArray::get(box, 0) != IntArray::get(box, 2) &&
-      cActor::rectsIntersect(box, hero->collisionBox)) {
+  if (!attackBoxEmpty(s) && cActor::rectsIntersect(s->attackBox, hero->collisionBox)) {
     if (hero->anim == kHeroCounter && cActor::isHeroFacing(s)) {
       BoolArray::set(s->switches, 0, true);
     } else {

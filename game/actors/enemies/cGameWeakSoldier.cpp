@@ -31,7 +31,12 @@ using actors::jabs;
 using actors::jadd;
 using actors::jmul;
 using actors::jsub;
+using enemies::attackBoxEmpty;
 using enemies::param;
+using enemies::shownFrame;
+using enemies::zoneCentre;
+using enemies::zoneEnd;
+using enemies::zoneStart;
 
 namespace {
 
@@ -109,10 +114,6 @@ constexpr int32_t kForcedCloseDepth = 90;
 constexpr int32_t kFarStrikes = 0x01, kCloseStrikes = 0x02, kAlwaysClose = 0x04,
                   kAlwaysRush = 0x08, kCloseUntilLevel = 0x10;
 
-int32_t zoneStart(cActor* s) { return jadd(param(s, 2), param(s, 10)); }
-int32_t zoneEnd(cActor* s) { return jadd(zoneStart(s), param(s, 11)); }
-int32_t zoneCentre(cActor* s) { return jadd(zoneStart(s), param(s, 11) / 2); }
-
 int32_t boxAt(IntArray* box, int32_t i) { return box && box->length > i ? IntArray::get(box, i) : 0; }
 
 bool ended(cActor* s) { return cActor::isAnimFinished(s); }
@@ -127,41 +128,12 @@ bool arrive(cActor* s, int32_t x, int64_t reach) {
   return true;
 }
 
-bool attackBoxEmpty(cActor* s) {
-  IntArray* b = s->attackBox;
-  return !b || b->length < 4 || IntArray::get(b, 0) == IntArray::get(b, 2);
-}
-
 bool strikeTouches(cActor* s, cActor* hero) {
   return !attackBoxEmpty(s) && cActor::rectsIntersect(s->attackBox, hero->collisionBox);
 }
 
 // The attack box's front edge: its right edge facing +x, else its left.
 int32_t frontEdge(cActor* s) { return boxAt(s->attackBox, s->facing ? 2 : 0); }
-
-// The sprite frame that the current animation frame shows; -1 when the
-// sprite does not have it.
-int32_t shownFrame(cActor* s) {
-  cSprite* handle = s->sprite;
-  ASprite* sprite = handle ? handle->sprite : nullptr;
-  if (!sprite || s->anim < 0 || s->anim >= sprite->getAnimCount() || s->frame < 0 ||
-      s->frame >= sprite->getAFrameCount(s->anim))
-    return -1;
-  return sprite->getAnimFrame(s->anim, s->frame);
-}
-
-// The leap's length: the x offset of the last frame of animation 39.
-int32_t leapLength(cActor* s) {
-  cSprite* handle = s->sprite;
-  ASprite* sprite = handle ? handle->sprite : nullptr;
-  const int32_t frames = sprite && sprite->getAnimCount() > kLeap ? sprite->getAFrameCount(kLeap) : 0;
-  if (frames < 1) {
-    actorpaint::warnOnce("weak soldier leap",
-                         "cGame::updateWeakSoldier: the sprite has no animation %d; no leap", kLeap);
-    return 0;
-  }
-  return sprite->getAFrameX(kLeap, frames - 1);
-}
 
 // The attack options that hold this frame (0 angled strike, 1 rush, 2
 // close strike).
@@ -343,24 +315,13 @@ void struggle(cActor* s, cActor* hero) {
 // The end of a block: a leap over the hero when it lands inside the zone
 // on the hero's other side, half the time; else the decision.
 void endBlock(cActor* s, cActor* hero) {
-  const int32_t d = leapLength(s);
+  const int32_t d = enemies::leapLength(s, kLeap, "cGame::updateWeakSoldier");
   const int32_t landing = s->facing ? jsub(s->x, d) : jadd(s->x, d);
   const bool leap = !cActor::isOutsideZone(s, landing) &&
                     jmul(jsub(landing, hero->x), jsub(s->x, hero->x)) < 0 &&
                     jabs(jsub(landing, hero->x)) > kLeapClearance &&
                     cGame::randomRange(0, 10) < 5;
   cActor::setAnim(s, leap ? kLeap : kDecide);
-}
-
-// The dying animations: the sound on frame 1, no health, and at the end
-// the soldier is removed. True when it was removed.
-bool dyingStep(cActor* s) {
-  if (s->frame == 1) cGame::playSfx(kDeathSound, 1);
-  s->health = 0;
-  if (!ended(s)) return false;
-  cActor::setAnim(s, kDead);
-  cGame::removeActor(s);
-  return true;
 }
 
 // The same animation once more from its first frame (setAnim keeps a
@@ -402,7 +363,7 @@ bool stateStep(cActor* s, cActor* hero, const Options& o) {
     case kThrown:
     case kFinished:
     case kDying:
-      return dyingStep(s);
+      return enemies::dyingStep(s, kDeathSound, kDead);
     case kFallsAway:
       if (!ended(s)) return false;
       cActor::setAnim(s, kDead);
@@ -518,24 +479,6 @@ bool duringFinisher(cActor* s) {
   return cActor::quickTimeBusy >= 1;
 }
 
-// The block of a strike on its first frame, by the chance of the hit
-// streak.
-void tryBlock(cActor* s, cActor* hero) {
-  if (!(s->anim == kStance || (ended(s) && s->targetGap < kBlockGap))) return;
-  if (!cActor::isGuardAnim(hero->anim) || hero->frame != 0 || hero->facing != s->facing) return;
-  const int32_t r = cGame::randomRange(0, 100);
-  const int32_t streak = IntArray::get(s->data, 1);
-  bool blocks = true;
-  if (streak < kAlwaysBlocks) {
-    const int32_t chance = streak >= 0 ? IntArray::get(cGame::SOLDIER_STEPS, streak) : 0;
-    DBG::print(String::fromCString(("block chance " + std::to_string(chance)).c_str()), 0);
-    blocks = r < chance;
-  }
-  if (!blocks) return;
-  cActor::setAnim(s, kBlock);
-  cActor::setAnim(hero, kHeroBlocked);
-}
-
 // Outside its zone the soldier walks on toward a hero between it and the
 // centre, else back to the centre.
 void guardZone(cActor* s, cActor* hero) {
@@ -576,7 +519,7 @@ void cGameEnemyServices::updateWeakSoldier(cActor* s) {
 
   if (stateStep(s, hero, o)) return;
 
-  tryBlock(s, hero);
+  enemies::tryBlock(s, hero, kStance, kBlockGap, kAlwaysBlocks, kBlock, kHeroBlocked, false);
   guardZone(s, hero);
 
   if (s->anim != kBlock && (cActor::isHitByHeroStrike(s) || cGame::checkHeroProjectileHit(s)))
