@@ -11,7 +11,7 @@
 //   runner hero's frame)                                game/actors/hero/HeroServices.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
 //   the enemies' and bosses' behaviours by type
-//   (cGame::updateWeakSoldier, cActor::updateRunnerPursuer,
+//   (cGame::updateDivingEnemy, cActor::updateRunnerPursuer,
 //   ...)                                               game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type
 //   (cGame::updateLever, cActor::updateScriptObject, ...) game/actors/mechanisms/MechanismServices.cpp

@@ -155,7 +155,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       {95, 40, 16, 900, 200, 0},   {47, 43, 17, 900, 200, 0},
       {21, 50, 18, 840, 383, 0},  // the crate at the wall
       {4, 70, 19, 1680, 383, 36},  // the dialogue trigger
-      {100, 62, 20, 1920, 383, 0},  // the heavy soldier
+      {100, 62, 20, 1920, 383, 11},  // the heavy soldier (gone: it stays put)
       // The trigger zones' block: switch, strobe, move, wait.
       {2, 80, 21, 480, 288, 0}, {2, 81, 22, 960, 288, 3}, {2, 82, 23, 1296, 288, 17},
       {2, 83, 24, 1392, 288, 15},

@@ -2,10 +2,10 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Until the enemies are built every behaviour but the soldier's
-// (cGameSoldier.cpp) and the bolt's (cGameProjectile.cpp) is a recorded
-// stand-in (game/flow/StandIns.h): it records its call with the actor's id
-// and type and changes nothing.
+// Until the enemies are built every behaviour but the soldiers' (85, 86, 100:
+// cGameSoldier.cpp and the two beside it) and the bolt's (cGameProjectile.cpp)
+// is a recorded stand-in (game/flow/StandIns.h): it records its call with the
+// actor's id and type and changes nothing.
 #pragma once
 
 #include <cstdint>

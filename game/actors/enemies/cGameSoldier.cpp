@@ -25,7 +25,12 @@
 
 #include <string>
 
+using enemies::attackBoxEmpty;
 using enemies::param;
+using enemies::shownFrame;
+using enemies::zoneCentre;
+using enemies::zoneEnd;
+using enemies::zoneStart;
 using actors::jabs;
 using actors::jadd;
 using actors::jmul;
@@ -93,10 +98,6 @@ constexpr int32_t kFrontLayer = 102, kLayer = 100;
 
 constexpr int32_t kFinishingModeBit = 0x10;
 
-int32_t zoneStart(cActor* s) { return jadd(param(s, 2), param(s, 10)); }
-int32_t zoneEnd(cActor* s) { return jadd(zoneStart(s), param(s, 11)); }
-int32_t zoneCentre(cActor* s) { return jadd(zoneStart(s), param(s, 11) / 2); }
-
 int32_t boxAt(IntArray* box, int32_t i) { return box ? IntArray::get(box, i) : 0; }
 int32_t boxCentre(IntArray* box) { return jadd(boxAt(box, 0), boxAt(box, 2)) / 2; }
 
@@ -113,32 +114,6 @@ bool arrive(cActor* s, int32_t x) {
   s->x = x;
   s->vx = 0;
   return true;
-}
-
-// The leap's length: the x offset of the last frame of animation 39. A
-// sprite without that animation (or without its frames) leaps nowhere.
-int32_t leapLength(cActor* s) {
-  cSprite* handle = s->sprite;
-  ASprite* sprite = handle ? handle->sprite : nullptr;
-  const int32_t frames = sprite && sprite->getAnimCount() > kLeap ? sprite->getAFrameCount(kLeap) : 0;
-  if (frames < 1) {
-    actorpaint::warnOnce("soldier leap",
-                         "cGame::updateSoldier: the soldier's sprite has no animation %d; no leap",
-                         kLeap);
-    return 0;
-  }
-  return sprite->getAFrameX(kLeap, frames - 1);
-}
-
-// The sprite frame that the current animation frame shows; -1 when the
-// sprite does not have it.
-int32_t shownFrame(cActor* s) {
-  cSprite* handle = s->sprite;
-  ASprite* sprite = handle ? handle->sprite : nullptr;
-  if (!sprite || s->anim < 0 || s->anim >= sprite->getAnimCount() || s->frame < 0 ||
-      s->frame >= sprite->getAFrameCount(s->anim))
-    return -1;
-  return sprite->getAnimFrame(s->anim, s->frame);
 }
 
 // The strike box of the hero's finishing blow: rectangle 1 of frame 2 of
@@ -162,11 +137,6 @@ IntArray* finishingBlowBox(cActor* hero) {
   IntArray::set(box, 2, jadd(IntArray::get(box, 2), hero->x));
   IntArray::set(box, 3, jadd(IntArray::get(box, 3), hero->y));
   return box;
-}
-
-bool attackBoxEmpty(cActor* s) {
-  IntArray* b = s->attackBox;
-  return !b || b->length < 4 || IntArray::get(b, 0) == IntArray::get(b, 2);
 }
 
 // The hero's strike on the soldier is parried (block and wind-up) outside
@@ -219,7 +189,7 @@ void keepDistance(cActor* s, cActor* hero) {
 // The end of a block: a leap over the hero when it lands inside the zone
 // (or the soldier stands outside it already) on the hero's other side.
 void endBlock(cActor* s, cActor* hero) {
-  const int32_t d = leapLength(s);
+  const int32_t d = enemies::leapLength(s, kLeap, "cGame::updateSoldier");
   const int32_t landing = s->facing ? jsub(s->x, d) : jadd(s->x, d);
   const bool outside = cActor::isOutsideZone(s, s->x);
   bool leap = false;
@@ -229,17 +199,6 @@ void endBlock(cActor* s, cActor* hero) {
   const int32_t r = cGame::randomRange(0, 10);
   const int32_t limit = outside ? 99 : 5;
   cActor::setAnim(s, r < limit && leap ? kLeap : kDecide);
-}
-
-// The dying animations: the sound on frame 1, no health, and at the end
-// the dead soldier is removed. True when it was removed.
-bool dyingStep(cActor* s) {
-  if (s->frame == 1) cGame::playSfx(kDeathSound, 1);
-  s->health = 0;
-  if (!ended(s)) return false;
-  cActor::setAnim(s, kDead);
-  cGame::removeActor(s);
-  return true;
 }
 
 // The step of the current animation; true when the update stops (the
@@ -333,10 +292,10 @@ bool stateStep(cActor* s, cActor* hero) {
     case kDying:
     case 24:
     case kDyingFront:
-      return dyingStep(s);
+      return enemies::dyingStep(s, kDeathSound, kDead);
     case kFinished:
       if (ended(s)) cActor::countKill(s);
-      return dyingStep(s);
+      return enemies::dyingStep(s, kDeathSound, kDead);
     case kAdvance:
       if (cActor::isOutsideZone(s, hero->x)) {
         cActor::setAnim(s, kWalkBack);
@@ -416,24 +375,6 @@ bool duringFinisher(cActor* s, cActor* hero) {
   return cActor::quickTimeBusy > 0;
 }
 
-// The block of a strike on its first frame, by the chance of the hit
-// streak.
-void tryBlock(cActor* s, cActor* hero) {
-  if (!(s->anim == kGuard || (ended(s) && s->targetGap < kBlockGap))) return;
-  if (!cActor::isGuardAnim(hero->anim) || hero->frame != 0 || hero->facing != s->facing) return;
-  const int32_t r = cGame::randomRange(0, 100);
-  const int32_t streak = IntArray::get(s->data, 1);
-  bool blocks = true;
-  if (streak < kAlwaysBlocks) {
-    const int32_t chance = streak >= 0 ? IntArray::get(cGame::SOLDIER_STEPS, streak) : 0;
-    DBG::print(String::fromCString(("block chance " + std::to_string(chance)).c_str()), 0);
-    blocks = r < chance;
-  }
-  if (!blocks) return;
-  cActor::setAnim(s, kBlock);
-  cActor::setAnimCentred(hero, kHeroBlocked);
-}
-
 // The zone guard: outside its zone the soldier walks back to the centre,
 // or turns to block a hero that stands between it and the centre.
 void guardZone(cActor* s, cActor* hero) {
@@ -498,7 +439,7 @@ void cGameEnemyServices::updateSoldier(cActor* s) {
   const int32_t kind = cActor::offeredFinisherKind(s);
   if (kind != kNoFinisher && cActor::canStartFinisher(kind, s)) cActor::startQuickTimeEvent(kind, s);
 
-  tryBlock(s, hero);
+  enemies::tryBlock(s, hero, kGuard, kBlockGap, kAlwaysBlocks, kBlock, kHeroBlocked, true);
   guardZone(s, hero);
 
   if (java_lang_System::currentTimeMillis() - Long64Array::get(s->timeStamps, 0) > kStreakMs)

@@ -19,7 +19,7 @@ using ActorDispatchTest = ActorTest;
 // the moving platform (47), the bolt (-2) and the timed hazards (67, 99, 101,
 // 131) are built: they record nothing of their own (cGameTriggerZonesTest.cpp,
 // cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
-// cGameTimedHazardsTest.cpp).
+// cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
@@ -34,10 +34,9 @@ std::map<int32_t, std::string> routines() {
       {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
-      {86, "cGame::updateWeakSoldier"},     {88, "cActor::updatePathGate"},
+      {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
       {98, "cGame::updateCrumblingPlatform"},
-      {100, "cGame::updateHeavySoldier"},
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
       {105, "cActor::updatePuzzleController"}, {106, "cActor::updateDroppedPickup"},
       {107, "cActor::updateSpringboard"},   {108, "cActor::updateAttackCoordinator"},
@@ -107,15 +106,15 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     bool keepsSpeeds;  // a frozen actor that does not run
   };
   const Case cases[] = {
-      {"frozen", 86, true, false, false, false},
+      {"frozen", 110, true, false, false, false},
       {"a frozen crumbling platform keeps its speeds", 98, true, false, false, true},
       {"42 ignores the freeze", 42, true, false, true, false},
       {"113 ignores the freeze", 113, true, false, true, false},
       {"138 ignores the freeze", 138, true, false, true, false},
-      {"the debug freeze stops others", 86, false, true, false, true},
+      {"the debug freeze stops others", 110, false, true, false, true},
       {"and the runner hero", 37, false, true, false, true},
       {"but not the hero", 0, false, true, true, false},
-      {"nothing frozen", 86, false, false, true, false},
+      {"nothing frozen", 110, false, false, true, false},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
@@ -144,7 +143,7 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
   }
   cGame::debugFreeze = false;
   // The facing bit follows facing both ways.
-  cActor* a = actor(86, 5);
+  cActor* a = actor(110, 5);
   a->flags = 0x11;
   cGame::updateActor(a);
   EXPECT_EQ(a->flags, 0x10);
@@ -159,7 +158,7 @@ TEST_F(ActorDispatchTest, TheShaftFall) {
   const Case cases[] = {
       {0, 0, 256, 256, 256},     {0, 0, 2000, 256, 256},   {0, 0, 4000, 1440, 1440},
       {0, 24, 4000, 4000, 4000}, {0, 254, 4000, 4000, 4000}, {98, 0, 3000, 3000, 440},
-      {86, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
+      {110, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
