@@ -298,14 +298,14 @@ Seeds levelPackSeeds() {
   ground[40 + 17] = 20;
   ground[20 + 17] = 20;
   // The works on a 40 x 6 map (ground in row 5, a pit at columns 14-17, a
-  // wall of two tiles at column 30): lifts of each kind on routes of hang
-  // bars (95) with a station's relay (82), path platforms of each body, the
+  // wall of two tiles at column 30): lifts of each kind on routes of route
+  // nodes (87) with a station's relay (82), path platforms of each body, the
   // moving platform, kill traps of both modes, the periodic trap, a timed
   // hazard, the chaser with the zone that sets it, weak soldiers with
   // varied options and sides and a heavy soldier; once with the hero among
   // the lifts, once among the hazards and the soldiers.
   auto node = [](int32_t id, int32_t x, int32_t y, int32_t next, int32_t waitMs, int32_t speed) {
-    return kit::ObjectRecord{{95, id, x, y, 0, 0, 0, next, waitMs, speed, 0, 0, 0, 0}};
+    return kit::ObjectRecord{{87, id, x, y, 0, 0, 0, next, waitMs, speed, 0, 0, 0, 0}};
   };
   auto sized = [](std::vector<int32_t> r, size_t n, std::initializer_list<std::pair<size_t, int32_t>> at) {
     r.resize(n, 0);
