@@ -26,7 +26,7 @@ using actors::jsub;
 
 namespace {
 
-constexpr int32_t kGrabHang = 48, kGrabSwing = 50, kGrabExit = 53, kCrouch = 19;
+constexpr int32_t kGrabHang = 48, kGrabSwing = 50, kGrabJumpOff = 51, kGrabExit = 53, kCrouch = 19;
 constexpr int32_t kSwingHang = 117, kSwingLaunch = 103, kSwingFlightGrow = 104,
                   kSwingFlightShrink = 105;
 constexpr int32_t kSwingHangFrames = 45, kSwingLaunchSpeed = 5632, kSwingFlightFrames = 14;
@@ -63,8 +63,11 @@ void cActorMechanismServices::updateGrabPoint(cActor* point) {
   if (!hero) return;
   const bool touching = touchesHero(point, hero);
   const bool hangs = point->value1 == 1;
+  // A hero that has just left a swing (50, the exit 53, or the jump off
+  // 51, whose flight 52 starts where the swing hung) is not caught again.
+  const int32_t prev = hero->prevAnim;
   if ((cActor::isAirborneAnim(hero->anim) || hero->anim == kCrouch) && touching &&
-      hero->prevAnim != kGrabSwing && hero->prevAnim != kGrabExit) {
+      prev != kGrabSwing && prev != kGrabJumpOff && prev != kGrabExit) {
     cGame::clearKeys();
     cActor::heroInput = 0;
     placeAt(hero, point->x, point->y);

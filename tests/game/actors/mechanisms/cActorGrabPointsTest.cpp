@@ -22,6 +22,7 @@ TEST_F(GrabPointTest, AnAirborneHeroIsCaughtUnlessItJustLeftASwing) {
       {"the crouch 19 is caught", 0, kCrouch, -1, 50},
       {"just off a swing (50)", 0, kFalling, 50, kFalling},
       {"just off a swing exit (53)", 1, kFalling, 53, kFalling},
+      {"in the flight of the jump off a swing (51)", 0, 52, 51, 52},
       {"standing is not caught", 0, 0, -1, 0},
   };
   for (const Row& r : rows) {
