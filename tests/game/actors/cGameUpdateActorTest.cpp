@@ -16,17 +16,18 @@ using ActorDispatchTest = ActorTest;
 
 // The routine that type `type` runs, as its recorded call ("" for none).
 // The trigger zone (type 2), the checkpoint (type 1), the lifts (83, 117),
-// the moving platform (47), the bolt (-2) and the timed hazards (67, 99, 101,
-// 131) are built: they record nothing of their own (cGameTriggerZonesTest.cpp,
-// cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
-// cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100).
+// the moving platform (47), the bolt (-2), the timed hazards (67, 99, 101,
+// 131) and the runner hero (37) are built: they record nothing of their own
+// (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp,
+// cGameProjectileTest.cpp, cGameTimedHazardsTest.cpp,
+// hero/cActorRunnerHeroTest.cpp); so are the soldiers (85, 86, 100).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
       {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
       {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
       {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
-      {34, "cActor::updateRunnerTrigger"},  {37, "cActor::updateRunnerHero"},
+      {34, "cActor::updateRunnerTrigger"},
       {41, "cActor::updateRunnerContactHazard"}, {42, "cGame::updatePowerPlatform"},
       {52, "cActor::updateRunnerTimedHazard"},
       {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
