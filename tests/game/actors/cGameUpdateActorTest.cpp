@@ -20,7 +20,7 @@ using ActorDispatchTest = ActorTest;
 // 131) and the runner hero (37) are built: they record nothing of their own
 // (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp,
 // cGameProjectileTest.cpp, cGameTimedHazardsTest.cpp,
-// hero/cActorRunnerHeroTest.cpp); so are the soldiers (85, 86, 100).
+// cActorRunnerHeroTest.cpp); so are the soldiers (85, 86, 100).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
@@ -67,7 +67,7 @@ TEST_F(ActorDispatchTest, OneRoutinePerType) {
   const std::map<int32_t, std::string> table = routines();
   for (int32_t type = -3; type <= 150; ++type) {
     cActor* a = actor(type, 5);
-    if (type == 0) a->health = 100;  // alive: its focus acts
+    if (type == 0 || type == 37) a->health = 100;  // alive: its focus acts, the runner runs
     cGame::resetCameraRequest();  // speed 0
     const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
     std::vector<std::string> want;
