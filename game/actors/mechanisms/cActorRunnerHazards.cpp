@@ -264,8 +264,8 @@ void cActorMechanismServices::updateRunnerRadiusHazard(cActor* hazard) {
   cActor* hero = cGame::player;
   if (!nullCheck(hero)) return;
   if (hazard->z < hero->z) return;
-  const int32_t d = cActor::approxDistance(jabs(jsub(hazard->x, hero->x)),
-                                           jabs(jsub(hazard->z, hero->z)));
+  const int32_t d = cGame::approxDistance(jabs(jsub(hazard->x, hero->x)),
+                                          jabs(jsub(hazard->z, hero->z)));
   if (d < widthOf(hazard->frameBox) && hero->anim != kHeroHit && !isJumping(hero->anim))
     hit(hero, hazard);
 }
