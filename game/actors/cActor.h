@@ -845,4 +845,15 @@ class cActor : public Object,
   // The aim of power mode 2's aiming states: the target chosen with its
   // icon, the shot on an action press.
   static void updateHeroAim(cActor* hero);
+
+  // ---- the runner pursuer and the runner hazards (enemies/cActorRunnerPursuer.cpp,
+  // mechanisms/cActorRunnerHazards.cpp) --------------------------------------------------------
+  // The behaviours (types 19, 34, 41, 52, 54, 57, 61, 62) are the enemies' and
+  // the mechanisms' services (EnemyServices.h, MechanismServices.h).
+  //
+  // The contact test of the runner hazards: false when b is missing; on
+  // auto-scroll levels a's depth must lie within one frame's scroll ahead of
+  // b's (0 < a z - b z <= cGame::scrollSpeed / 256); then the collision
+  // boxes overlap (rectsIntersect).
+  static bool isTouching(cActor* a, cActor* b);
 };

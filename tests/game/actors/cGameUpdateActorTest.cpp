@@ -17,21 +17,20 @@ using ActorDispatchTest = ActorTest;
 // The routine that type `type` runs, as its recorded call ("" for none).
 // The trigger zone (type 2), the checkpoint (type 1), the lifts (83, 117),
 // the moving platform (47), the bolt (-2), the timed hazards (67, 99, 101,
-// 131) and the runner hero (37) are built: they record nothing of their own
+// 131), the runner hero (37), the runner pursuer (61) and the runner
+// hazards and triggers (19, 34, 41, 52, 54, 57, 62) are built: they record
+// nothing of their own
 // (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp,
 // cGameProjectileTest.cpp, cGameTimedHazardsTest.cpp,
-// cActorRunnerHeroTest.cpp); so are the soldiers (85, 86, 100).
+// cActorRunnerHeroTest.cpp, enemies/cActorRunnerPursuerTest.cpp,
+// mechanisms/cActorRunnerHazardsTest.cpp); so are the soldiers (85, 86, 100).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
       {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
-      {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
+      {20, "cActor::updatePickup"},
       {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
-      {34, "cActor::updateRunnerTrigger"},
-      {41, "cActor::updateRunnerContactHazard"}, {42, "cGame::updatePowerPlatform"},
-      {52, "cActor::updateRunnerTimedHazard"},
-      {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
-      {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
+      {42, "cGame::updatePowerPlatform"},
       {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
