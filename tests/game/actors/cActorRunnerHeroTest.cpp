@@ -533,5 +533,156 @@ TEST_F(RunnerHeroLevels, ALevelWithoutAPursuerForgetsTheLastOne) {
   EXPECT_EQ(int32_t{cActor::runnerActionEnabled}, 0);
 }
 
+// ---- with the runner's hazards, triggers and jump obstacles -------------------------------
+
+using RunnerHeroExemptions = RunnerTest;
+
+TEST_F(RunnerHeroExemptions, JumpsSlidesAndTheObstacleJumpPassTheirHazards) {
+  // Each hazard waits far ahead; a case brings one just in front of the runner.
+  play(std::string(kRunnerOnly) +
+       "type=19 id=10 x=480 y=5000 anim=0 p7=60 p8=40\n"
+       "type=54 id=20 x=480 y=5000 anim=0 flags=0\n"
+       "type=54 id=21 x=480 y=5000 anim=1 flags=0\n"
+       "type=54 id=22 x=480 y=5000 anim=2 flags=0\n"
+       "type=54 id=23 x=480 y=5000 anim=3 flags=0\n"
+       "type=54 id=25 x=480 y=5000 anim=5 flags=0\n");
+  struct Case {
+    const char* what;
+    int32_t id, runnerAnim;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"radius hazard, running", 10, 201, true},
+      {"radius hazard, taking off", 10, 212, false},
+      {"radius hazard, in the air", 10, 213, false},
+      {"radius hazard, landing", 10, 214, false},
+      {"radius hazard, sliding", 10, 216, true},
+      {"low box, running", 20, 201, true},
+      {"low box, jumping", 20, 212, false},
+      {"low box, in the air", 20, 213, false},
+      {"low box, landing", 20, 214, true},
+      {"low box, sliding", 20, 215, true},
+      {"second low box, in the air", 22, 213, false},
+      {"high box, running", 21, 201, true},
+      {"high box, jumping", 21, 213, true},
+      {"high box, sliding", 21, 215, false},
+      {"high box, sliding on", 21, 216, false},
+      {"high box, getting up", 21, 217, false},
+      {"second high box, sliding", 23, 216, false},
+      {"second high box, running", 23, 200, true},
+      {"wide box, running", 25, 201, true},
+      {"wide box, sliding", 25, 216, true},
+      {"wide box, the obstacle jump", 25, 241, false},
+      {"wide box, over the obstacle", 25, 242, false},
+      {"wide box, down from it", 25, 243, false},
+  };
+  for (const Case& c : cases) {
+    cActor* hazard = actorWithId(c.id);
+    ASSERT_NE(hazard, nullptr) << c.id;
+    cActor::setAnim(runner, c.runnerAnim);
+    runner->health = 52;
+    runner->recentDamage = 0;
+    runner->vz = 768;
+    depth(hazard, runner->z + 2);
+    hazard->x = runner->x;
+    cActor::updateBoxes(hazard);
+    cActor::updateBoxes(runner);
+    callsOf([&] {
+      if (hazard->type == 19)
+        cActor::updateRunnerRadiusHazard(hazard);
+      else
+        cGame::updateRunnerBoxHazard(hazard);
+    });
+    EXPECT_EQ(runner->anim, c.hit ? 209 : c.runnerAnim) << c.what;
+    EXPECT_EQ(runner->health, c.hit ? 42 : 52) << c.what;
+    // Hit already: no second hit, from any hazard, in 209 or while the damage is recent.
+    if (c.hit) {
+      for (int32_t recent : {0, 5}) {
+        if (recent) cActor::setAnim(runner, 201);
+        runner->recentDamage = recent;
+        const std::vector<std::string> again = callsOf([&] {
+          if (hazard->type == 19)
+            cActor::updateRunnerRadiusHazard(hazard);
+          else
+            cGame::updateRunnerBoxHazard(hazard);
+        });
+        EXPECT_EQ(runner->health, 42) << c.what << " recent " << recent;
+        EXPECT_TRUE(again.empty()) << c.what;
+      }
+    }
+    depth(hazard, 5000);
+  }
+}
+
+TEST_F(RunnerHeroSprint, AnIconOfTheSprintEnablesItUntilTheTriggersDepthIsPassed) {
+  struct Case {
+    int32_t icon;
+    bool sprint;
+  };
+  for (const Case& c : {Case{60, true}, Case{69, true}, Case{78, true}, Case{53, false}}) {
+    play(std::string(kRunnerAndPursuer) +
+         "type=34 id=30 x=100 y=1030 anim=0 p7=760 p8=60 p9=3 p10=" + std::to_string(c.icon) +
+         " p12=-1 p13=-1 p14=-1 p15=-1 p16=-1 n=17\n");
+    int i = 0;
+    while (runner->z <= 1030 && i++ < 60) frames(1);
+    frames(1);
+    EXPECT_EQ(int32_t{cActor::runnerActionEnabled}, c.sprint ? 1 : 0) << c.icon;
+    ASSERT_NE(runner->child, nullptr) << c.icon;
+    h.press(harness::Key::Fire);
+    frames(2);
+    EXPECT_EQ(runner->anim == 220, c.sprint) << c.icon;
+    // 60 depth units past the trigger the prompt goes, and the sprint with it.
+    i = 0;
+    while (runner->z <= 1090 && i++ < 60) frames(1);
+    frames(1);
+    EXPECT_EQ(int32_t{cActor::runnerActionEnabled}, 0) << c.icon;
+    EXPECT_EQ(actorWithId(30), nullptr) << c.icon;
+    frames(6);
+    EXPECT_NE(runner->anim, 220) << c.icon;
+  }
+}
+
+using RunnerHeroObstacles = RunnerTest;
+
+TEST_F(RunnerHeroObstacles, AChainOfJumpObstaclesContinuesOnlyWithUpInTheLastPhase) {
+  for (bool upAgain : {true, false}) {
+    play(std::string(kRunnerOnly) +
+         "type=62 id=50 x=480 y=1060 anim=0 p7=51\n"
+         "type=62 id=51 x=480 y=1160 anim=0 p7=-1\n");
+    cActor* first = actorWithId(50);
+    cActor* second = actorWithId(51);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The key icon shows once the obstacle is within its depth window.
+    int i = 0;
+    while (first->anim != 1 && i++ < 60) frames(1);
+    ASSERT_EQ(first->anim, 1) << upAgain;
+    ASSERT_NE(first->linked, nullptr) << "the key icon";
+    h.press(harness::Key::Up);
+    frames(2);
+    ASSERT_EQ(runner->anim, 241) << upAgain;
+    ASSERT_EQ(first->anim, 2);
+    i = 0;
+    while (first->anim != 4 && i++ < 60) frames(1);
+    ASSERT_EQ(first->anim, 4) << upAgain;
+    EXPECT_EQ(runner->anim, 243);
+    if (upAgain) {
+      h.press(harness::Key::Up);
+      frames(2);
+    }
+    i = 0;
+    while (first->anim == 4 && i++ < 60) frames(1);
+    EXPECT_EQ(first->anim, 5) << upAgain;
+    EXPECT_EQ(int32_t{cActor::runnerJumpQueued}, 0);
+    if (upAgain) {
+      EXPECT_EQ(runner->anim, 242);
+      EXPECT_EQ(second->anim, 3);
+    } else {
+      EXPECT_EQ(runner->anim, 214);
+      EXPECT_NE(second->anim, 3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gametest
