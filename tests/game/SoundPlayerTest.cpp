@@ -236,7 +236,7 @@ TEST_F(SoundPlayerTest, OptionsPauseAndTheMusicOfAutoScrollLevels) {
        true,
        5,
        &cGame::resumeMusic,
-       {"SoundPlayer::play 12 1 started MediaServerPlayer"}},
+       {"SoundPlayer::play 12 1 started SoundPlayerWAVE"}},
       {"not with the music off", false, false, true, 2, &cGame::resumeMusic, {}},
       {"another level plays nothing", false, true, true, 1, &cGame::resumeMusic, {}},
       {"an effect while effects are on",
