@@ -587,12 +587,13 @@ TEST_F(RunnerHeroExemptions, JumpsSlidesAndTheObstacleJumpPassTheirHazards) {
     hazard->x = runner->x;
     cActor::updateBoxes(hazard);
     cActor::updateBoxes(runner);
-    callsOf([&] {
+    const auto step = [hazard] {
       if (hazard->type == 19)
         cActor::updateRunnerRadiusHazard(hazard);
       else
         cGame::updateRunnerBoxHazard(hazard);
-    });
+    };
+    callsOf(step);
     EXPECT_EQ(runner->anim, c.hit ? 209 : c.runnerAnim) << c.what;
     EXPECT_EQ(runner->health, c.hit ? 42 : 52) << c.what;
     // Hit already: no second hit, from any hazard, in 209 or while the damage is recent.
@@ -600,12 +601,7 @@ TEST_F(RunnerHeroExemptions, JumpsSlidesAndTheObstacleJumpPassTheirHazards) {
       for (int32_t recent : {0, 5}) {
         if (recent) cActor::setAnim(runner, 201);
         runner->recentDamage = recent;
-        const std::vector<std::string> again = callsOf([&] {
-          if (hazard->type == 19)
-            cActor::updateRunnerRadiusHazard(hazard);
-          else
-            cGame::updateRunnerBoxHazard(hazard);
-        });
+        const std::vector<std::string> again = callsOf(step);
         EXPECT_EQ(runner->health, 42) << c.what << " recent " << recent;
         EXPECT_TRUE(again.empty()) << c.what;
       }
