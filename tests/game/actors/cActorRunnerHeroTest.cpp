@@ -475,6 +475,51 @@ TEST_F(RunnerHeroHit, TheHitRunnerDriftsThenCatchesUp) {
   EXPECT_EQ(runner->vz, 1024);
 }
 
+TEST_F(RunnerHeroHit, TheRunnersHazardDamageFollowsTheStoryDifficulty) {
+  play(kRunnerOnly);
+  struct Case {
+    int32_t mode, difficulty, health, anim;
+  };
+  // Story mode: x2 on difficulty 1 (an auto-scroll level), x100 on 2; the
+  // other modes take the plain 10.
+  for (const Case& c : {Case{0, 0, 42, 209}, Case{0, 1, 32, 209}, Case{0, 2, 0, 186},
+                        Case{1, 2, 42, 209}}) {
+    cGame::gameMode = c.mode;
+    cGame::difficulty = c.difficulty;
+    cActor::setAnim(runner, 201);
+    runner->health = 52;
+    runner->recentDamage = 0;
+    cActor::sendEvent(runner, ActorEvent::HAZARD, 0, 0, runner);
+    EXPECT_EQ(runner->health, c.health) << c.mode << " " << c.difficulty;
+    EXPECT_EQ(runner->anim, c.anim) << c.mode << " " << c.difficulty;
+  }
+  cGame::gameMode = 0;
+  cGame::difficulty = 0;
+}
+
+TEST_F(RunnerHeroChase, WithoutASprintTheChaseEndsInTheLevelFailed) {
+  // The chase trigger 30 ahead: the pursuer's cue, then the chase; the
+  // runner is enabled to sprint but never presses.
+  play(std::string(kRunnerAndPursuer) +
+       "type=34 id=30 x=100 y=1030 anim=0 p7=760 p8=0 p9=4 p10=6000 p12=-1 p13=-1 p14=-1 p15=-1 "
+       "p16=-1 n=17\n");
+  int i = 0;
+  while (!cActor::runnerChased && i++ < 200) frames(1);
+  ASSERT_EQ(int32_t{cActor::runnerChased}, 1);
+  EXPECT_EQ(int32_t{cActor::runnerActionEnabled}, 1);
+  const int32_t z = runner->z;
+  i = 0;
+  while (runner->anim != 186 && i++ < 200) {
+    frames(1);
+    if (runner->anim != 186) EXPECT_EQ(runner->z, z) << "standing still";
+  }
+  ASSERT_EQ(runner->anim, 186);
+  EXPECT_LT(runner->z - cGame::runnerPursuer->z, 60);
+  i = 0;
+  while (cGame::gameState == GS_PLAY && i++ < 40) frames(1);
+  EXPECT_EQ(int32_t{cGame::gameState}, GS_LEVEL_FAILED);
+}
+
 using RunnerHeroLevels = RunnerTest;
 
 TEST_F(RunnerHeroLevels, TheExitByDepthEndsTheLevelThroughTheCountdown) {
