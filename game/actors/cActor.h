@@ -709,6 +709,21 @@ class cActor : public Object,
   // other animation.
   static bool updateLedgeState(cActor* hero);
 
+  // ---- the runner hero of auto-scroll levels (hero/cActorRunnerHero.cpp) -----------------------
+  // The frame itself is updateRunnerHero (hero/HeroServices.h). The scroll
+  // line is cGame::scrollPos - 25600, 100 pixels behind the scroll position.
+  // 199 below depth speed 512, 200 below 768, else 201.
+  static void selectRunAnim(cActor* runner);
+  // 197 ahead of the scroll line, 198 behind it, selectRunAnim on it.
+  static void updateRunnerPace(cActor* runner);
+  // The lane keys, UP (jump 212), DOWN (slide 215) and the sprint (220).
+  static void updateRunnerControls(cActor* runner);
+  // x speed +1280 while RIGHT is held, else -1280 while LEFT is held.
+  static void steerByKeys(cActor* runner);
+  // Clears the runner's statics and cGame::runnerPursuer: every level
+  // (re)start, before the objects spawn.
+  static void resetRunnerState();
+
   // ---- the hero's walls, rails, poles and beams (hero/cGameHeroWalls.cpp,
   // hero/cActorHeroRails.cpp, hero/cActorHeroBeam.cpp) ---------------------------------------
   // The wall contact of a flight state (the kick off a wall of 20 or 22, the
@@ -843,4 +858,15 @@ class cActor : public Object,
   // none for animation 2) with sound 30, then animation and state 3; true
   // when taken this frame.
   static bool collectDroppedPickup(cActor* pickup);
+
+  // ---- the runner pursuer and the runner hazards (enemies/cActorRunnerPursuer.cpp,
+  // mechanisms/cActorRunnerHazards.cpp) --------------------------------------------------------
+  // The behaviours (types 19, 34, 41, 52, 54, 57, 61, 62) are the enemies' and
+  // the mechanisms' services (EnemyServices.h, MechanismServices.h).
+  //
+  // The contact test of the runner hazards: false when b is missing; on
+  // auto-scroll levels a's depth must lie within one frame's scroll ahead of
+  // b's (0 < a z - b z <= cGame::scrollSpeed / 256); then the collision
+  // boxes overlap (rectsIntersect).
+  static bool isTouching(cActor* a, cActor* b);
 };

@@ -126,6 +126,8 @@ constexpr Alias kAliases[] = {
     {"cActor::quickTimeSceneY", "cActor::sceneOriginY"},
     {"CTouch::touchX", "CTouch::pointerX"},
     {"CTouch::touchY", "CTouch::pointerY"},
+    // the runner levels' device switch
+    {"cGame::deviceVariant", "cGame::narrowDepthWindow"},
 };
 
 constexpr Run kRuns[] = {

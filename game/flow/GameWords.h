@@ -828,6 +828,15 @@ class String;
   X(cGame, lastHeroFx, 821, Int, int32_t)       /* the hero's 24.8 x at the last focus */      \
   X(cGame, cameraFollowRamp, 822, Int, int32_t) /* the follow speed while the hero moves */
 
+// ---- cActor: the runner hero of auto-scroll levels (words 1079-1090) -----------------------
+// Set by the runner triggers and the pursuer, read by the runner hero; cleared at
+// every level (re)start before the objects spawn.
+#define KM_WORDS_cActorRunner(X)                                                             \
+  X(cActor, runnerChased, 1079, Byte, int8_t)       /* the chase phase: the pursuer kills */  \
+  X(cActor, runnerActionEnabled, 1080, Byte, int8_t) /* the action key sprints */            \
+  X(cActor, runnerActionFrames, 1081, Int, int32_t) /* frames since the last sprint press */  \
+  X(cActor, runnerJumpQueued, 1082, Byte, int8_t)   /* UP in a jump obstacle's last phase */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -872,6 +881,7 @@ struct cActorStatics {
                       KM_WORDS_cActorHeroWalls(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroAttacks(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroSwing(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorRunner(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -913,7 +923,8 @@ struct CTouchStatics {
                                       KM_WORDS_cActorHeroWalls(X) \
                                       KM_WORDS_cActorHeroAttacks(X) \
                                       KM_WORDS_cActorHeroSwing(X) \
-                                      KM_WORDS_cGameHeroFocus(X)
+                                      KM_WORDS_cGameHeroFocus(X) \
+                                      KM_WORDS_cActorRunner(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

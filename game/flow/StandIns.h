@@ -7,11 +7,10 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   the hero's operations (the swing's pull-up end, the
-//   runner hero's frame)                                game/actors/hero/HeroServices.cpp
+//   the hero's operations (the swing's pull-up end)     game/actors/hero/HeroServices.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
 //   the enemies' and bosses' behaviours by type
-//   (cGame::updateDivingEnemy, cActor::updateRunnerPursuer,
+//   (cGame::updateDivingEnemy, cGame::updateBoss,
 //   ...)                                               game/actors/enemies/EnemyServices.cpp
 //   the mechanisms' behaviours by type
 //   (cGame::updateLever, cActor::updateScriptObject, ...) game/actors/mechanisms/MechanismServices.cpp

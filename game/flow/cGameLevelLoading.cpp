@@ -550,6 +550,9 @@ bool cGameLevel::isKeptSprite(int32_t slot) {
 }
 
 void cGameLevel::spawnLevelObjects(bool fromCheckpoint) {
+  // The runner's chase, sprint and jump flags and the pursuer belong to the
+  // run before: a restart (from a checkpoint too) starts unchased.
+  cActor::resetRunnerState();
   const int32_t mode = cGame::gameMode;
   if (mode == GAME_MODE_TIME_TRIAL || mode == GAME_MODE_ARENA) {
     cGame::letterboxHeight = kLetterboxOpen;

@@ -13,6 +13,12 @@
 //                                ay AY facing L ground G health H path P
 //                                state S" (COUNT: cGame::frameCounter; S the
 //                                game state)
+// runner-place ID X Z            the actor with that id (the runner, a hazard)
+//                                at x X and depth Z (and the 24.8 copies); its
+//                                boxes follow
+// runner-trace                   writes the runner as the frame before left
+//                                it: "runner COUNT anim A frame F x X z Z vz VZ
+//                                health H scroll P chased C sprint S state S"
 #pragma once
 
 #include <string>
@@ -30,5 +36,9 @@ bool runHeroPlayAction(const Command& command, std::string* why);
 // The hero's trace line without its frame number ("anim 0 frame 1 ..."); empty
 // when there is no hero.
 std::string heroTraceLine();
+// The runner's: "anim A frame F x X z Z vz VZ health H scroll P chased C
+// sprint S state S" (P the scroll position in pixels, C cActor::runnerChased,
+// S cActor::runnerActionEnabled); empty when there is no hero.
+std::string runnerTraceLine();
 
 }  // namespace harness

@@ -173,7 +173,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, play-level, hero-trace, bolt, hero-pose, hero-place)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, play-level, hero-trace, runner-place, runner-trace, bolt, hero-pose, hero-place)";
   return false;
 }
 

@@ -296,9 +296,12 @@ TEST_F(SoundPlayerTest, TheDemoPackLoadsEverySlotAndTheMenuMusicReachesTheMediaS
     EXPECT_EQ(log.loads, 64);
     EXPECT_EQ(log.firstLoad, std::string("sound slot 0 ") + (c.amr ? "audio/amr" : "audio/midi"));
     EXPECT_TRUE(log.own.empty()) << log.own.front();
-    // The menu music and the power point's music (17) are the MIDI (or AMR) entries.
+    // The menu music, the auto-scroll levels' music (12) and the power point's
+    // music (17) are the MIDI (or AMR) entries.
     EXPECT_EQ(playerClasses(),
-              classes("SoundPlayerWAVE", {{0, "MediaServerPlayer"}, {17, "MediaServerPlayer"}}));
+              classes("SoundPlayerWAVE", {{0, "MediaServerPlayer"},
+                                          {12, "MediaServerPlayer"},
+                                          {17, "MediaServerPlayer"}}));
 
     auto* music = static_cast<MediaServerPlayer*>(ObjectArray::get(SoundPlayer::players, 0));
     const std::string path = music->path;

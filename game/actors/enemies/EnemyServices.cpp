@@ -1,7 +1,8 @@
 // The enemies' seam: the behaviours by type as recorded stand-ins
 // (game/flow/StandIns.h) until the enemies are built (the soldiers' are in
 // cGameSoldier.cpp, cGameWeakSoldier.cpp and cGameHeavySoldier.cpp, the
-// bolt's in cGameProjectile.cpp), and the rival's choice of routine.
+// bolt's in cGameProjectile.cpp, the runner pursuer's in
+// cActorRunnerPursuer.cpp), and the rival's choice of routine.
 #include "game/actors/enemies/EnemyServices.h"
 
 #include "game/actors/cActor.h"
@@ -10,11 +11,12 @@
 
 // Each behaviour: X(owner, routine). Recorded with the actor's id and type.
 #define KM_ENEMY_BEHAVIOURS(X)                                                                   \
-  /* the weak and heavy soldiers: cGameWeakSoldier.cpp, cGameHeavySoldier.cpp */                 \
+  /* the weak and heavy soldiers: cGameWeakSoldier.cpp, cGameHeavySoldier.cpp; the */      \
+  /* runner pursuer: cActorRunnerPursuer.cpp */                                                      \
   X(cGame, updateDivingEnemy) X(cGame, updateRivalBoss)                                          \
   X(cGame, updateRivalRunner) X(cGame, updateBoss) X(cGame, updatePatrolSoldier)                 \
   X(cGame, updateGrabberEnemy) X(cGame, updateEliteSoldier) X(cGame, updateMountCreature)       \
-  X(cActor, updateRunnerPursuer) X(cActor, updateAttackCoordinator)
+  X(cActor, updateAttackCoordinator)
 
 #define KM_OWNER_cGame cGameEnemyServices
 #define KM_OWNER_cActor cActorEnemyServices

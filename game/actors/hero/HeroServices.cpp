@@ -14,10 +14,6 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 }  // namespace
 
-void cActorHeroServices::updateRunnerHero(cActor* hero) {
-  standins::call("cActor::updateRunnerHero", {idOf(hero)});
-}
-
 int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t b) {
   if (!nullCheck(actor) || actor->type != cActor::SOLDIER) return -1;
   ObjectArray* rows = cActor::quickTimeSoldier;

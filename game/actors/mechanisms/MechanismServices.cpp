@@ -4,7 +4,8 @@
 // cGameLifts.cpp, cGameMovingPlatform.cpp; so are the timed hazards':
 // cGameTimedHazards.cpp, cActorTimedHazards.cpp; the grab point's, the
 // swing target's, the hang bar's and the springboard's: cActorGrabPoints.cpp;
-// the pickups': cActorPickups.cpp), the table of the
+// the pickups': cActorPickups.cpp; the runner hazards' and triggers':
+// cActorRunnerHazards.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -23,16 +24,12 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
   X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
-  X(cGame, updateRunnerBoxHazard) X(cGame, updateLever) X(cGame, updateBreakable)           \
+  X(cGame, updateLever) X(cGame, updateBreakable)           \
   X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
   X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
-  X(cActor, updateScriptObject)                                   \
-  X(cActor, updateRunnerRadiusHazard)   \
-  X(cActor, updateCameraZone) X(cActor, updateRunnerTrigger)                                 \
-  X(cActor, updateRunnerContactHazard) X(cActor, updateRunnerTimedHazard)                    \
-  X(cActor, updateRunnerMovingHazard) X(cActor, updateRunnerJumpObstacle)                    \
+  X(cActor, updateScriptObject) X(cActor, updateCameraZone)                                 \
   X(cActor, updateHookCarrier) X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
   X(cActor, updateHangingCarrier) \

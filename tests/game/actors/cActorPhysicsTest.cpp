@@ -365,9 +365,34 @@ TEST_F(ActorInViewTest, DepthWindowsOfAutoScrollLevels) {
 
 using Level2InViewTest = LevelTest;
 
-TEST_F(Level2InViewTest, TheDemoHazardsInsideAndOutsideTheirWindows) {
-  // The auto-scroll level 2 as the demo data gives it, the view at the
-  // runner's depth (1000).
+// On the auto-scroll level 2 a record's y is its depth: the runner at 1000,
+// hazards behind it, each inside or outside its windows (against s = 1000,
+// wide -200 .. -10; narrow 41 -100 .. -20, 52 -200 .. -20, 54 -85 .. -23 or
+// -30 in animation 5, 62 -80 .. -20).
+constexpr const char* kDepthWindowLevel =
+    "type=37 id=1  x=480 y=1000 anim=0 flags=0\n"
+    "type=41 id=10 x=400 y=950  anim=0 flags=0\n"
+    "type=41 id=11 x=440 y=985  anim=0 flags=0\n"
+    "type=41 id=12 x=480 y=900  anim=0 flags=0\n"
+    "type=41 id=13 x=520 y=990  anim=0 flags=0\n"
+    "type=41 id=14 x=560 y=1050 anim=0 flags=0\n"
+    "type=52 id=20 x=400 y=850  anim=0 flags=0\n"
+    "type=52 id=21 x=440 y=800  anim=0 flags=0\n"
+    "type=52 id=22 x=480 y=980  anim=0 flags=0\n"
+    "type=54 id=30 x=400 y=975  anim=0 flags=0\n"
+    "type=54 id=31 x=440 y=975  anim=5 flags=0\n"
+    "type=54 id=32 x=480 y=910  anim=0 flags=0\n"
+    "type=54 id=33 x=520 y=915  anim=0 flags=0\n"
+    "type=62 id=40 x=400 y=970  anim=0 p7=0\n"
+    "type=62 id=41 x=440 y=920  anim=0 p7=0\n"
+    "type=62 id=42 x=480 y=750  anim=0 p7=0\n";
+
+TEST_F(Level2InViewTest, TheHazardsInsideAndOutsideTheirWindows) {
+  // The view at the runner's depth (1000).
+  startDemo([](kit::DemoSet& s) {
+    s.pack("level2.pack")->entries[0].data =
+        kit::encodeObjectList(kit::parseObjectList(kDepthWindowLevel));
+  });
   loadIntoPlay(2);
   ASSERT_TRUE(cGame::isAutoScroll());
   ASSERT_NE(cGame::player, nullptr);

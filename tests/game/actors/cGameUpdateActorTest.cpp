@@ -16,22 +16,21 @@ using ActorDispatchTest = ActorTest;
 
 // The routine that type `type` runs, as its recorded call ("" for none).
 // The trigger zone (type 2), the checkpoint (type 1), the lifts (83, 117),
-// the moving platform (47), the bolt (-2) and the timed hazards (67, 99, 101,
-// 131) are built: they record nothing of their own (cGameTriggerZonesTest.cpp,
-// cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
-// cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100), the grab
-// point, swing target, hang bar and springboard (9, 15, 95, 107:
+// the moving platform (47), the bolt (-2), the timed hazards (67, 99, 101,
+// 131), the runner hero (37), the runner pursuer (61) and the runner
+// hazards and triggers (19, 34, 41, 52, 54, 57, 62) are built: they record
+// nothing of their own
+// (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp,
+// cGameProjectileTest.cpp, cGameTimedHazardsTest.cpp,
+// cActorRunnerHeroTest.cpp, enemies/cActorRunnerPursuerTest.cpp,
+// mechanisms/cActorRunnerHazardsTest.cpp); so are the soldiers (85, 86, 100),
+// the grab point, swing target, hang bar and springboard (9, 15, 95, 107:
 // cActorGrabPointsTest.cpp) and the pickups (20, 106: cActorPickupsTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
-      {19, "cActor::updateRunnerRadiusHazard"},
       {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
-      {34, "cActor::updateRunnerTrigger"},  {37, "cActor::updateRunnerHero"},
-      {41, "cActor::updateRunnerContactHazard"}, {42, "cGame::updatePowerPlatform"},
-      {52, "cActor::updateRunnerTimedHazard"},
-      {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
-      {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
+      {42, "cGame::updatePowerPlatform"},
       {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
@@ -67,7 +66,7 @@ TEST_F(ActorDispatchTest, OneRoutinePerType) {
   const std::map<int32_t, std::string> table = routines();
   for (int32_t type = -3; type <= 150; ++type) {
     cActor* a = actor(type, 5);
-    if (type == 0) a->health = 100;  // alive: its focus acts
+    if (type == 0 || type == 37) a->health = 100;  // alive: its focus acts, the runner runs
     cGame::resetCameraRequest();  // speed 0
     const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
     std::vector<std::string> want;
