@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/actors/hero/ActorEvent.h"
-#include "tests/support/game/LevelTestSupport.h"
+#include "tests/support/game/RunnerTestSupport.h"
 
 namespace gametest {
 namespace {
@@ -21,32 +21,16 @@ constexpr const char* kRunnerAndPursuer =
     "type=37 id=1   x=480 y=1000 anim=199 flags=0\n"
     "type=61 id=200 x=480 y=900  anim=0   flags=0\n";
 
-class RunnerTest : public LevelTest {
+class RunnerTest : public RunnerLevelTest {
  protected:
-  // Level 2 with these records, in play.
+  // In play as the shared fixture has it, once the level start's bars have
+  // opened (the keys count).
   void play(const std::string& records) {
-    startDemo([&](kit::DemoSet& s) {
-      s.pack("level2.pack")->entries[0].data = kit::encodeObjectList(kit::parseObjectList(records));
-    });
-    loadIntoPlay(2);
-    ASSERT_TRUE(cGame::isAutoScroll());
-    runner = cGame::player;
-    ASSERT_NE(runner, nullptr);
-    ASSERT_EQ(runner->type, 37);
-    frames(10);  // the level start's bars have opened: the keys count
-  }
-  static void depth(cActor* a, int32_t z) {
-    a->z = z;
-    a->fz = z << 8;
+    RunnerLevelTest::play(records);
+    frames(10);
   }
   // The scroll position that puts the line `ahead` (24.8) in front of the runner.
   void lineAt(int32_t ahead) { cGame::scrollPos = runner->fz + ahead + kLine; }
-  // The keys of a frame run by hand: held, and pressed in it.
-  static void keys(int32_t held, int32_t pressed = 0) {
-    cGame::keysHeld = held;
-    cGame::keysPressed = pressed;
-    cGame::keysReleased = 0;
-  }
   // One runner update by hand with these keys; the sounds it played.
   std::vector<std::string> update(int32_t held = 0, int32_t pressed = 0) {
     keys(held, pressed);
@@ -54,19 +38,13 @@ class RunnerTest : public LevelTest {
     keys(0);
     return calls;
   }
-  static std::string sound(int32_t id) {
-    return "SoundPlayer::play " + std::to_string(id) + " 1 started SoundPlayerWAVE";
-  }
   // A frame of play with `key` pressed before it (seen as pressed in the
   // frame after).
   void pressAndFrames(harness::Key key, int n) {
     h.press(key);
     frames(n);
   }
-
   static bool isRun(int32_t anim) { return anim >= 199 && anim <= 201; }
-
-  cActor* runner = nullptr;
 };
 
 using RunnerHeroPace = RunnerTest;
