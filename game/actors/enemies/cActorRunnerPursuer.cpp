@@ -110,8 +110,8 @@ void cActorEnemyServices::updateRunnerPursuer(cActor* p) {
 
   switch (p->anim) {
     case kIdle:
-      // The device switch (the narrow depth windows) keeps it beside the
-      // hero's pace instead.
+      // The device switch (cGame::narrowDepthWindow, also spelt
+      // deviceVariant) keeps it at the hero's pace instead.
       if (cGame::narrowDepthWindow) {
         p->vz = hero->vz;
       } else if (hero->anim == kHeroHit && hero->frame == 0) {
