@@ -73,6 +73,19 @@ int32_t param(const A* actor, int32_t i) {
   return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
 }
 
+// Element i of an actor's per-type data, 0 outside it (or without data);
+// a write outside it is dropped.
+template <class A>
+int32_t dataAt(const A* actor, int32_t i) {
+  IntArray* d = actor->data;
+  return d && i >= 0 && i < d->length ? IntArray::get(d, i) : 0;
+}
+template <class A>
+void setDataAt(A* actor, int32_t i, int32_t v) {
+  IntArray* d = actor->data;
+  if (d && i >= 0 && i < d->length) IntArray::set(d, i, v);
+}
+
 // Whether the int[] holds v (a null array holds nothing).
 inline bool holds(IntArray* values, int32_t v) {
   if (!values) return false;

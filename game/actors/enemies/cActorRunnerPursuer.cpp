@@ -14,8 +14,10 @@
 #include "game/actors/hero/ActorEvent.h"
 #include "game/flow/cGame.h"
 
+using actors::dataAt;
 using actors::jadd;
 using actors::jsub;
+using actors::setDataAt;
 
 namespace {
 
@@ -51,16 +53,6 @@ constexpr int32_t kDropType = 67;
 constexpr int32_t kDropSprite = 13;
 constexpr int32_t kDropLayer = 200;
 constexpr int32_t kDropShadowW = 768, kDropShadowH = 256;
-
-int32_t dataAt(const cActor* a, int32_t i) {
-  IntArray* d = a->data;
-  return d && i >= 0 && i < d->length ? IntArray::get(d, i) : 0;
-}
-
-void setData(cActor* a, int32_t i, int32_t v) {
-  IntArray* d = a->data;
-  if (d && i >= 0 && i < d->length) IntArray::set(d, i, v);
-}
 
 // A point beyond the pursuer's data has no place to be read from.
 bool hasDropPoint(const cActor* p, int32_t k) {
@@ -118,8 +110,8 @@ void cActorEnemyServices::updateRunnerPursuer(cActor* p) {
 
   switch (p->anim) {
     case kIdle:
-      // The device switch (the narrow depth windows) keeps it beside the
-      // hero's pace instead.
+      // The device switch (cGame::narrowDepthWindow, also spelt
+      // deviceVariant) keeps it at the hero's pace instead.
       if (cGame::narrowDepthWindow) {
         p->vz = hero->vz;
       } else if (hero->anim == kHeroHit && hero->frame == 0) {
@@ -185,7 +177,7 @@ void cActorEnemyServices::updateRunnerPursuer(cActor* p) {
       }
       if (p->timer >= dataAt(p, 1)) {
         dropHazard(p, hero, k);
-        setData(p, 2, jadd(k, 1));
+        setDataAt(p, 2, jadd(k, 1));
       }
       p->timer = jsub(p->timer, cGame::frameTime);
       if (p->timer < 0) p->timer = dataAt(p, 1);

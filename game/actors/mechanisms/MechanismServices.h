@@ -6,8 +6,9 @@
 // (cGame::updateTriggerZone, cActor::updateCheckpoint).
 //
 // Until the mechanisms are built every behaviour but the trigger zone's, the
-// checkpoint's, the lifts' and the moving platform's and the timed hazards'
-// (types 67, 99, 101 and 131) is a recorded stand-in (game/flow/StandIns.h):
+// checkpoint's, the lifts' and the moving platform's, the timed hazards'
+// (types 67, 99, 101 and 131) and the runner hazards' and triggers' (19, 34,
+// 41, 52, 54, 57, 62: cActorRunnerHazards.cpp) is a recorded stand-in (game/flow/StandIns.h):
 // each records its call, with the actor by id, and changes nothing. The
 // platform contact (cGamePlatformContact.cpp), the trigger zones and the
 // target activation (cGameTriggerZones.cpp), the checkpoint

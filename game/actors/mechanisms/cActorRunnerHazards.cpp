@@ -22,10 +22,12 @@
 #include "runtime/core/Log.h"
 
 using actors::jabs;
+using actors::dataAt;
 using actors::jadd;
 using actors::jdiv;
 using actors::jmul;
 using actors::jsub;
+using actors::setDataAt;
 using actors::param;
 
 namespace {
@@ -60,16 +62,6 @@ constexpr int32_t kPursuerLeapDepth = 2048, kPursuerLeapRise = -2560;
 
 int32_t widthOf(IntArray* box) {
   return box && box->length >= 4 ? jsub(IntArray::get(box, 2), IntArray::get(box, 0)) : 0;
-}
-
-int32_t dataAt(const cActor* a, int32_t i) {
-  IntArray* d = a->data;
-  return d && i >= 0 && i < d->length ? IntArray::get(d, i) : 0;
-}
-
-void setData(cActor* a, int32_t i, int32_t v) {
-  IntArray* d = a->data;
-  if (d && i >= 0 && i < d->length) IntArray::set(d, i, v);
 }
 
 void hit(cActor* hero, cActor* hazard) { cActor::sendEvent(hero, ActorEvent::HAZARD, 0, 0, hazard); }
@@ -167,13 +159,13 @@ void setDropPoints(cActor* trigger, cActor* pursuer) {
                  trigger->id, id);
       continue;
     }
-    setData(pursuer, 3 + 2 * found, point->x);
-    setData(pursuer, 4 + 2 * found, jsub(point->z, trigger->z));
+    setDataAt(pursuer, 3 + 2 * found, point->x);
+    setDataAt(pursuer, 4 + 2 * found, jsub(point->z, trigger->z));
     ++found;
   }
-  setData(pursuer, 0, found);
-  setData(pursuer, 1, param(trigger, 10));
-  setData(pursuer, 2, 0);
+  setDataAt(pursuer, 0, found);
+  setDataAt(pursuer, 1, param(trigger, 10));
+  setDataAt(pursuer, 2, 0);
 }
 
 // Ten timed hazards from actor A (id p12) toward actor B (id p13), each
@@ -188,8 +180,8 @@ void spawnHazardRow(cActor* trigger, cActor* pursuer) {
                trigger->id, idA, idB);
     return;
   }
-  setData(pursuer, 0, idA);
-  setData(pursuer, 1, idB);
+  setDataAt(pursuer, 0, idA);
+  setDataAt(pursuer, 1, idB);
   const int32_t stepX = jdiv(jsub(b->x, a->x), kRowCount);
   const int32_t stepZ = jdiv(jsub(b->z, a->z), kRowCount);
   const int32_t baseZ = jsub(cGame::scrollPos / 256, kRowBehind);
@@ -205,7 +197,7 @@ void spawnHazardRow(cActor* trigger, cActor* pursuer) {
     h->vz = 0;
     h->timer = 0;
     h->data = IntArray::newArray(1);
-    setData(h, 0, jmul(kRowStepMs, i + 1));
+    setDataAt(h, 0, jmul(kRowStepMs, i + 1));
     cGame::addActor(h);
   }
 }
@@ -436,7 +428,7 @@ void cActorMechanismServices::updateRunnerTrigger(cActor* trigger) {
       break;
     case kChaseKind:
       cActor::runnerActionEnabled = 1;
-      setData(pursuer, 0, param(trigger, 10));
+      setDataAt(pursuer, 0, param(trigger, 10));
       cActor::setAnim(pursuer, kPursuerChaseCue);
       cGame::removeActor(trigger);
       break;

@@ -251,6 +251,8 @@ TEST_F(RunnerPursuerDrops, DropsEachPointAtItsXAndDepthOnItsFrames) {
         EXPECT_EQ(hz->vz, 700) << c.what << ": the runner's depth speed";
         EXPECT_EQ(hz->anim, 0) << c.what;
         EXPECT_EQ(hz->layer, 200) << c.what;
+        EXPECT_EQ(hz->shadowW, 768) << c.what;
+        EXPECT_EQ(hz->shadowH, 256) << c.what;
         EXPECT_EQ(cActor::lastSpawned, nullptr) << c.what;
       }
       if (pursuer->anim == 0) end = f;
