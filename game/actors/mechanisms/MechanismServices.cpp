@@ -2,7 +2,9 @@
 // (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's,
 // the lifts' and the moving platform's are real: cActorCheckpoint.cpp,
 // cGameLifts.cpp, cGameMovingPlatform.cpp; so are the timed hazards':
-// cGameTimedHazards.cpp, cActorTimedHazards.cpp), the table of the
+// cGameTimedHazards.cpp, cActorTimedHazards.cpp; the floors', the crate's,
+// the push block's and the block switch's: cGameFloors.cpp, cGameCrates.cpp,
+// cActorBlockSwitch.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -20,12 +22,11 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
-  X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
   X(cGame, updateRunnerBoxHazard) X(cGame, updateLever) X(cGame, updateBreakable)           \
-  X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
-  X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
+  X(cGame, updateCrusherPlatform) X(cGame, updateDoor)                                       \
+  X(cGame, updateCrank) X(cGame, updateSwingingObstacle)                                     \
   X(cGame, updateCounterweightLift)                                                          \
-  X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
+  X(cGame, updateRotationHub)                                                                \
   X(cActor, updateScriptObject) X(cActor, updateGrabPoint)                                   \
   X(cActor, updateSwingTarget) X(cActor, updateRunnerRadiusHazard) X(cActor, updatePickup)   \
   X(cActor, updateCameraZone) X(cActor, updateRunnerTrigger)                                 \
@@ -35,7 +36,7 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cActor, updateHangBar)                                                                   \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
   X(cActor, updateDroppedPickup) X(cActor, updateSpringboard) X(cActor, updateHangingCarrier) \
-  X(cActor, updateHintTrigger) X(cActor, updateBreakableWall) X(cActor, updateBlockSwitch)   \
+  X(cActor, updateHintTrigger) X(cActor, updateBreakableWall)                               \
   X(cActor, updateCutsceneTrigger)
 
 #define KM_OWNER_cGame cGameMechanismServices
