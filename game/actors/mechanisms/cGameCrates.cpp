@@ -265,7 +265,9 @@ void cGameMechanismServices::updatePushableCrate(cActor* crate) {
   } else {
     crate->ax = crate->vx > 0 ? -kFriction : kFriction;
   }
-  cActor::isBlockedAhead(crate, crate);
+  // Stopped at a wall, the friction's pull of this frame goes too: it would
+  // set the crate moving back off the wall.
+  if (cActor::isBlockedAhead(crate, crate)) crate->ax = 0;
   crateContact(crate, hero);
   fallOrLand(crate);
   keepOutOfStopper(crate);
