@@ -832,6 +832,19 @@ class cActor : public Object,
   // icon, the shot on an action press.
   static void updateHeroAim(cActor* hero);
 
+  // ---- the hero on grab points, hang bars and swing targets (hero/cActorHeroSwing.cpp) ---------
+  // The hero's step in the grab point's (48-51, 106), the hang bar's
+  // (85-89, 138-140, 177, 178, 192) and the swing target's states (117,
+  // 103-105); false for any other animation.
+  static bool updateHeroSwingState(cActor* hero);
+
+  // ---- the pickups (mechanisms/cActorPickups.cpp) ------------------------------------------------
+  // The dropped pickup's contact: its box {x - 4, y - 4, x + 4, y}; on the
+  // hero's box the reward (orb, health capped at cGame::heroMaxHealth, or
+  // none for animation 2) with sound 30, then animation and state 3; true
+  // when taken this frame.
+  static bool collectDroppedPickup(cActor* pickup);
+
   // ---- the hero at the crate and the push block (hero/cActorHeroPushing.cpp) ------------------
   // The hero's step in the crate's kick (156) and at the push block (229,
   // 231, 232); false for any other animation.

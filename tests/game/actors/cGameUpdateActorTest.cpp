@@ -19,14 +19,15 @@ using ActorDispatchTest = ActorTest;
 // the moving platform (47), the bolt (-2) and the timed hazards (67, 99, 101,
 // 131) are built: they record nothing of their own (cGameTriggerZonesTest.cpp,
 // cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
-// cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100), the floors
-// (42, 98, 139: cGameFloorsTest.cpp) and the crate, the push block and the
-// block switch (21, 133, 137: cGameCratesTest.cpp).
+// cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100), the grab
+// point, swing target, hang bar and springboard (9, 15, 95, 107:
+// cActorGrabPointsTest.cpp), the pickups (20, 106: cActorPickupsTest.cpp),
+// the floors (42, 98, 139: cGameFloorsTest.cpp) and the crate, the push
+// block and the block switch (21, 133, 137: cGameCratesTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
-      {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
-      {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
+      {19, "cActor::updateRunnerRadiusHazard"},
       {32, "cActor::updateCameraZone"},
       {34, "cActor::updateRunnerTrigger"},  {37, "cActor::updateRunnerHero"},
       {41, "cActor::updateRunnerContactHazard"},
@@ -37,10 +38,10 @@ std::map<int32_t, std::string> routines() {
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},
-      {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
+      {92, "cGame::updateBreakable"},
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
-      {105, "cActor::updatePuzzleController"}, {106, "cActor::updateDroppedPickup"},
-      {107, "cActor::updateSpringboard"},   {108, "cActor::updateAttackCoordinator"},
+      {105, "cActor::updatePuzzleController"},
+      {108, "cActor::updateAttackCoordinator"},
       {109, "cActor::updateHangingCarrier"}, {110, "cGame::updateDivingEnemy"},
       {112, "cGame::updateDoor"},           {113, "cActor::updateHintTrigger"},
       {114, "cActor::updateBreakableWall"}, {116, "cGame::updateCrank"},
