@@ -50,13 +50,6 @@ void placeY(cActor* a, int32_t y) {
   a->fy = actors::jshl(y, 8);
 }
 
-void stopAll(cActor* hero) {
-  hero->vx = 0;
-  hero->vy = 0;
-  hero->ax = 0;
-  hero->ay = 0;
-}
-
 // The camera leads the flight as in the dive 22.
 void leadCamera(cActor* hero) {
   const int32_t w = cActor::SCREEN_WIDTH, h = cActor::SCREEN_HEIGHT;
@@ -137,7 +130,7 @@ void grabSwing(cActor* hero) {
 
 void grabJumpOff(cActor* hero) {
   if (cActor::wallLeft || cActor::wallRight) {
-    stopAll(hero);
+    cActor::stopHero(hero);
     cActor::updateBoxes(hero);
     const Box b = boxOf(hero);
     if (hero->facing)
@@ -209,7 +202,7 @@ void barLeap(cActor* hero) {
   if (cGame::getCollisionCell(col, b.top / kTile - 1) != kWall ||
       cGame::getCollisionCell(col, b.bottom / kTile) != kWall)
     return;
-  stopAll(hero);
+  cActor::stopHero(hero);
   cActor::setAnim(hero, 5);
   cActor::updateBoxes(hero);
   const Box n = boxOf(hero);

@@ -220,6 +220,36 @@ TEST_F(HeroOnHangBarTest, TheDropWaitLaunchAndDiveEndOnTheFloorOrOnASlope) {
   }
 }
 
+TEST_F(HeroOnHangBarTest, TheHintAfterTheDropIsIcon30OnlyOnLevel4OrForActor397Or97EighthInTheDrawList) {
+  struct Row {
+    const char* what;
+    int32_t level, drawCount, eighthId, icon;
+  } rows[] = {
+      {"no draw list entries", 0, 0, -1, 28},
+      {"seven entries: the eighth is not read", 0, 7, 97, 28},
+      {"the eighth is 97", 0, 8, 97, 30},
+      {"the eighth is 397", 0, 12, 397, 30},
+      {"the eighth is another actor", 0, 8, 98, 28},
+      {"the eighth slot empty", 0, 8, -1, 28},
+      {"level index 4", 4, 0, -1, 30},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    cGame::level = r.level;
+    cGame::drawCount = r.drawCount;
+    ObjectArray* list = ObjectArray::newArray(600);
+    if (r.eighthId >= 0) ObjectArray::set(list, 7, actor(39, r.eighthId));
+    cGame::drawLists = list;
+    hero->child = nullptr;
+    pose(85, 200, 300);
+    stepWhile(85);
+    ASSERT_EQ(hero->anim, 86);
+    ASSERT_NE(hero->child, nullptr);
+    EXPECT_EQ(hero->child->anim, r.icon);
+    EXPECT_EQ(hero->child->y, hero->y + 100 - 30);  // attached 30 above (x, y + 100)
+  }
+}
+
 TEST_F(HeroOnHangBarTest, TheLeapKeepsItsSpeedUntilACeilingOrAWallOf20s) {
   std::vector<std::vector<int32_t>> ceiling;
   for (int32_t x = 0; x < 20; ++x) ceiling.push_back({x, 6, 20});

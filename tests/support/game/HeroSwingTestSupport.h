@@ -40,24 +40,7 @@ class HeroSwingTest : public HeroWallTest {
     hero->linked = nullptr;
   }
 
-  static cSprite* swingHeroSprite() {
-    kit::Sprite s;
-    s.flags = kit::Sprite::kFrameRects | kit::Sprite::kMeasureBounds;
-    s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF2060E0, 40, kBoxH),
-                 kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF20E060, 40, 48)};
-    s.addFrame({{0, -20, -kBoxH}}, {{-20, -kBoxH, 40, kBoxH}});
-    s.addFrame({{1, -20, -48}}, {{-20, -48, 40, 48}});
-    for (int32_t a = 0; a < 300; ++a) {
-      const int32_t f = (a >= 11 && a <= 14) || a == 19 || a == 139 ? 1 : 0;
-      if (a == 50)
-        s.addAnimation(std::vector<kit::SpriteAFrame>(12, kit::SpriteAFrame{0, 1}));
-      else if (a == 104 || a == 105)
-        s.addAnimation(std::vector<kit::SpriteAFrame>(15, kit::SpriteAFrame{0, 1}));
-      else
-        s.addAnimation({{f, 2}, {f, 2}});
-    }
-    return handleOf(s);
-  }
+  static cSprite* swingHeroSprite() { return bodySprite({{50, 12}, {104, 15}, {105, 15}}, {139}); }
 
   static cSprite* mechanismSprite() {
     kit::Sprite s;
