@@ -153,7 +153,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       {85, 30, 10, 1440, 383, 0}, {7, 31, 11, 1392, 300, 0}, {91, 32, 12, 1488, 300, 0},
       {96, 33, 13, 1536, 300, 0},  {82, 42, 14, 1100, 120, 0}, {87, 41, 15, 1000, 120, 0},
       {87, 40, 16, 900, 120, 0},   {47, 43, 17, 900, 120, 0},
-      {21, 50, 18, 840, 383, 0},  // the crate at the wall
+      {21, 50, 18, 6360, 815, 0},  // the crate at the wall past the exit
       {4, 70, 19, 1680, 383, 36},  // the dialogue trigger
       {100, 62, 20, 1920, 383, 11},  // the heavy soldier (gone: it stays put)
       // The trigger zones' block: switch, strobe, move, wait.

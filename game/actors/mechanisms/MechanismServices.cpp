@@ -5,7 +5,9 @@
 // cGameTimedHazards.cpp, cActorTimedHazards.cpp; the grab point's, the
 // swing target's, the hang bar's and the springboard's: cActorGrabPoints.cpp;
 // the pickups': cActorPickups.cpp; the runner hazards' and triggers':
-// cActorRunnerHazards.cpp), the table of the
+// cActorRunnerHazards.cpp; the floors', the crate's, the push block's and
+// the block switch's: cGameFloors.cpp, cGameCrates.cpp,
+// cActorBlockSwitch.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -23,17 +25,16 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
-  X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
-  X(cGame, updateLever) X(cGame, updateBreakable)           \
-  X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
-  X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
+  X(cGame, updateLever) X(cGame, updateBreakable)                                            \
+  X(cGame, updateCrusherPlatform) X(cGame, updateDoor)                                       \
+  X(cGame, updateCrank) X(cGame, updateSwingingObstacle)                                     \
   X(cGame, updateCounterweightLift)                                                          \
-  X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
-  X(cActor, updateScriptObject) X(cActor, updateCameraZone)                                 \
+  X(cGame, updateRotationHub)                                                                \
+  X(cActor, updateScriptObject) X(cActor, updateCameraZone)                                  \
   X(cActor, updateHookCarrier) X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
-  X(cActor, updateHangingCarrier) \
-  X(cActor, updateHintTrigger) X(cActor, updateBreakableWall) X(cActor, updateBlockSwitch)   \
+  X(cActor, updateHangingCarrier)                                                            \
+  X(cActor, updateHintTrigger) X(cActor, updateBreakableWall)                               \
   X(cActor, updateCutsceneTrigger)
 
 #define KM_OWNER_cGame cGameMechanismServices

@@ -25,18 +25,18 @@ using ActorDispatchTest = ActorTest;
 // cActorRunnerHeroTest.cpp, enemies/cActorRunnerPursuerTest.cpp,
 // mechanisms/cActorRunnerHazardsTest.cpp); so are the soldiers (85, 86, 100),
 // the grab point, swing target, hang bar and springboard (9, 15, 95, 107:
-// cActorGrabPointsTest.cpp) and the pickups (20, 106: cActorPickupsTest.cpp).
+// cActorGrabPointsTest.cpp), the pickups (20, 106: cActorPickupsTest.cpp),
+// the floors (42, 98, 139: cGameFloorsTest.cpp) and the crate, the push
+// block and the block switch (21, 133, 137: cGameCratesTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
-      {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
-      {42, "cGame::updatePowerPlatform"},
+      {32, "cActor::updateCameraZone"},
       {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},
-      {98, "cGame::updateCrumblingPlatform"},
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
       {105, "cActor::updatePuzzleController"},
       {108, "cActor::updateAttackCoordinator"},
@@ -46,10 +46,10 @@ std::map<int32_t, std::string> routines() {
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
       {132, "cGame::updateGrabberEnemy"},
-      {133, "cGame::updatePushBlock"},      {134, "cGame::updateSwingingObstacle"},
+      {134, "cGame::updateSwingingObstacle"},
       {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
-      {137, "cActor::updateBlockSwitch"},   {138, "cGame::updateRotationHub"},
-      {139, "cGame::updateSinkingSurface"}, {140, "cGame::updateMountCreature"},
+      {138, "cGame::updateRotationHub"},
+      {140, "cGame::updateMountCreature"},
       {145, "cActor::updateCutsceneTrigger"},
   };
   return r;
@@ -132,7 +132,10 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
     EXPECT_FALSE(a->freeze) << c.what;
     // The hero's behaviour shows in its camera focus's request.
-    const bool ran = c.type == 0 ? IntArray::get(cGame::cameraRequest, 2) > 0 : !calls.empty();
+    // The power platform (42) is built: it shows that it ran in its physics step.
+    const bool ran = c.type == 0    ? IntArray::get(cGame::cameraRequest, 2) > 0
+                     : c.type == 42 ? a->x == 102
+                                    : !calls.empty();
     EXPECT_EQ(ran, c.runs) << c.what;
     EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;
     EXPECT_EQ(a->flags & 1, c.runs ? 1 : 0) << c.what;  // the facing bit
