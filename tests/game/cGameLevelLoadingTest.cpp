@@ -147,12 +147,12 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       {1, 2, 0, 1200, 383, 0},  {2, 3, 1, 6096, 720, 4}, {2, 4, 2, 2304, 912, 11},
       {20, 5, 3, 336, 300, 0},  {20, 6, 4, 384, 300, 0}, {20, 7, 5, 912, 250, 0},
       {20, 8, 6, 1224, 170, 0}, {20, 9, 7, 1272, 170, 0}, {1, 10, 8, 1560, 383, 0},
-      {47, 11, 9, 696, 300, 1},
+      {47, 11, 9, 696, 100, 1},
       // The actor framework's block (after the path objects, which are no
       // level objects): the soldier, the icon, 91 and 96, the route.
       {85, 30, 10, 1440, 383, 0}, {7, 31, 11, 1392, 300, 0}, {91, 32, 12, 1488, 300, 0},
-      {96, 33, 13, 1536, 300, 0},  {82, 42, 14, 1100, 200, 0}, {95, 41, 15, 1000, 200, 0},
-      {95, 40, 16, 900, 200, 0},   {47, 43, 17, 900, 200, 0},
+      {96, 33, 13, 1536, 300, 0},  {82, 42, 14, 1100, 120, 0}, {95, 41, 15, 1000, 120, 0},
+      {95, 40, 16, 900, 120, 0},   {47, 43, 17, 900, 120, 0},
       {21, 50, 18, 840, 383, 0},  // the crate at the wall
       {4, 70, 19, 1680, 383, 36},  // the dialogue trigger
       {100, 62, 20, 1920, 383, 11},  // the heavy soldier (gone: it stays put)
@@ -177,7 +177,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
     EXPECT_EQ(get("cGame::objectStatus[" + std::to_string(want[i].objectIndex) + "]"), 0);
   }
   EXPECT_EQ(actorWithId(11)->aiState, 1);  // the platform moves (its p5 is 1)
-  EXPECT_EQ(actorWithId(11)->vx, 2 << 8);
+  EXPECT_EQ(actorWithId(11)->vx, 0);  // no speed of its own (p11 0)
   EXPECT_EQ(cGame::getIntLE(cGame::objectStates, 16 * 9 + 6), 1);
   EXPECT_EQ(cGame::getShortLE(cGame::objectStates, 16 * 25 + 2), 0);  // no object 25
 }

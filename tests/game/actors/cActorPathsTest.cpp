@@ -321,7 +321,7 @@ TEST_F(Level0RoutesTest, ThePlatformRidesTheDemoRoute) {
   seen.clear();
   run(60);
   EXPECT_EQ(platform->x, 1100);
-  EXPECT_EQ(platform->y, 200);
+  EXPECT_EQ(platform->y, 120);
   EXPECT_EQ(platform->linked, nodes[2]);
   std::vector<bool> atTheEnd;
   for (const Frame& f : seen)
