@@ -820,6 +820,11 @@ class String;
   X(cGame, lastHeroFx, 821, Int, int32_t)       /* the hero's 24.8 x at the last focus */      \
   X(cGame, cameraFollowRamp, 822, Int, int32_t) /* the follow speed while the hero moves */
 
+// ---- cActor: the crank (words 1068-1078) ----------------------------------------------------
+#define KM_WORDS_cActorCrank(X)                                                                  \
+  X(cActor, crankTime, 1068, Int, int32_t)   /* ms since the last press or decay step */         \
+  X(cActor, crankColour, 1069, Int, int32_t) /* the colour (0-2) of the crank updated last */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -863,6 +868,7 @@ struct cActorStatics {
                       KM_WORDS_cActorHeroAir(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroWalls(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroAttacks(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorCrank(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -903,7 +909,8 @@ struct CTouchStatics {
                                       KM_WORDS_cActorHeroAir(X) \
                                       KM_WORDS_cActorHeroWalls(X) \
                                       KM_WORDS_cActorHeroAttacks(X) \
-                                      KM_WORDS_cGameHeroFocus(X)
+                                      KM_WORDS_cGameHeroFocus(X) \
+                                      KM_WORDS_cActorCrank(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

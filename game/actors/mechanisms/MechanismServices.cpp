@@ -2,7 +2,8 @@
 // (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's,
 // the lifts' and the moving platform's are real: cActorCheckpoint.cpp,
 // cGameLifts.cpp, cGameMovingPlatform.cpp; so are the timed hazards':
-// cGameTimedHazards.cpp, cActorTimedHazards.cpp), the table of the
+// cGameTimedHazards.cpp, cActorTimedHazards.cpp; so are the crank's and the
+// carriers': cGameCrank.cpp, cActorCarriers.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -23,7 +24,7 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
   X(cGame, updateRunnerBoxHazard) X(cGame, updateLever) X(cGame, updateBreakable)           \
   X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
-  X(cGame, updateCrank) X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
+  X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
   X(cActor, updateScriptObject) X(cActor, updateGrabPoint)                                   \
@@ -31,10 +32,10 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cActor, updateCameraZone) X(cActor, updateRunnerTrigger)                                 \
   X(cActor, updateRunnerContactHazard) X(cActor, updateRunnerTimedHazard)                    \
   X(cActor, updateRunnerMovingHazard) X(cActor, updateRunnerJumpObstacle)                    \
-  X(cActor, updateHookCarrier) X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
+  X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
   X(cActor, updateHangBar)                                                                   \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
-  X(cActor, updateDroppedPickup) X(cActor, updateSpringboard) X(cActor, updateHangingCarrier) \
+  X(cActor, updateDroppedPickup) X(cActor, updateSpringboard) \
   X(cActor, updateHintTrigger) X(cActor, updateBreakableWall) X(cActor, updateBlockSwitch)   \
   X(cActor, updateCutsceneTrigger)
 

@@ -19,7 +19,9 @@ using ActorDispatchTest = ActorTest;
 // the moving platform (47), the bolt (-2) and the timed hazards (67, 99, 101,
 // 131) are built: they record nothing of their own (cGameTriggerZonesTest.cpp,
 // cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
-// cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100).
+// cGameTimedHazardsTest.cpp), and so are the crank (116) and the carriers
+// (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp) and the soldiers
+// (85, 86, 100).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
@@ -31,7 +33,6 @@ std::map<int32_t, std::string> routines() {
       {52, "cActor::updateRunnerTimedHazard"},
       {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
       {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
-      {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},
@@ -40,9 +41,9 @@ std::map<int32_t, std::string> routines() {
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
       {105, "cActor::updatePuzzleController"}, {106, "cActor::updateDroppedPickup"},
       {107, "cActor::updateSpringboard"},   {108, "cActor::updateAttackCoordinator"},
-      {109, "cActor::updateHangingCarrier"}, {110, "cGame::updateDivingEnemy"},
+      {110, "cGame::updateDivingEnemy"},
       {112, "cGame::updateDoor"},           {113, "cActor::updateHintTrigger"},
-      {114, "cActor::updateBreakableWall"}, {116, "cGame::updateCrank"},
+      {114, "cActor::updateBreakableWall"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
       {132, "cGame::updateGrabberEnemy"},
