@@ -51,6 +51,7 @@
 //   hero/cActorHeroRails.cpp  rails and poles: the rail jumps and glide,
 //                          the pole's lean and leap
 //   hero/cActorHeroBeam.cpp  the beam's walk and balance
+//   hero/cActorHeroPushing.cpp  the kick of a crate, the hold of a push block
 //   hero/HeroServices.cpp  the hero's operations (hero/HeroServices.h)
 //   hero/cActorQuickTime.cpp  the quick-time finisher, the mash meter
 //   hero/cActorEvents.cpp  the actor events (hero/ActorEvent.h), the hero's
@@ -830,6 +831,11 @@ class cActor : public Object,
   // The aim of power mode 2's aiming states: the target chosen with its
   // icon, the shot on an action press.
   static void updateHeroAim(cActor* hero);
+
+  // ---- the hero at the crate and the push block (hero/cActorHeroPushing.cpp) ------------------
+  // The hero's step in the crate's kick (156) and at the push block (229,
+  // 231, 232); false for any other animation.
+  static bool updateHeroPushState(cActor* hero);
 
   // ---- the crank's reward, the carriers (mechanisms/cGameCrank.cpp,
   // mechanisms/cActorCarriers.cpp) ---------------------------------------------------------

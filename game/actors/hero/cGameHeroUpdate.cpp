@@ -403,6 +403,7 @@ Next dispatch(cActor* hero) {
   if (cActor::updateHeroHeldState(hero)) return Next::EndOfFrame;  // carriers, crank, mounts
   if (cActor::updateHeroAttackState(hero)) return Next::EndOfFrame;  // strikes, power modes
   if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
+  if (cActor::updateHeroPushState(hero)) return Next::EndOfFrame;  // crates, push blocks
   if (isObjectDriven(anim)) return Next::EndOfFrame;
   if (const int32_t r = cGame::updateHeroWallState(hero); r != 0)
     return r == 2 ? Next::EndFrame : Next::EndOfFrame;

@@ -2,8 +2,10 @@
 // (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's,
 // the lifts' and the moving platform's are real: cActorCheckpoint.cpp,
 // cGameLifts.cpp, cGameMovingPlatform.cpp; so are the timed hazards':
-// cGameTimedHazards.cpp, cActorTimedHazards.cpp; so are the crank's and the
-// carriers': cGameCrank.cpp, cActorCarriers.cpp), the table of the
+// cGameTimedHazards.cpp, cActorTimedHazards.cpp; the floors', the crate's,
+// the push block's and the block switch's: cGameFloors.cpp, cGameCrates.cpp,
+// cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
+// cActorCarriers.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -21,22 +23,21 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
-  X(cGame, updatePushableCrate) X(cGame, updatePowerPlatform)    \
   X(cGame, updateRunnerBoxHazard) X(cGame, updateLever) X(cGame, updateBreakable)           \
-  X(cGame, updateCrumblingPlatform) X(cGame, updateCrusherPlatform) X(cGame, updateDoor)     \
-  X(cGame, updatePushBlock) X(cGame, updateSwingingObstacle)           \
+  X(cGame, updateCrusherPlatform) X(cGame, updateDoor)                                       \
+  X(cGame, updateSwingingObstacle)                                                           \
   X(cGame, updateCounterweightLift)                                                          \
-  X(cGame, updateRotationHub) X(cGame, updateSinkingSurface)                                 \
+  X(cGame, updateRotationHub)                                                                \
   X(cActor, updateScriptObject) X(cActor, updateGrabPoint)                                   \
   X(cActor, updateSwingTarget) X(cActor, updateRunnerRadiusHazard) X(cActor, updatePickup)   \
   X(cActor, updateCameraZone) X(cActor, updateRunnerTrigger)                                 \
   X(cActor, updateRunnerContactHazard) X(cActor, updateRunnerTimedHazard)                    \
   X(cActor, updateRunnerMovingHazard) X(cActor, updateRunnerJumpObstacle)                    \
-  X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
+  X(cActor, updateStateRelay) X(cActor, updatePathGate)                                     \
   X(cActor, updateHangBar)                                                                   \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
-  X(cActor, updateDroppedPickup) X(cActor, updateSpringboard) \
-  X(cActor, updateHintTrigger) X(cActor, updateBreakableWall) X(cActor, updateBlockSwitch)   \
+  X(cActor, updateDroppedPickup) X(cActor, updateSpringboard)                                \
+  X(cActor, updateHintTrigger) X(cActor, updateBreakableWall)                               \
   X(cActor, updateCutsceneTrigger)
 
 #define KM_OWNER_cGame cGameMechanismServices

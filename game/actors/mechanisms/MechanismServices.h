@@ -113,6 +113,16 @@ struct cActorMechanismServices {
   // An airborne or striking hero in the platform's box is put one pixel
   // below it; whether it was.
   static bool pushHeroBelow(cActor* platform);
+
+  // ---- the floors, the crate and the push block (cActorFloors.cpp, cActorBlockSwitch.cpp;
+  // the behaviours of types 21, 42, 98, 133, 137 and 139 are real: cGameFloors.cpp,
+  // cGameCrates.cpp, cActorBlockSwitch.cpp) ---------------------------------------------------
+  // The hero's standing and walking animations, in which a sinking surface
+  // lets it sink: 0-3, 12, 101, 102, 111 and 112.
+  static bool isStandOrWalkAnim(int32_t anim);
+  // a faces b: a faces left (facing 1) and b's x is smaller, or a faces
+  // right and b's x is at or beyond a's.
+  static bool isFacingActor(cActor* a, cActor* b);
 };
 
 namespace mechanisms {

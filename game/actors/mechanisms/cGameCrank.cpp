@@ -53,10 +53,6 @@ Box boxOf(const cActor* a) {
   return {IntArray::get(b, 0), IntArray::get(b, 1), IntArray::get(b, 2), IntArray::get(b, 3)};
 }
 
-// `a` looks toward `b`: facing left (1) and b left of it, or facing right
-// and b at or right of it.
-bool facesActor(const cActor* a, const cActor* b) { return a->facing ? b->x < a->x : b->x >= a->x; }
-
 // The colour of mode `mode` at frame t of the ready state.
 int32_t colourOf(int32_t mode, int32_t t) {
   const int32_t w = kColourFrames;
@@ -99,7 +95,7 @@ bool offerGrab(cActor* crank, cActor* hero) {
   if (hero->standingOn == crank) return false;
   const Box c = boxOf(crank), h = boxOf(hero);
   const int32_t gap = hero->facing ? jsub(h.left, c.right) : jsub(c.left, h.right);
-  if (gap >= kReach || !facesActor(hero, crank) || !(jadd(c.top, 10) < hero->y) ||
+  if (gap >= kReach || !cActor::isFacingActor(hero, crank) || !(jadd(c.top, 10) < hero->y) ||
       !(hero->y < jadd(c.bottom, 30)) || cActor::heroPowerMode != 0 || !hero->onGround)
     return false;
   cGame::struggleActive = 1;

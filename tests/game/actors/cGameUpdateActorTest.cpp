@@ -19,17 +19,18 @@ using ActorDispatchTest = ActorTest;
 // the moving platform (47), the bolt (-2) and the timed hazards (67, 99, 101,
 // 131) are built: they record nothing of their own (cGameTriggerZonesTest.cpp,
 // cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
-// cGameTimedHazardsTest.cpp), and so are the crank (116) and the carriers
-// (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp) and the soldiers
-// (85, 86, 100).
+// cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100), the floors
+// (42, 98, 139: cGameFloorsTest.cpp), the crate, the push block and the
+// block switch (21, 133, 137: cGameCratesTest.cpp), and the crank (116) and
+// the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
       {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
       {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
-      {21, "cGame::updatePushableCrate"},   {32, "cActor::updateCameraZone"},
+      {32, "cActor::updateCameraZone"},
       {34, "cActor::updateRunnerTrigger"},  {37, "cActor::updateRunnerHero"},
-      {41, "cActor::updateRunnerContactHazard"}, {42, "cGame::updatePowerPlatform"},
+      {41, "cActor::updateRunnerContactHazard"},
       {52, "cActor::updateRunnerTimedHazard"},
       {54, "cGame::updateRunnerBoxHazard"}, {57, "cActor::updateRunnerMovingHazard"},
       {61, "cActor::updateRunnerPursuer"},  {62, "cActor::updateRunnerJumpObstacle"},
@@ -37,7 +38,6 @@ std::map<int32_t, std::string> routines() {
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
-      {98, "cGame::updateCrumblingPlatform"},
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
       {105, "cActor::updatePuzzleController"}, {106, "cActor::updateDroppedPickup"},
       {107, "cActor::updateSpringboard"},   {108, "cActor::updateAttackCoordinator"},
@@ -47,10 +47,10 @@ std::map<int32_t, std::string> routines() {
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
       {132, "cGame::updateGrabberEnemy"},
-      {133, "cGame::updatePushBlock"},      {134, "cGame::updateSwingingObstacle"},
+      {134, "cGame::updateSwingingObstacle"},
       {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
-      {137, "cActor::updateBlockSwitch"},   {138, "cGame::updateRotationHub"},
-      {139, "cGame::updateSinkingSurface"}, {140, "cGame::updateMountCreature"},
+      {138, "cGame::updateRotationHub"},
+      {140, "cGame::updateMountCreature"},
       {145, "cActor::updateCutsceneTrigger"},
   };
   return r;
@@ -133,7 +133,10 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
     EXPECT_FALSE(a->freeze) << c.what;
     // The hero's behaviour shows in its camera focus's request.
-    const bool ran = c.type == 0 ? IntArray::get(cGame::cameraRequest, 2) > 0 : !calls.empty();
+    // The power platform (42) is built: it shows that it ran in its physics step.
+    const bool ran = c.type == 0    ? IntArray::get(cGame::cameraRequest, 2) > 0
+                     : c.type == 42 ? a->x == 102
+                                    : !calls.empty();
     EXPECT_EQ(ran, c.runs) << c.what;
     EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;
     EXPECT_EQ(a->flags & 1, c.runs ? 1 : 0) << c.what;  // the facing bit

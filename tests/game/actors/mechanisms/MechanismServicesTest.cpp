@@ -75,9 +75,9 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
     const char* call;
   };
   const Case cases[] = {
-      {4, "cActor::updateScriptObject 4"},   {21, "cGame::updatePushableCrate 4"},
+      {4, "cActor::updateScriptObject 4"},   {102, "cGame::updateCrusherPlatform 4"},
       {84, "cGame::updateLever 4"},          {135, "cGame::updateCounterweightLift 4"},
-      {139, "cGame::updateSinkingSurface 4"}, {145, "cActor::updateCutsceneTrigger 4"},
+      {138, "cGame::updateRotationHub 4"},   {145, "cActor::updateCutsceneTrigger 4"},
   };
   for (const Case& c : cases) {
     mechanisms::Behaviour b = mechanisms::behaviourOf(c.type);
@@ -102,6 +102,14 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   EXPECT_EQ(mechanisms::behaviourOf(99), &cActor::updateKillTrap);
   EXPECT_EQ(mechanisms::behaviourOf(101), &cActor::updateChaser);
   EXPECT_EQ(mechanisms::behaviourOf(131), &cGame::updatePeriodicTrap);
+  // So are the floors (cGameFloorsTest.cpp), the crate, the push block and
+  // the block switch (cGameCratesTest.cpp).
+  EXPECT_EQ(mechanisms::behaviourOf(21), &cGame::updatePushableCrate);
+  EXPECT_EQ(mechanisms::behaviourOf(42), &cGame::updatePowerPlatform);
+  EXPECT_EQ(mechanisms::behaviourOf(98), &cGame::updateCrumblingPlatform);
+  EXPECT_EQ(mechanisms::behaviourOf(133), &cGame::updatePushBlock);
+  EXPECT_EQ(mechanisms::behaviourOf(137), &cActor::updateBlockSwitch);
+  EXPECT_EQ(mechanisms::behaviourOf(139), &cGame::updateSinkingSurface);
 }
 
 }  // namespace
