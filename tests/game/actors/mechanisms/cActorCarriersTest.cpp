@@ -7,7 +7,7 @@
 // node, set-up ids that name no actor, and the hanging carrier's grip, its
 // climb-off keys and its drop of a passive hero 26 frames after arrival.
 #include "game/flow/GameConstants.h"
-#include "tests/support/game/HeroTestSupport.h"
+#include "tests/support/game/MechanismTestSupport.h"
 
 namespace gametest {
 namespace {
@@ -18,15 +18,8 @@ constexpr int32_t kHooked = 79, kHanging = 80, kHangingOn = 157, kFalling = 24;
 class CarrierTest : public HeroTest {
  protected:
   // The carrier's body: 48 x 24 hanging from its position, {x - 24, y,
-  // x + 24, y + 24}; animations 0 and 1 of two frames.
-  static cSprite* carrierSprite() {
-    kit::Sprite s;
-    s.flags = kit::Sprite::kFrameRects | kit::Sprite::kMeasureBounds;
-    s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF808080, 48, 24)};
-    s.addFrame({{0, -24, 0}}, {{-24, 0, 48, 24}});
-    for (int32_t a = 0; a < 2; ++a) s.addAnimation({{0, 2}, {0, 2}});
-    return spriteHandle(kit::writeSprite(s));
-  }
+  // x + 24, y + 24}; animations 0 and 1 of one frame of four steps.
+  static cSprite* carrierSprite() { return spriteHandle(mechanismSpriteBytes({-24, 0, 48, 24}, 2)); }
   void SetUp() override {
     HeroTest::SetUp();
     cGame::frameCounter = 1000;

@@ -11,7 +11,7 @@
 
 #include "game/flow/GameConstants.h"
 #include "runtime/util/java_util_Random.h"
-#include "tests/support/game/HeroTestSupport.h"
+#include "tests/support/game/MechanismTestSupport.h"
 
 namespace gametest {
 namespace {
@@ -23,14 +23,7 @@ constexpr int32_t kCrankLeft = kCrankX - 24, kCrankRight = kCrankX + 24;
 
 class CrankTest : public HeroTest {
  protected:
-  static cSprite* crankSprite() {
-    kit::Sprite s;
-    s.flags = kit::Sprite::kFrameRects | kit::Sprite::kMeasureBounds;
-    s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF806040, 48, 96)};
-    s.addFrame({{0, -24, -96}}, {{-24, -96, 48, 96}});
-    for (int32_t a = 0; a < 5; ++a) s.addAnimation({{0, 2}, {0, 2}});
-    return spriteHandle(kit::writeSprite(s));
-  }
+  static cSprite* crankSprite() { return spriteHandle(mechanismSpriteBytes({-24, -96, 48, 96}, 5)); }
   void SetUp() override {
     HeroTest::SetUp();
     cGame::gameMode = 0;
