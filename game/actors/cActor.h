@@ -854,4 +854,17 @@ class cActor : public Object,
   // 82-84, 157, 187-191, 234, 247, 248, 251-256, 258, 276); false for any
   // other animation.
   static bool updateHeroHeldState(cActor* hero);
+
+  // ---- the hero on grab points, hang bars and swing targets (hero/cActorHeroSwing.cpp) ---------
+  // The hero's step in the grab point's (48-51, 106), the hang bar's
+  // (85-89, 138-140, 177, 178, 192) and the swing target's states (117,
+  // 103-105); false for any other animation.
+  static bool updateHeroSwingState(cActor* hero);
+
+  // ---- the pickups (mechanisms/cActorPickups.cpp) ------------------------------------------------
+  // The dropped pickup's contact: its box {x - 4, y - 4, x + 4, y}; on the
+  // hero's box the reward (orb, health capped at cGame::heroMaxHealth, or
+  // none for animation 2) with sound 30, then animation and state 3; true
+  // when taken this frame.
+  static bool collectDroppedPickup(cActor* pickup);
 };

@@ -815,6 +815,14 @@ class String;
   X(cActor, comboStep, 1066, Int, int32_t)        /* the combo entry the next match starts at */ \
   X(cActor, shootableTypes, 1067, Ref, IntArray)  /* int[7]: the types power mode 2 aims at */
 
+// ---- cActor: the grab point's swing and the swing flight (words 1040-1049) -----------------
+#define KM_WORDS_cActorHeroSwing(X)                                                             \
+  X(cActor, grabTurnPending, 1040, Byte, int8_t) /* 1: the swing turns at its next frame 0 */  \
+  X(cActor, grabJumpPending, 1041, Byte, int8_t) /* 1: the swing jumps off at frames 8-11 */   \
+  X(cActor, swingGoalX, 1042, Int, int32_t)      /* the swing flight's goal; 0, 0: none */      \
+  X(cActor, swingGoalY, 1043, Int, int32_t)                                                    \
+  X(cActor, swingGoalScale, 1044, Int, int32_t)  /* the paint scale at the goal (percent) */
+
 // ---- cGame: the hero's camera focus (words 821-828) ---------------------------------------
 #define KM_WORDS_cGameHeroFocus(X)                                                               \
   X(cGame, lastHeroFx, 821, Int, int32_t)       /* the hero's 24.8 x at the last focus */      \
@@ -868,6 +876,7 @@ struct cActorStatics {
                       KM_WORDS_cActorHeroAir(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroWalls(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroAttacks(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorHeroSwing(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorCrank(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
@@ -909,6 +918,7 @@ struct CTouchStatics {
                                       KM_WORDS_cActorHeroAir(X) \
                                       KM_WORDS_cActorHeroWalls(X) \
                                       KM_WORDS_cActorHeroAttacks(X) \
+                                      KM_WORDS_cActorHeroSwing(X) \
                                       KM_WORDS_cGameHeroFocus(X) \
                                       KM_WORDS_cActorCrank(X)
 

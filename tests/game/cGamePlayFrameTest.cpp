@@ -77,16 +77,16 @@ TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatev
 }
 
 TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
-  // Pickups (20) and a lever (84): their behaviours' calls name
+  // Breakables (92) and a lever (84): their behaviours' calls name
   // them in the order of the updates.
   cActor* hero = freshCast();
-  cActor* linked = listedActor(50, 20);
+  cActor* linked = listedActor(50, 92);
   hero->linked = linked;
-  hero->child = loneActor(51, 20);
+  hero->child = loneActor(51, 92);
   cActor* carrier = listedActor(60, 84);
-  carrier->child = loneActor(61, 20);
-  cActor* doomed = listedActor(70, 20);
-  doomed->child = loneActor(71, 20);
+  carrier->child = loneActor(61, 92);
+  cActor* doomed = listedActor(70, 92);
+  doomed->child = loneActor(71, 92);
   // While they are updated, 60 makes a new actor and 70 is removed.
   // The hero's frame ends with its camera focus, which keeps its x.
   hero->health = 100;
@@ -95,8 +95,8 @@ TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
   StandInTap tap([&](const std::string& call) {
     if (!tapped) heroFirst = cGame::lastHeroFx == hero->fx;
     tapped = true;
-    if (call == "cGame::updateLever 60") listedActor(80, 20);
-    if (call == "cActor::updatePickup 70") cGame::removeActor(cGame::findActorById(70));
+    if (call == "cGame::updateLever 60") listedActor(80, 92);
+    if (call == "cGame::updateBreakable 70") cGame::removeActor(cGame::findActorById(70));
   });
   EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),
             (std::vector<std::string>{"50", "51",  // after the hero: its linked, its child

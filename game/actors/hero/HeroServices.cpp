@@ -1,6 +1,7 @@
 // The hero's operations as the framework and the flow call them that later
 // parts of the hero build: recorded stand-ins (game/flow/StandIns.h), except
-// the soldier's quick-time step (and the hold meter, cActorQuickTime.cpp).
+// the soldier's quick-time step (and the hold meter, cActorQuickTime.cpp)
+// and the swing's pull-up end (cActorHeroSwing.cpp).
 #include "game/actors/hero/HeroServices.h"
 
 #include "game/actors/cActor.h"
@@ -24,8 +25,4 @@ int32_t cActorHeroServices::getQuickTimeStep(cActor* actor, int32_t row, int32_t
   Object* r = ObjectArray::get(rows, row);
   if (!nullCheck(r) || r->classId() != cid::IntArray) return 0;
   return IntArray::get(static_cast<IntArray*>(r), b);
-}
-
-void cActorHeroServices::endSwingPullUp(cActor* hero) {
-  standins::call("cActor::endSwingPullUp", {idOf(hero)});
 }

@@ -404,6 +404,7 @@ Next dispatch(cActor* hero) {
   if (cActor::updateHeroAttackState(hero)) return Next::EndOfFrame;  // strikes, power modes
   if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
   if (cActor::updateHeroPushState(hero)) return Next::EndOfFrame;  // crates, push blocks
+  if (cActor::updateHeroSwingState(hero)) return Next::EndOfFrame;  // grab points, bars, swings
   if (isObjectDriven(anim)) return Next::EndOfFrame;
   if (const int32_t r = cGame::updateHeroWallState(hero); r != 0)
     return r == 2 ? Next::EndFrame : Next::EndOfFrame;

@@ -4,7 +4,9 @@
 // cGameLifts.cpp, cGameMovingPlatform.cpp; so are the timed hazards':
 // cGameTimedHazards.cpp, cActorTimedHazards.cpp; the floors', the crate's,
 // the push block's and the block switch's: cGameFloors.cpp, cGameCrates.cpp,
-// cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
+// cActorBlockSwitch.cpp; the grab point's, the swing target's, the hang
+// bar's and the springboard's: cActorGrabPoints.cpp; the pickups':
+// cActorPickups.cpp; the crank's and the carriers': cGameCrank.cpp,
 // cActorCarriers.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
@@ -28,15 +30,13 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cGame, updateSwingingObstacle)                                                           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub)                                                                \
-  X(cActor, updateScriptObject) X(cActor, updateGrabPoint)                                   \
-  X(cActor, updateSwingTarget) X(cActor, updateRunnerRadiusHazard) X(cActor, updatePickup)   \
+  X(cActor, updateScriptObject)                                                              \
+  X(cActor, updateRunnerRadiusHazard)                                                        \
   X(cActor, updateCameraZone) X(cActor, updateRunnerTrigger)                                 \
   X(cActor, updateRunnerContactHazard) X(cActor, updateRunnerTimedHazard)                    \
   X(cActor, updateRunnerMovingHazard) X(cActor, updateRunnerJumpObstacle)                    \
   X(cActor, updateStateRelay) X(cActor, updatePathGate)                                     \
-  X(cActor, updateHangBar)                                                                   \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
-  X(cActor, updateDroppedPickup) X(cActor, updateSpringboard)                                \
   X(cActor, updateHintTrigger) X(cActor, updateBreakableWall)                               \
   X(cActor, updateCutsceneTrigger)
 

@@ -21,13 +21,14 @@ using ActorDispatchTest = ActorTest;
 // cActorCheckpointTest.cpp, cGameLiftsTest.cpp, cGameProjectileTest.cpp,
 // cGameTimedHazardsTest.cpp); so are the soldiers (85, 86, 100), the floors
 // (42, 98, 139: cGameFloorsTest.cpp), the crate, the push block and the
-// block switch (21, 133, 137: cGameCratesTest.cpp), and the crank (116) and
-// the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp).
+// block switch (21, 133, 137: cGameCratesTest.cpp), the grab point, swing
+// target, hang bar and springboard (9, 15, 95, 107: cActorGrabPointsTest.cpp),
+// the pickups (20, 106: cActorPickupsTest.cpp), and the crank (116) and the
+// carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
-      {9, "cActor::updateGrabPoint"},       {15, "cActor::updateSwingTarget"},
-      {19, "cActor::updateRunnerRadiusHazard"}, {20, "cActor::updatePickup"},
+      {19, "cActor::updateRunnerRadiusHazard"},
       {32, "cActor::updateCameraZone"},
       {34, "cActor::updateRunnerTrigger"},  {37, "cActor::updateRunnerHero"},
       {41, "cActor::updateRunnerContactHazard"},
@@ -37,10 +38,10 @@ std::map<int32_t, std::string> routines() {
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},
-      {92, "cGame::updateBreakable"},       {95, "cActor::updateHangBar"},
+      {92, "cGame::updateBreakable"},
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
-      {105, "cActor::updatePuzzleController"}, {106, "cActor::updateDroppedPickup"},
-      {107, "cActor::updateSpringboard"},   {108, "cActor::updateAttackCoordinator"},
+      {105, "cActor::updatePuzzleController"},
+      {108, "cActor::updateAttackCoordinator"},
       {110, "cGame::updateDivingEnemy"},
       {112, "cGame::updateDoor"},           {113, "cActor::updateHintTrigger"},
       {114, "cActor::updateBreakableWall"},

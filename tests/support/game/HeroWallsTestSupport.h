@@ -37,7 +37,12 @@ class HeroWallTest : public HeroTest {
 
   // 40 x 96 standing (48 high crouched: 11-14, 19), two frames of two steps
   // each; the stop 8: 13 frames of one step.
-  static cSprite* wallSprite() {
+  static cSprite* wallSprite() { return bodySprite({{8, 13}}); }
+  // The same body with the animations of `oneStepFrames` (animation, frame
+  // count) made of that many frames of one step each, and `alsoLow`
+  // crouched too.
+  static cSprite* bodySprite(const std::vector<std::pair<int32_t, int32_t>>& oneStepFrames,
+                             const std::vector<int32_t>& alsoLow = {}) {
     kit::Sprite s;
     s.flags = kit::Sprite::kFrameRects | kit::Sprite::kMeasureBounds;
     s.modules = {kit::SpriteModule::shape(kit::kModuleRectFilled, 0xFF2060E0, 40, kBoxH),
@@ -45,11 +50,15 @@ class HeroWallTest : public HeroTest {
     s.addFrame({{0, -20, -kBoxH}}, {{-20, -kBoxH, 40, kBoxH}});
     s.addFrame({{1, -20, -48}}, {{-20, -48, 40, 48}});
     for (int32_t a = 0; a < 300; ++a) {
-      const int32_t f = (a >= 11 && a <= 14) || a == 19 ? 1 : 0;
-      if (a == 8)
-        s.addAnimation(std::vector<kit::SpriteAFrame>(13, kit::SpriteAFrame{0, 1}));
+      bool low = (a >= 11 && a <= 14) || a == 19;
+      for (int32_t l : alsoLow) low = low || l == a;
+      int32_t frames = 0;
+      for (const auto& [anim, n] : oneStepFrames)
+        if (anim == a) frames = n;
+      if (frames > 0)
+        s.addAnimation(std::vector<kit::SpriteAFrame>(frames, kit::SpriteAFrame{0, 1}));
       else
-        s.addAnimation({{f, 2}, {f, 2}});
+        s.addAnimation({{low ? 1 : 0, 2}, {low ? 1 : 0, 2}});
     }
     return handleOf(s);
   }
