@@ -8,7 +8,9 @@
 // up all round and beyond its edges; the object list goes through the
 // needed-sprite list and the spawner, fresh and then as the setting says.
 // The level then plays 60 frames of the actor pass (each actor's update and
-// animation step) from the setting's start. Every lookup must give the
+// animation step) from the setting's start; in the second, the last listed
+// actor other than the hero fires an enemy bolt at the hero when it can aim
+// at it. Every lookup must give the
 // map's value or the outside value, the lists must stay inside their
 // arrays, and nothing may stay pending.
 #include <cstddef>
@@ -70,6 +72,18 @@ void checkMap(bool taken, ByteArray* cells) {
 
 constexpr int32_t kPlayFrames = 60;
 
+void fireBoltAtHero() {
+  cActor* hero = cGame::player;
+  if (!hero) return;
+  for (int32_t i = cGame::actorCount - 1; i >= 0; --i) {
+    cActor* a = static_cast<cActor*>(ObjectArray::get(cGame::actors, i));
+    if (a && a != hero) {
+      cActor::fireProjectile(a, hero, false, true);
+      return;
+    }
+  }
+}
+
 // The play frames' actor pass (the hero first, then the actors near the
 // view, which stands on the hero) and the view test and animation step
 // that painting makes, as long as the level stays in play.
@@ -82,6 +96,7 @@ void playFrames() {
     }
     for (int32_t i = 0; i < cGame::actorCount; ++i)
       if (cActor* a = static_cast<cActor*>(ObjectArray::get(cGame::actors, i))) cActor::isInView(a);
+    if (f == 1) fireBoltAtHero();
     cGame::updateActors();
     for (int32_t i = 0; i < cGame::actorCount; ++i)
       if (cActor* a = static_cast<cActor*>(ObjectArray::get(cGame::actors, i)))

@@ -297,8 +297,53 @@ Seeds levelPackSeeds() {
   ground[40 + 12] = 13;
   ground[40 + 17] = 20;
   ground[20 + 17] = 20;
+  // The works on a 40 x 6 map (ground in row 5, a pit at columns 14-17, a
+  // wall of two tiles at column 30): lifts of each kind on routes of route
+  // nodes (87) with a station's relay (82), path platforms of each body, the
+  // moving platform, kill traps of both modes, the periodic trap, a timed
+  // hazard, the chaser with the zone that sets it, weak soldiers with
+  // varied options and sides and a heavy soldier; once with the hero among
+  // the lifts, once among the hazards and the soldiers.
+  auto node = [](int32_t id, int32_t x, int32_t y, int32_t next, int32_t waitMs, int32_t speed) {
+    return kit::ObjectRecord{{87, id, x, y, 0, 0, 0, next, waitMs, speed, 0, 0, 0, 0}};
+  };
+  auto sized = [](std::vector<int32_t> r, size_t n, std::initializer_list<std::pair<size_t, int32_t>> at) {
+    r.resize(n, 0);
+    for (const auto& [i, v] : at) r[i] = v;
+    return kit::ObjectRecord{r};
+  };
+  auto works = [&](int32_t heroX) {
+    return std::vector<kit::ObjectRecord>{
+        {{0, 1, heroX, 239, 0, 0, 0}},
+        node(12, 288, 95, 0, 0, 2), node(11, 288, 239, 12, 1500, 2), {{83, 10, 288, 239, 0, 0, 0, 11, 0, 0}},
+        node(15, 480, 239, 0, 0, 2), node(14, 480, 95, 15, 1000, 2), {{83, 13, 480, 95, 0, 20, 0, 14, 1, 0}},
+        node(34, 576, 239, 0, 0, 2), sized({82, 33, 576, 95, 0, 0, 0, 34, 1000, 2}, 16, {}),
+        node(31, 576, 239, 33, 0, 2), {{83, 30, 576, 239, 0, 9, 0, 31, 0, 0}},
+        node(38, 624, 239, 0, 0, 2), node(37, 624, 143, 38, 500, 2), {{83, 35, 624, 239, 0, 5, 0, 37, 0, 0}},
+        node(42, 432, 95, 0, 0, 2), node(41, 432, 239, 42, 0, 2), {{83, 40, 432, 239, 0, 16, 0, 41, 0, 0}},
+        node(47, 1392, 239, 0, 0, 2), node(46, 1392, 143, 47, 1000, 2), {{83, 45, 1392, 143, 0, 22, 0, 46, 1, 0}},
+        node(52, 900, 191, 0, 0, 2), node(51, 640, 191, 52, 1000, 2), {{117, 50, 640, 191, 0, 16, 0, 51, 0, 0}},
+        node(55, 840, 95, 0, 0, 1), node(54, 680, 95, 55, 0, 1), {{117, 53, 680, 95, 0, 20, 0, 54, 0, 0}},
+        node(58, 1360, 239, 0, 0, 1), node(57, 1250, 239, 58, 500, 1), {{117, 56, 1250, 239, 0, 24, 0, 57, 0, 0}},
+        node(62, 900, 143, 0, 0, 2), node(61, 660, 143, 62, 1500, 2), {{47, 60, 660, 143, 0, 0, 0, 61, 0, 0, 0, 0, 0}},
+        {{99, 200, 1000, 239, 0, 0, 0, 2000, 0, 0}}, {{99, 201, 1080, 239, 0, 0, 0, 700, 0, 1}},
+        {{131, 210, 1160, 239, 0, 0, 0, 0, 0, 0}}, {{67, 215, 1120, 239, 0, 0, 0, 0, 0, 0}},
+        {{101, 220, -300, 239, 0, 0, 0, 0, 0, 0, 1}},
+        sized({2, 230, 950, 96, 0, 17, 0, 700, 239, 220, -1, 0, 96, 144}, 20, {{19, -1}}),
+        sized({86, 300, 1500, 239, 0, 66, 0, 0, 0, 0, -130, 260}, 25, {{23, 1}, {24, -1}}),
+        sized({86, 301, 1620, 239, 0, 66, 0, 0, 0, 0, -140, 280}, 25, {{23, 3}, {24, 0}}),
+        sized({86, 302, 1700, 239, 0, 69, 1, 0, 0, 0, -90, 180}, 25, {{23, 2}, {24, 1}}),
+        sized({86, 303, 1760, 239, 0, 66, 0, 0, 0, 0, -60, 120}, 25, {{23, 8}, {24, -1}}),
+        sized({100, 310, 1850, 239, 0, 0, 0, 0, 0, 0, -120, 200}, 23, {}),
+    };
+  };
+  Bytes worksMap(240, 0);
+  for (int32_t x = 0; x < 40; ++x) worksMap[200 + x] = (x >= 14 && x <= 17) ? 0 : 20;
+  worksMap[120 + 30] = worksMap[160 + 30] = 20;
   return {{"level", levelPackInput(0x00, level, 10, 4, cells)},
           {"soldiers", levelPackInput(0x00, soldiers, 20, 4, ground)},
+          {"works-lifts", levelPackInput(0x04, works(380), 40, 6, worksMap)},
+          {"works-hazards-soldiers", levelPackInput(0x04, works(1400), 40, 6, worksMap)},
           {"restart-from-checkpoint", levelPackInput(0x90, level, 10, 4, cells)},
           {"auto-scroll-time-trial", levelPackInput(0x22, level, 10, 4, cells)},
           {"broken", levelPackInput(0x16, broken, 10, 4, Bytes(39, 10))}};

@@ -348,6 +348,13 @@ void setUpType(cActor* a, Params& p) {
       a->linkedId = p(7);
       if (a->linkedId > 0) a->linked = cGame::findActorById(a->linkedId);
       break;
+    case 87:
+      // The route node: never painted, never animated, no behaviour; it
+      // links its next node as the hang bar links its actor (the hang bar
+      // itself rides what it links, so it cannot serve as a node).
+      a->linkedId = p(7);
+      if (a->linkedId > 0) a->linked = cGame::findActorById(a->linkedId);
+      break;
     case cActor::KILL_TRAP:
       a->trapTimeA = p(7);
       a->trapTimeB = p(9);

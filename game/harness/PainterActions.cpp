@@ -15,7 +15,7 @@ namespace {
 
 constexpr int64_t kPlayer = -1000000;  // "player"
 constexpr int64_t kNull = -1000001;    // "null"
-enum Field : int64_t { kRefs = 0, kHubActors = 1, kLinked = 2 };
+enum Field : int64_t { kRefs = 0, kHubActors = 1 };
 
 bool parseNumber(const std::string& word, int64_t* v, int base = 10) {
   char* end = nullptr;
@@ -46,14 +46,13 @@ cActor* actorOf(int64_t who, std::string* why) {
 
 bool parseLink(const std::vector<std::string>& w, Command* c, std::string* why) {
   int64_t who, index, other;
-  const bool field = w.size() == 5 && (w[2] == "refs" || w[2] == "hubActors" || w[2] == "linked");
+  const bool field = w.size() == 5 && (w[2] == "refs" || w[2] == "hubActors");
   if (!field || !parseWho(w[1], &who, false) || !parseNumber(w[3], &index) ||
-      !parseWho(w[4], &other, true) || (w[2] == "linked" && index != 0)) {
-    *why = "do link takes an actor, refs or hubActors and an index (or linked and 0), and an "
-           "actor (or null)";
+      !parseWho(w[4], &other, true)) {
+    *why = "do link takes an actor, refs or hubActors, an index and an actor (or null)";
     return false;
   }
-  c->args = {who, w[2] == "refs" ? kRefs : (w[2] == "linked" ? kLinked : kHubActors), index, other};
+  c->args = {who, w[2] == "refs" ? kRefs : kHubActors, index, other};
   return true;
 }
 
@@ -96,10 +95,6 @@ bool runLink(const Command& c, std::string* why) {
   if (!a) return false;
   cActor* other = nullptr;
   if (c.args[3] != kNull && !(other = actorOf(c.args[3], why))) return false;
-  if (c.args[1] == kLinked) {  // a route node's next node, as its set-up would link it
-    a->linked = other;
-    return true;
-  }
   ObjectArray* array = c.args[1] == kRefs ? a->refs : a->hubActors;
   const int64_t i = c.args[2];
   if (!array || i < 0 || i >= array->length) {

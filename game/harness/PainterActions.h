@@ -4,7 +4,6 @@
 //
 //   @81 do link 40 hubActors 0 41   # the hub 40's arm 0 is the platform 41
 //   @81 do link 50 refs 1 51        # the lift 50's first weight is actor 51
-//   @81 do link 411 linked 0 412    # route node 411 leads on to node 412
 //   @90 do look 12 1 0              # actor 12's sprite has palette 1, mapping 0
 //   @90 do pixel 400 200 5838A0     # the view's pixel (400, 200) shows that colour
 //

@@ -22,14 +22,13 @@ class PainterActions : public LevelTest {
 };
 
 TEST_F(PainterActions, BadWordsAreRefusedWithTheirLine) {
-  const char* const kLinkWords =
-      "do link takes an actor, refs or hubActors and an index (or linked and 0), and an actor "
-      "(or null)";
   const std::pair<const char*, const char*> cases[] = {
-      {"@1 do link 16 hubActors 0", kLinkWords},
-      {"@1 do link 16 arms 0 17", kLinkWords},
-      {"@1 do link null refs 0 17", kLinkWords},
-      {"@1 do link 16 linked 1 17", kLinkWords},
+      {"@1 do link 16 hubActors 0",
+       "do link takes an actor, refs or hubActors, an index and an actor (or null)"},
+      {"@1 do link 16 arms 0 17",
+       "do link takes an actor, refs or hubActors, an index and an actor (or null)"},
+      {"@1 do link null refs 0 17",
+       "do link takes an actor, refs or hubActors, an index and an actor (or null)"},
       {"@1 do look 2 1", "do look takes an actor, a palette and a mapping"},
       {"@1 do look player one 0", "do look takes an actor, a palette and a mapping"},
       {"@1 do pixel 800 0 FFFFFF", "do pixel takes x (0-799), y (0-479) and a colour RRGGBB"},

@@ -151,8 +151,8 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       // The actor framework's block (after the path objects, which are no
       // level objects): the soldier, the icon, 91 and 96, the route.
       {85, 30, 10, 1440, 383, 0}, {7, 31, 11, 1392, 300, 0}, {91, 32, 12, 1488, 300, 0},
-      {96, 33, 13, 1536, 300, 0},  {82, 42, 14, 1100, 120, 0}, {95, 41, 15, 1000, 120, 0},
-      {95, 40, 16, 900, 120, 0},   {47, 43, 17, 900, 120, 0},
+      {96, 33, 13, 1536, 300, 0},  {82, 42, 14, 1100, 120, 0}, {87, 41, 15, 1000, 120, 0},
+      {87, 40, 16, 900, 120, 0},   {47, 43, 17, 900, 120, 0},
       {21, 50, 18, 840, 383, 0},  // the crate at the wall
       {4, 70, 19, 1680, 383, 36},  // the dialogue trigger
       {100, 62, 20, 1920, 383, 11},  // the heavy soldier (gone: it stays put)

@@ -355,7 +355,7 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     }
     EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), want) << "id " << id << " type " << a->type;
   }
-  EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 4, 7, 20, 21, 47, 82, 85, 91, 95, 96, 100}));
+  EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 4, 7, 20, 21, 47, 82, 85, 87, 91, 96, 100}));
 
   // Their sprites give them boxes (rectangle 0); the soldier's strikes (6
   // and 8) an attack box (rectangle 1) on their frame 1 only.
