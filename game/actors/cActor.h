@@ -847,6 +847,24 @@ class cActor : public Object,
   // icon, the shot on an action press.
   static void updateHeroAim(cActor* hero);
 
+  // ---- the crank's reward, the carriers (mechanisms/cGameCrank.cpp,
+  // mechanisms/cActorCarriers.cpp) ---------------------------------------------------------
+  // The crank's reward: the pickups (type 106) it scatters by its colour,
+  // its parameter 7 and the difficulty.
+  static void scatterPickups(cActor* crank);
+  // The carrier's linked actor has a linked actor whose data element 0 is
+  // 1 (the route's switch is on); false when either is missing.
+  static bool isLinkedSwitchOn(cActor* carrier);
+  // moveToLinkedEx(carrier, useX, useY, stopAtNode, false): true on arrival.
+  static bool moveToLinkedStep(cActor* carrier, bool useX, bool useY, bool stopAtNode);
+
+  // ---- the hero held by objects (hero/cActorHeroHeld.cpp) ------------------------------------
+  // The hero's step in the states the carriers, the crank, the grabber, the
+  // patrol soldier's struggles and the mount creature put it in (79, 80,
+  // 82-84, 157, 187-191, 234, 247, 248, 251-256, 258, 276); false for any
+  // other animation.
+  static bool updateHeroHeldState(cActor* hero);
+
   // ---- the hero on grab points, hang bars and swing targets (hero/cActorHeroSwing.cpp) ---------
   // The hero's step in the grab point's (48-51, 106), the hang bar's
   // (85-89, 138-140, 177, 178, 192) and the swing target's states (117,

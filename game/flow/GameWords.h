@@ -837,6 +837,11 @@ class String;
   X(cActor, runnerActionFrames, 1081, Int, int32_t) /* frames since the last sprint press */  \
   X(cActor, runnerJumpQueued, 1082, Byte, int8_t)   /* UP in a jump obstacle's last phase */
 
+// ---- cActor: the crank (words 1068-1078) ----------------------------------------------------
+#define KM_WORDS_cActorCrank(X)                                                                  \
+  X(cActor, crankTime, 1068, Int, int32_t)   /* ms since the last press or decay step */         \
+  X(cActor, crankColour, 1069, Int, int32_t) /* the colour (0-2) of the crank updated last */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -882,6 +887,7 @@ struct cActorStatics {
                       KM_WORDS_cActorHeroAttacks(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorHeroSwing(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorRunner(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorCrank(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -924,7 +930,8 @@ struct CTouchStatics {
                                       KM_WORDS_cActorHeroAttacks(X) \
                                       KM_WORDS_cActorHeroSwing(X) \
                                       KM_WORDS_cGameHeroFocus(X) \
-                                      KM_WORDS_cActorRunner(X)
+                                      KM_WORDS_cActorRunner(X) \
+                                      KM_WORDS_cActorCrank(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

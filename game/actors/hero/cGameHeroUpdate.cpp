@@ -400,6 +400,7 @@ Next dispatch(cActor* hero) {
     default:
       break;
   }
+  if (cActor::updateHeroHeldState(hero)) return Next::EndOfFrame;  // carriers, crank, mounts
   if (cActor::updateHeroAttackState(hero)) return Next::EndOfFrame;  // strikes, power modes
   if (cActor::updateLedgeState(hero)) return Next::EndOfFrame;
   if (cActor::updateHeroSwingState(hero)) return Next::EndOfFrame;  // grab points, bars, swings
@@ -475,7 +476,7 @@ void attackStart(cActor* hero) {
     cActor* mount = hero->linked;
     if (cActor::mountAttackEnabled && mount && mount->type == cActor::MOUNT_CREATURE &&
         mount->params && mount->params->length > 8 && ShortArray::get(mount->params, 8) == -1) {
-      hero->facing = mount->x < hero->x;
+      hero->facing = hero->x >= mount->x;  // facing left when at or right of it
       hero->vx = hero->facing ? -kMountJumpSpeed : kMountJumpSpeed;
       cActor::setAnim(hero, 258);
     } else {

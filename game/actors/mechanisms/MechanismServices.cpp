@@ -7,7 +7,8 @@
 // the pickups': cActorPickups.cpp; the runner hazards' and triggers':
 // cActorRunnerHazards.cpp; the floors', the crate's, the push block's and
 // the block switch's: cGameFloors.cpp, cGameCrates.cpp,
-// cActorBlockSwitch.cpp), the table of the
+// cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
+// cActorCarriers.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -27,13 +28,12 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
   X(cGame, updateLever) X(cGame, updateBreakable)                                            \
   X(cGame, updateCrusherPlatform) X(cGame, updateDoor)                                       \
-  X(cGame, updateCrank) X(cGame, updateSwingingObstacle)                                     \
+  X(cGame, updateSwingingObstacle)                                                           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub)                                                                \
   X(cActor, updateScriptObject) X(cActor, updateCameraZone)                                  \
-  X(cActor, updateHookCarrier) X(cActor, updateStateRelay) X(cActor, updatePathGate)         \
+  X(cActor, updateStateRelay) X(cActor, updatePathGate)                                      \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
-  X(cActor, updateHangingCarrier)                                                            \
   X(cActor, updateHintTrigger) X(cActor, updateBreakableWall)                               \
   X(cActor, updateCutsceneTrigger)
 

@@ -14,8 +14,9 @@
 // target activation (cGameTriggerZones.cpp), the checkpoint
 // (cActorCheckpoint.cpp), the lifts and path platforms (cGameLifts.cpp), the
 // moving platform (cGameMovingPlatform.cpp), the timed hazards
-// (cGameTimedHazards.cpp, cActorTimedHazards.cpp) and the kill-trap restamp
-// are real.
+// (cGameTimedHazards.cpp, cActorTimedHazards.cpp), the kill-trap restamp,
+// the crank (116, cGameCrank.cpp) and the carriers (81, 109,
+// cActorCarriers.cpp) are real.
 #pragma once
 
 #include <cstdint>

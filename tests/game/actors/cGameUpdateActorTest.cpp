@@ -26,13 +26,13 @@ using ActorDispatchTest = ActorTest;
 // mechanisms/cActorRunnerHazardsTest.cpp); so are the soldiers (85, 86, 100),
 // the grab point, swing target, hang bar and springboard (9, 15, 95, 107:
 // cActorGrabPointsTest.cpp), the pickups (20, 106: cActorPickupsTest.cpp),
-// the floors (42, 98, 139: cGameFloorsTest.cpp) and the crate, the push
-// block and the block switch (21, 133, 137: cGameCratesTest.cpp).
+// the floors (42, 98, 139: cGameFloorsTest.cpp), the crate, the push block
+// and the block switch (21, 133, 137: cGameCratesTest.cpp), and the crank
+// (116) and the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
       {32, "cActor::updateCameraZone"},
-      {81, "cActor::updateHookCarrier"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},
@@ -40,9 +40,9 @@ std::map<int32_t, std::string> routines() {
       {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
       {105, "cActor::updatePuzzleController"},
       {108, "cActor::updateAttackCoordinator"},
-      {109, "cActor::updateHangingCarrier"}, {110, "cGame::updateDivingEnemy"},
+      {110, "cGame::updateDivingEnemy"},
       {112, "cGame::updateDoor"},           {113, "cActor::updateHintTrigger"},
-      {114, "cActor::updateBreakableWall"}, {116, "cGame::updateCrank"},
+      {114, "cActor::updateBreakableWall"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
       {132, "cGame::updateGrabberEnemy"},
