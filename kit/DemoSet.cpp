@@ -318,14 +318,26 @@ Sprite buildHeroSprite(const std::string& tablePath) {
     moduleOf[name] = static_cast<int>(modules.size());
     modules.push_back({{"sheet", 0}, {"x", (p.cell % columns) * cw}, {"y", (p.cell / columns) * ch}, {"w", cw}, {"h", ch}});
   }
-  auto frameOf = [&](const std::string& pose, const HeroAnim* a, int k) {
+  auto frameJson = [&](const std::string& pose, const HeroAnim* a, int k) {
     const HeroPose& p = poses.at(pose);
     json rects = json::array();
     if (p.hasRect) rects.push_back({p.rect[0], p.rect[1], p.rect[2], p.rect[3]});
     if (a && a->strike && (a->strikeFrame < 0 || a->strikeFrame == k))
       rects.push_back({a->strikeRect[0], a->strikeRect[1], a->strikeRect[2], a->strikeRect[3]});
-    frames.push_back({{"parts", {{{"module", moduleOf.at(pose)}, {"x", -ox}, {"y", -oy}}}}, {"rects", rects}});
-    return static_cast<int>(frames.size()) - 1;
+    return json{{"parts", {{{"module", moduleOf.at(pose)}, {"x", -ox}, {"y", -oy}}}}, {"rects", rects}};
+  };
+  // One frame per distinct pose and rectangle set: animations that show the
+  // same pose with the same boxes share it (the frame table stays below the
+  // table's fixed frames however many animations use a pose).
+  std::map<std::string, int> frameByKey;
+  auto frameOf = [&](const std::string& pose, const HeroAnim* a, int k) {
+    json frame = frameJson(pose, a, k);
+    const std::string key = frame.dump();
+    if (auto it = frameByKey.find(key); it != frameByKey.end()) return it->second;
+    frames.push_back(frame);
+    const int index = static_cast<int>(frames.size()) - 1;
+    frameByKey[key] = index;
+    return index;
   };
   for (int i = 0; i < count; ++i) {
     auto it = anims.find(i);
@@ -340,8 +352,9 @@ Sprite buildHeroSprite(const std::string& tablePath) {
     if (index < static_cast<int>(frames.size())) {
       throw Error(tablePath + ": frame " + std::to_string(index) + " is an animation's frame already");
     }
-    while (static_cast<int>(frames.size()) < index) frameOf("stand", nullptr, 0);
-    frameOf(pose, nullptr, 0);
+    // the fixed frames are frames of their own, whatever they show
+    while (static_cast<int>(frames.size()) < index) frames.push_back(frameJson("stand", nullptr, 0));
+    frames.push_back(frameJson(pose, nullptr, 0));
   }
   json pals = json::array({json::object()});
   std::sort(palettes.begin(), palettes.end());

@@ -292,3 +292,29 @@ TEST_F(DemoCheck, PreviewWritesTheContactSheets) {
 }
 
 }  // namespace
+
+// The hero's table: animations that show one pose with the same boxes share
+// its frame, so the frame table stays below the fixed frames (608, the
+// level-failed picture) however many animations the table lists; a strike
+// box makes a frame of its own.
+TEST(DemoSet, TheHeroTableSharesFramesBelowItsFixedOne) {
+  const fs::path dir = fs::temp_directory_path() / "km-hero-table";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(KM_SOURCE_DIR) / "data/sprites/hero/poses.png", dir / "poses.png");
+  std::ofstream(dir / "anims.txt") << "sheet poses.png 8 120 120\norigin 60 110\n"
+                                      "pose stand 0 rect -10 -98 20 98\npose run 1 rect -10 -98 20 98\n"
+                                      "count 5\n"
+                                      "0 stand run time 2\n1 stand run time 3\n"
+                                      "2 run time 1 strike 0 -60 30 20\n* stand time 4\nframe 9 run\n";
+  const kit::Sprite s = kit::buildHeroSprite((dir / "anims.txt").string());
+  ASSERT_EQ(s.anims.size(), 5u);
+  auto frameOf = [&](size_t anim, int32_t k) { return s.aframes[s.anims[anim].firstAFrame + k].frame; };
+  EXPECT_EQ(frameOf(0, 0), frameOf(1, 0));  // stand
+  EXPECT_EQ(frameOf(0, 1), frameOf(1, 1));  // run
+  EXPECT_EQ(frameOf(3, 0), frameOf(0, 0));  // the fallback's stand
+  EXPECT_NE(frameOf(2, 0), frameOf(0, 1));  // run with a strike box is its own frame
+  EXPECT_EQ(s.frames.size(), 10u);          // three shared frames, stand up to 8, then 9
+  EXPECT_EQ(s.frames[9].rectCount, 1);
+  fs::remove_all(dir);
+}
