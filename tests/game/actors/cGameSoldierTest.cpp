@@ -78,19 +78,7 @@ class SoldierTest : public LevelTest {
     std::vector<kit::ObjectRecord> cast = {
         kit::ObjectRecord{{0, kHeroId, heroX, kGround, 0, 0, heroFacing ? 1 : 0}}};
     for (const Soldier& s : soldiers) cast.push_back(record(s));
-    const SetChange objectList = objects(cast);
-    const std::vector<uint8_t> sprite = soldierSprite(anims);
-    startDemo([&](kit::DemoSet& set) {
-      objectList(set);
-      set.pack("sprites.pack")->entries[kSoldierSlot].data = sprite;
-    });
-    // The soldiers stay where the cast puts them until play starts.
-    startLevel();
-    loadSteps();
-    while (cGame::gameState == GS_LEVEL_LOADING && cGame::stateFrames < 88) ASSERT_TRUE(h.frame());
-    h.press(Key::Fire);
-    while (cGame::gameState != GS_PLAY) ASSERT_TRUE(h.frame());
-    hero = cGame::player;
+    playCast(cast, kSoldierSlot, soldierSprite(anims), &hero);
     ASSERT_TRUE(hero);
     face(hero, heroFacing);
     cActor::quickTimeKind = -1;

@@ -64,6 +64,24 @@ class LevelTest : public GameTest {
     ASSERT_EQ(int32_t{cGame::gameState}, GS_PLAY);
   }
 
+  // Level 0 with `cast` as its objects and `sprite` in sprite slot `slot`,
+  // loaded and in play (the actors stay where the cast puts them until play
+  // starts); *player the player then.
+  void playCast(const std::vector<kit::ObjectRecord>& cast, int32_t slot,
+                const std::vector<uint8_t>& sprite, cActor** player) {
+    const SetChange objectList = objects(cast);
+    startDemo([&](kit::DemoSet& set) {
+      objectList(set);
+      set.pack("sprites.pack")->entries[slot].data = sprite;
+    });
+    startLevel();
+    loadSteps();
+    while (cGame::gameState == GS_LEVEL_LOADING && cGame::stateFrames < 88) ASSERT_TRUE(h.frame());
+    h.press(Key::Fire);
+    while (cGame::gameState != GS_PLAY) ASSERT_TRUE(h.frame());
+    *player = cGame::player;
+  }
+
   // The listed actors (slot order).
   static std::vector<cActor*> listed() {
     std::vector<cActor*> out;

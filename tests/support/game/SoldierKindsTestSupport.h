@@ -28,19 +28,9 @@ class SoldierKindsTest : public LevelTest {
             const std::vector<uint8_t>& sprite) {
     hero = nullptr;
     enemy.resize(25, 0);
-    const SetChange objectList =
-        objects({kit::ObjectRecord{{0, kHeroId, heroX, kGround, 0, 0, heroFacing ? 1 : 0}},
-                 kit::ObjectRecord{enemy}});
-    startDemo([&](kit::DemoSet& set) {
-      objectList(set);
-      set.pack("sprites.pack")->entries[slot].data = sprite;
-    });
-    startLevel();
-    loadSteps();
-    while (cGame::gameState == GS_LEVEL_LOADING && cGame::stateFrames < 88) ASSERT_TRUE(h.frame());
-    h.press(Key::Fire);
-    while (cGame::gameState != GS_PLAY) ASSERT_TRUE(h.frame());
-    hero = cGame::player;
+    playCast({kit::ObjectRecord{{0, kHeroId, heroX, kGround, 0, 0, heroFacing ? 1 : 0}},
+              kit::ObjectRecord{enemy}},
+             slot, sprite, &hero);
     ASSERT_TRUE(hero);
     face(hero, heroFacing);
     cActor::quickTimeKind = -1;
