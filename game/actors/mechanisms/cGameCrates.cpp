@@ -141,6 +141,21 @@ void crateContact(cActor* crate, cActor* hero) {
   if (hero->standingOn != crate && cActor::grabbedPlatform != crate) cActor::grabbedPlatform = grabbed;
 }
 
+// A crate that its last move took into the wall tile ahead (at most one
+// move of a kick, less than a tile) is put back flush against it.
+void keepOutOfWall(cActor* crate, bool right) {
+  const Box c = boxOf(crate->collisionBox);
+  if (!c.valid) return;
+  if (right) {
+    const int32_t wallLeft = jadd(c.right, 1) / kTile * kTile;
+    if (c.right >= wallLeft) crate->x = jsub(crate->x, jadd(jsub(c.right, wallLeft), 1));
+  } else {
+    const int32_t wallRight = jsub(c.left, 1) / kTile * kTile + kTile - 1;
+    if (c.left <= wallRight) crate->x = jadd(crate->x, jadd(jsub(wallRight, c.left), 1));
+  }
+  cActor::updateBoxes(crate);
+}
+
 // Flush against the stopper's side, stopped.
 void keepOutOfStopper(cActor* crate) {
   if (!crate->linked) {
@@ -266,8 +281,13 @@ void cGameMechanismServices::updatePushableCrate(cActor* crate) {
     crate->ax = crate->vx > 0 ? -kFriction : kFriction;
   }
   // Stopped at a wall, the friction's pull of this frame goes too: it would
-  // set the crate moving back off the wall.
-  if (cActor::isBlockedAhead(crate, crate)) crate->ax = 0;
+  // set the crate moving back off the wall. The frame's move may have taken
+  // it into the wall: it stops flush with it.
+  const int32_t moving = crate->vx;
+  if (cActor::isBlockedAhead(crate, crate)) {
+    crate->ax = 0;
+    keepOutOfWall(crate, moving > 0);
+  }
   crateContact(crate, hero);
   fallOrLand(crate);
   keepOutOfStopper(crate);

@@ -149,6 +149,7 @@ TEST_F(CrateTest, AWallOrItsStopperStopsItFlush) {
   };
   const Case cases[] = {
       {"at the wall, two steps on", 1067, 8448, 0, 0, 1152 - 49},
+      {"at the wall, its step taking it into the wall", 1080, 8448, 0, 0, 1152 - 49},
       {"at a stopper on its right", 1000, 8448, 61, 1150, 1126 - 48},
       {"at a stopper on its left", 1000, -8448, 61, 850, 874},
       {"past an actor that is no stopper (id 0)", 1000, -8448, 0, 850, 1000 - 105 - 24},
