@@ -73,12 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           cActor::heroOnPath = 1;
           cActor::followPath(probe, 2560 + 256 * (s % 200));
         }
-        probe->vx = 6000;
-        probe->vy = 7680;
-        probe->fx = IntArray::get(path, 2);
-        probe->fy = IntArray::get(path, 3);
-        cActor::collideWithPaths(probe);
       }
+      check(Application::getPendingException() == nullptr);
+    }
+    // The catch walks every path and segment itself: once a path (per
+    // segment it would be cubic in the records and time out on its own).
+    if (p >= 0 && p < count) {
+      IntArray* path = static_cast<IntArray*>(ObjectArray::get(cActor::pathList, p));
+      probe->vx = 6000;
+      probe->vy = 7680;
+      probe->fx = IntArray::get(path, 2);
+      probe->fy = IntArray::get(path, 3);
+      cActor::collideWithPaths(probe);
       check(Application::getPendingException() == nullptr);
     }
   }
