@@ -4,6 +4,7 @@
 // release once its enemies are down (not during a cut-scene), and the zone
 // that does nothing (hidden, a dead hero, another mode).
 #include "game/harness/CameraReads.h"
+#include "tests/support/game/ActorTestSupport.h"
 #include "tests/support/game/CutsceneTestSupport.h"
 #include "tests/support/game/PlatformTestSupport.h"
 
@@ -34,11 +35,7 @@ class CameraZoneTest : public PlatformContactTestBase {
     const std::vector<int32_t> values = {cActor::CAMERA_ZONE, id,     x,      y,     0,      0,
                                          0,                   z.dx,   z.dy,   z.w,   z.h,    z.mode,
                                          z.edges,             z.offX, z.offY, z.required};
-    ShortArray* params = ShortArray::newArray(static_cast<int32_t>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-      ShortArray::set(params, static_cast<int32_t>(i), static_cast<int16_t>(values[i]));
-    cActor* a = static_cast<cActor*>(ObjectManager::newInstance(cid::cActor));
-    cActor::initFromParams(a, static_cast<int32_t>(values.size()), params);
+    cActor* a = actorFromParams(values);
     cGame::addActor(a);
     return a;
   }

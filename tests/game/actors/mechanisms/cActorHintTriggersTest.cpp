@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/harness/CameraReads.h"
+#include "tests/support/game/ActorTestSupport.h"
 #include "tests/support/game/CutsceneTestSupport.h"
 #include "tests/support/game/PlatformTestSupport.h"
 
@@ -62,11 +63,7 @@ class HintTriggerTest : public PlatformContactTestBase {
         t.p7,                 0,         t.follow,  0,          t.timeout,  100,      100,
         0,                    t.keysA,   t.keysB,   t.sceneA,   t.sceneB,   t.originX, t.originY,
         0,                    t.options, t.failure, t.repeat};
-    ShortArray* params = ShortArray::newArray(static_cast<int32_t>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-      ShortArray::set(params, static_cast<int32_t>(i), static_cast<int16_t>(values[i]));
-    cActor* a = static_cast<cActor*>(ObjectManager::newInstance(cid::cActor));
-    cActor::initFromParams(a, static_cast<int32_t>(values.size()), params);
+    cActor* a = actorFromParams(values);
     cGame::addActor(a);
     return a;
   }
@@ -346,11 +343,7 @@ class CutsceneTriggerTest : public HintTriggerTest {
  protected:
   static cActor* sceneTrigger(int32_t id, int32_t scene) {
     const std::vector<int32_t> values = {cActor::CUTSCENE_TRIGGER, id, 350, 300, 0, 0, 0, scene};
-    ShortArray* params = ShortArray::newArray(static_cast<int32_t>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-      ShortArray::set(params, static_cast<int32_t>(i), static_cast<int16_t>(values[i]));
-    cActor* a = static_cast<cActor*>(ObjectManager::newInstance(cid::cActor));
-    cActor::initFromParams(a, static_cast<int32_t>(values.size()), params);
+    cActor* a = actorFromParams(values);
     cGame::addActor(a);
     return a;
   }
