@@ -27,6 +27,8 @@ const char* kindName(Kind kind) {
       return "pack";
     case Kind::Touch:
       return "touch";
+    case Kind::Cutscene:
+      return "cutscene";
   }
   return "?";
 }

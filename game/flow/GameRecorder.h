@@ -25,6 +25,7 @@ enum class Kind {
   Paint,      // the world painter's steps: "parallax -40", "layer 0", "list middle 3", ...
   Pack,       // a resource-pack entry sought: "ui.pack 1"
   Touch,      // the key calls touch input makes: "keyPressed 53", "keyReleased 53"
+  Cutscene,   // a cut-scene started: "cGame::startCutscene 2" (its index)
 };
 
 const char* kindName(Kind kind);

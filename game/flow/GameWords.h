@@ -828,6 +828,10 @@ class String;
   X(cGame, lastHeroFx, 821, Int, int32_t)       /* the hero's 24.8 x at the last focus */      \
   X(cGame, cameraFollowRamp, 822, Int, int32_t) /* the follow speed while the hero moves */
 
+// ---- cGame: the camera zones and the hint triggers (words 823-834) ------------------------
+#define KM_WORDS_cGameCameraZones(X) \
+  X(cGame, keyHintShown, 823, Byte, int8_t) /* the HUD's key prompt: a hint trigger waits for keys */
+
 // ---- cActor: the runner hero of auto-scroll levels (words 1079-1090) -----------------------
 // Set by the runner triggers and the pursuer, read by the runner hero; cleared at
 // every level (re)start before the objects spawn.
@@ -904,6 +908,7 @@ struct cGameStatics {
                       KM_WORDS_cGameTouch(KM_DECLARE_STATIC_FIELD) KM_WORDS_cGameHelpShop(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameHero(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cGameHeroFocus(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cGameCameraZones(KM_DECLARE_STATIC_FIELD)
 };
 struct CTouchStatics {
   KM_WORDS_CTouch(KM_DECLARE_STATIC_FIELD)
@@ -930,6 +935,7 @@ struct CTouchStatics {
                                       KM_WORDS_cActorHeroAttacks(X) \
                                       KM_WORDS_cActorHeroSwing(X) \
                                       KM_WORDS_cGameHeroFocus(X) \
+                                      KM_WORDS_cGameCameraZones(X) \
                                       KM_WORDS_cActorRunner(X) \
                                       KM_WORDS_cActorCrank(X)
 

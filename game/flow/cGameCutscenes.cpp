@@ -14,6 +14,7 @@
 // ticks played).
 #include "game/actors/cActor.h"
 #include "game/flow/CutsceneCode.h"
+#include "game/flow/GameRecorder.h"
 #include "game/flow/cGame.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Log.h"
@@ -142,6 +143,7 @@ void cGame::startCutscene(int32_t index, bool skippable, bool lock) {
   }
   if (skippable || lock) letterboxTarget = kBarsClosed;
   ShortArray::set(cutsceneStates, index, 0);
+  gamerecorder::record(gamerecorder::Kind::Cutscene, "cGame::startCutscene", {index});
   cActor::mashMeter = 0;
   if (cutsceneFollowUp >= 0 && cutsceneFollowUp != index) cutsceneFollowUp = kFollowUpCancelled;
 }

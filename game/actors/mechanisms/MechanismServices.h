@@ -15,8 +15,9 @@
 // (cActorCheckpoint.cpp), the lifts and path platforms (cGameLifts.cpp), the
 // moving platform (cGameMovingPlatform.cpp), the timed hazards
 // (cGameTimedHazards.cpp, cActorTimedHazards.cpp), the kill-trap restamp,
-// the crank (116, cGameCrank.cpp) and the carriers (81, 109,
-// cActorCarriers.cpp) are real.
+// the crank (116, cGameCrank.cpp), the carriers (81, 109,
+// cActorCarriers.cpp), the camera zone (32, cActorCameraZones.cpp) and the
+// cut-scene and hint triggers (145, 113, cActorHintTriggers.cpp) are real.
 #pragma once
 
 #include <cstdint>
@@ -140,6 +141,13 @@ Behaviour behaviourOf(int32_t type);
 // first node; with parameter 8 the platform's y jumps to that node's y
 // (cGameLifts.cpp).
 void linkFirstNode(cActor* platform);
+
+// The enemies a zone waits for still stand: the actor of watchedId (above
+// 0) exists and is not dead or hidden; without one (0 or less), an actor of
+// cGame::actors of an enemy type (cActor::enemyTypes, alias typeGroups)
+// whose position lies in the zone's collision box is not dead or hidden
+// (cGameTriggerZones.cpp; the trigger zone's wait and the arena zone).
+bool enemiesStand(const cActor* zone, int32_t watchedId);
 
 // Entering play: the kill trap that last started its real-time cycle
 // (cActor::realTimeTrap) takes the current time as its stamp

@@ -145,24 +145,8 @@ void levelExit(cActor* zone) {
   cGame::setGameState(GS_LEVEL_RESULTS);
 }
 
-bool isWatchedEnemy(const cActor* a, const cActor* zone) {
-  IntArray* types = cActor::enemyTypes;
-  if (!types || cActor::isDeadOrHidden(const_cast<cActor*>(a))) return false;
-  bool enemy = false;
-  for (int32_t i = 0; i < types->length && !enemy; ++i) enemy = IntArray::get(types, i) == a->type;
-  return enemy && cActor::isPointInRect(a->x, a->y, zone->collisionBox);
-}
-
 void waitForEnemies(cActor* zone) {
-  if (zone->linkedId > 0) {
-    cActor* watched = cGame::findActorById(zone->linkedId);
-    if (watched && !cActor::isDeadOrHidden(watched)) return;
-  } else {
-    for (int32_t i = 0; i < cGame::actorCount; ++i) {
-      cActor* a = elementAs<cActor>(cGame::actors, i);
-      if (a && isWatchedEnemy(a, zone)) return;
-    }
-  }
+  if (mechanisms::enemiesStand(zone, zone->linkedId)) return;
   cActor::activateTarget(zone, targetId(zone), action(zone), kNone);
   cGame::removeActor(zone);
 }
@@ -324,3 +308,29 @@ bool cActorMechanismServices::isHeroFallingAnim(cActor* actor) {
       return false;
   }
 }
+
+namespace mechanisms {
+
+namespace {
+
+bool isStandingEnemyInside(cActor* a, const cActor* zone) {
+  IntArray* types = cActor::enemyTypes;
+  if (!types || cActor::isDeadOrHidden(a)) return false;
+  return actors::holds(types, a->type) && cActor::isPointInRect(a->x, a->y, zone->collisionBox);
+}
+
+}  // namespace
+
+bool enemiesStand(const cActor* zone, int32_t watchedId) {
+  if (watchedId > 0) {
+    cActor* watched = cGame::findActorById(watchedId);
+    return watched && !cActor::isDeadOrHidden(watched);
+  }
+  for (int32_t i = 0; i < cGame::actorCount; ++i) {
+    cActor* a = elementAs<cActor>(cGame::actors, i);
+    if (a && isStandingEnemyInside(a, zone)) return true;
+  }
+  return false;
+}
+
+}  // namespace mechanisms

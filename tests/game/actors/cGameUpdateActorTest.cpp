@@ -28,11 +28,12 @@ using ActorDispatchTest = ActorTest;
 // cActorGrabPointsTest.cpp), the pickups (20, 106: cActorPickupsTest.cpp),
 // the floors (42, 98, 139: cGameFloorsTest.cpp), the crate, the push block
 // and the block switch (21, 133, 137: cGameCratesTest.cpp), and the crank
-// (116) and the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp).
+// (116) and the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp),
+// and the camera zone and the cut-scene and hint triggers (32, 145, 113:
+// cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {4, "cActor::updateScriptObject"},
-      {32, "cActor::updateCameraZone"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},
@@ -41,7 +42,7 @@ std::map<int32_t, std::string> routines() {
       {105, "cActor::updatePuzzleController"},
       {108, "cActor::updateAttackCoordinator"},
       {110, "cGame::updateDivingEnemy"},
-      {112, "cGame::updateDoor"},           {113, "cActor::updateHintTrigger"},
+      {112, "cGame::updateDoor"},
       {114, "cActor::updateBreakableWall"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
@@ -50,7 +51,6 @@ std::map<int32_t, std::string> routines() {
       {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
       {138, "cGame::updateRotationHub"},
       {140, "cGame::updateMountCreature"},
-      {145, "cActor::updateCutsceneTrigger"},
   };
   return r;
 }
@@ -133,9 +133,10 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     EXPECT_FALSE(a->freeze) << c.what;
     // The hero's behaviour shows in its camera focus's request.
     // The power platform (42) is built: it shows that it ran in its physics step.
-    const bool ran = c.type == 0    ? IntArray::get(cGame::cameraRequest, 2) > 0
-                     : c.type == 42 ? a->x == 102
-                                    : !calls.empty();
+    // So is the hint trigger (113), which records nothing either.
+    const bool ran = c.type == 0                     ? IntArray::get(cGame::cameraRequest, 2) > 0
+                     : c.type == 42 || c.type == 113 ? a->x == 102
+                                                     : !calls.empty();
     EXPECT_EQ(ran, c.runs) << c.what;
     EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;
     EXPECT_EQ(a->flags & 1, c.runs ? 1 : 0) << c.what;  // the facing bit

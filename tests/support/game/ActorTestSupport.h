@@ -57,6 +57,17 @@ inline std::vector<uint8_t> testSpriteBytes(bool emptyRope = false) {
   return kit::writeSprite(s);
 }
 
+// An actor made from level parameters (cActor::initFromParams), n = their
+// count; in no list.
+inline cActor* actorFromParams(const std::vector<int32_t>& params) {
+  ShortArray* p = ShortArray::newArray(static_cast<int32_t>(params.size()));
+  for (size_t i = 0; i < params.size(); ++i)
+    ShortArray::set(p, static_cast<int32_t>(i), static_cast<int16_t>(params[i]));
+  cActor* a = static_cast<cActor*>(ObjectManager::newInstance(cid::cActor));
+  cActor::initFromParams(a, static_cast<int32_t>(params.size()), p);
+  return a;
+}
+
 class ActorTest : public GameTest {
  protected:
   static constexpr int32_t kSlots = 66;
@@ -100,14 +111,7 @@ class ActorTest : public GameTest {
   }
 
   // An actor made from level parameters, n = their count.
-  static cActor* fromParams(const std::vector<int32_t>& params) {
-    ShortArray* p = ShortArray::newArray(static_cast<int32_t>(params.size()));
-    for (size_t i = 0; i < params.size(); ++i)
-      ShortArray::set(p, static_cast<int32_t>(i), static_cast<int16_t>(params[i]));
-    cActor* a = static_cast<cActor*>(ObjectManager::newInstance(cid::cActor));
-    cActor::initFromParams(a, static_cast<int32_t>(params.size()), p);
-    return a;
-  }
+  static cActor* fromParams(const std::vector<int32_t>& params) { return actorFromParams(params); }
   // Level parameters 0-6 and then `more` from index 7 on.
   static std::vector<int32_t> record(int32_t type, int32_t id, int32_t x, int32_t y,
                                      int32_t anim = 0, int32_t flags = 0,

@@ -77,7 +77,7 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   const Case cases[] = {
       {4, "cActor::updateScriptObject 4"},   {102, "cGame::updateCrusherPlatform 4"},
       {84, "cGame::updateLever 4"},          {135, "cGame::updateCounterweightLift 4"},
-      {138, "cGame::updateRotationHub 4"},   {145, "cActor::updateCutsceneTrigger 4"},
+      {138, "cGame::updateRotationHub 4"},   {114, "cActor::updateBreakableWall 4"},
   };
   for (const Case& c : cases) {
     mechanisms::Behaviour b = mechanisms::behaviourOf(c.type);
@@ -110,6 +110,11 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   EXPECT_EQ(mechanisms::behaviourOf(133), &cGame::updatePushBlock);
   EXPECT_EQ(mechanisms::behaviourOf(137), &cActor::updateBlockSwitch);
   EXPECT_EQ(mechanisms::behaviourOf(139), &cGame::updateSinkingSurface);
+  // So are the camera zone, the hint trigger and the cut-scene trigger
+  // (cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp).
+  EXPECT_EQ(mechanisms::behaviourOf(32), &cActor::updateCameraZone);
+  EXPECT_EQ(mechanisms::behaviourOf(113), &cActor::updateHintTrigger);
+  EXPECT_EQ(mechanisms::behaviourOf(145), &cActor::updateCutsceneTrigger);
 }
 
 }  // namespace
