@@ -8,7 +8,7 @@
 // cActorRunnerHazards.cpp; the floors', the crate's, the push block's and
 // the block switch's: cGameFloors.cpp, cGameCrates.cpp,
 // cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
-// cActorCarriers.cpp), the table of the
+// cActorCarriers.cpp; the script object's: cActorScriptObject.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -31,7 +31,7 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cGame, updateSwingingObstacle)                                                           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub)                                                                \
-  X(cActor, updateScriptObject) X(cActor, updateCameraZone)                                  \
+  X(cActor, updateCameraZone)                                                                \
   X(cActor, updateStateRelay) X(cActor, updatePathGate)                                      \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
   X(cActor, updateHintTrigger) X(cActor, updateBreakableWall)                               \

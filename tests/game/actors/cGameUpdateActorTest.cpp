@@ -31,7 +31,6 @@ using ActorDispatchTest = ActorTest;
 // (116) and the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
-      {4, "cActor::updateScriptObject"},
       {32, "cActor::updateCameraZone"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
