@@ -342,22 +342,10 @@ cActor* cActorMechanismServices::spawnChild(cActor* parent, int32_t type, int32_
 cActor* cActorMechanismServices::spawnFromParams(cActor* parent, int32_t type, ShortArray* params,
                                                  int32_t spriteSlot, int32_t anim, int32_t layer) {
   cActor* a = newObject<cActor>();
+  cActor::lastSpawned = a;  // held while its set-up allocates
   if (!a) return nullptr;
   cActor::initFromParams(a, params ? params->length : 0, params);
-  cActor::lastSpawned = a;
-  a->id = -1;
-  a->viewDistance = 0;
-  a->type = type;
-  a->sprite = spriteSlot >= 0 ? elementAs<cSprite>(cGame::sprites, spriteSlot) : nullptr;
-  cActor::setAnim(a, anim);
-  a->layer = layer;
-  if (nullCheck(parent)) {
-    a->x = parent->x;
-    a->y = parent->y;
-    a->z = jadd(parent->z, 1);
-    a->facing = parent->facing;
-  }
-  cActor::updateBoxes(a);
+  cActor::placeSpawned(a, parent, type, spriteSlot, anim, layer);
   return a;
 }
 
