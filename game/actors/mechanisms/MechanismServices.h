@@ -15,8 +15,9 @@
 // (cActorCheckpoint.cpp), the lifts and path platforms (cGameLifts.cpp), the
 // moving platform (cGameMovingPlatform.cpp), the timed hazards
 // (cGameTimedHazards.cpp, cActorTimedHazards.cpp), the kill-trap restamp,
-// the crank (116, cGameCrank.cpp) and the carriers (81, 109,
-// cActorCarriers.cpp) are real.
+// the crank (116, cGameCrank.cpp), the carriers (81, 109,
+// cActorCarriers.cpp) and the script object (4, cActorScriptObject.cpp)
+// are real.
 #pragma once
 
 #include <cstdint>
