@@ -331,6 +331,10 @@ class cActor : public Object,
   // ---- spawning and effects (cActorSpawn.cpp) ---------------------------------------------------
   static cActor* spawn(cActor* parent, int32_t type, int32_t spriteSlot, int32_t anim,
                        int32_t layer);
+  // What spawn sets of a new actor: id -1, the type, the slot's sprite, the
+  // animation, the layer, the parent's position (depth + 1) and facing.
+  static void placeSpawned(cActor* actor, cActor* parent, int32_t type, int32_t spriteSlot,
+                           int32_t anim, int32_t layer);
   static void attachChild(cActor* actor, int32_t anim, int32_t x, int32_t y);
   static void createEffectPool();
   static void spawnImpactEffect();

@@ -18,6 +18,12 @@ cActor* cActor::spawn(cActor* parent, int32_t type, int32_t spriteSlot, int32_t 
   cActor* a = newObject<cActor>();
   lastSpawned = a;
   if (!a) return nullptr;
+  placeSpawned(a, parent, type, spriteSlot, anim, layer);
+  return a;
+}
+
+void cActor::placeSpawned(cActor* a, cActor* parent, int32_t type, int32_t spriteSlot,
+                          int32_t anim, int32_t layer) {
   a->id = -1;
   a->viewDistance = 0;
   a->type = type;
@@ -31,7 +37,6 @@ cActor* cActor::spawn(cActor* parent, int32_t type, int32_t spriteSlot, int32_t 
     a->facing = parent->facing;
   }
   updateBoxes(a);
-  return a;
 }
 
 void cActor::attachChild(cActor* actor, int32_t anim, int32_t x, int32_t y) {

@@ -89,6 +89,7 @@ void cActor::staticInit() {
   // The hero's attacks: the combo search starts at the table's first entry;
   // power mode 2 aims at these types.
   comboStep = 0;
+  spawnRows = makeSpawnRows();  // the arena wave spawners' rows
   shootableTypes = IntArray::initValues(IntArray::newArray(7), 7, 85, 110, 100, 84, 86, 115, 130);
   heroSqueezeBounds = IntArray::newArray(4);
   effectPool = nullptr;

@@ -841,6 +841,16 @@ class String;
   X(cActor, runnerActionFrames, 1081, Int, int32_t) /* frames since the last sprint press */  \
   X(cActor, runnerJumpQueued, 1082, Byte, int8_t)   /* UP in a jump obstacle's last phase */
 
+// ---- cActor: the arena wave spawners (words 1083-1087) -------------------------------------
+// Shared by every spawner of a level; all but spawnRows (made at start-up)
+// are cleared at every level start, with cActor::lastSpawnerId.
+#define KM_WORDS_cActorSpawners(X)                                                            \
+  X(cActor, spawnRows, 1083, Ref, ObjectArray)      /* ten int[5]: type, quota, wait, p19, p20 */ \
+  X(cActor, spawnTemplates, 1084, Ref, ObjectArray) /* short[] per enemyTypes entry */        \
+  X(cActor, spawnRow, 1085, Int, int32_t)           /* the row the spawners work on */       \
+  X(cActor, spawnCount, 1086, Int, int32_t)         /* spawned since the last reset */       \
+  X(cActor, spawnKillBase, 1087, Int, int32_t)      /* levelStats[0] when the row began */
+
 // ---- cActor: the crank (words 1068-1078) ----------------------------------------------------
 #define KM_WORDS_cActorCrank(X)                                                                  \
   X(cActor, crankTime, 1068, Int, int32_t)   /* ms since the last press or decay step */         \
@@ -892,6 +902,7 @@ struct cActorStatics {
                       KM_WORDS_cActorHeroSwing(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorRunner(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorCrank(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorSpawners(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -937,7 +948,8 @@ struct CTouchStatics {
                                       KM_WORDS_cGameHeroFocus(X) \
                                       KM_WORDS_cGameCameraZones(X) \
                                       KM_WORDS_cActorRunner(X) \
-                                      KM_WORDS_cActorCrank(X)
+                                      KM_WORDS_cActorCrank(X) \
+                                      KM_WORDS_cActorSpawners(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -229,5 +229,5 @@ void cGameLevel::resetWorld() {
   cActor::restartValueA = -1;
   cActor::restartValueB = -1;
   // A single arena spawner spawns again in the next level.
-  cActor::lastSpawnerId = 0;
+  cActor::resetSpawners();
 }

@@ -9,7 +9,8 @@
 // the block switch's: cGameFloors.cpp, cGameCrates.cpp,
 // cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
 // cActorCarriers.cpp; the camera zone's, the cut-scene trigger's and the
-// hint trigger's: cActorCameraZones.cpp, cActorHintTriggers.cpp), the table of the
+// hint trigger's: cActorCameraZones.cpp, cActorHintTriggers.cpp; the script
+// object's: cActorScriptObject.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -32,7 +33,6 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
   X(cGame, updateSwingingObstacle)                                                           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub)                                                                \
-  X(cActor, updateScriptObject)                                                              \
   X(cActor, updateStateRelay) X(cActor, updatePathGate)                                      \
   X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
   X(cActor, updateBreakableWall)

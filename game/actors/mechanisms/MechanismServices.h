@@ -16,13 +16,16 @@
 // moving platform (cGameMovingPlatform.cpp), the timed hazards
 // (cGameTimedHazards.cpp, cActorTimedHazards.cpp), the kill-trap restamp,
 // the crank (116, cGameCrank.cpp), the carriers (81, 109,
-// cActorCarriers.cpp), the camera zone (32, cActorCameraZones.cpp) and the
-// cut-scene and hint triggers (145, 113, cActorHintTriggers.cpp) are real.
+// cActorCarriers.cpp), the camera zone (32, cActorCameraZones.cpp), the
+// cut-scene and hint triggers (145, 113, cActorHintTriggers.cpp) and the
+// script object (4, cActorScriptObject.cpp) are real.
 #pragma once
 
 #include <cstdint>
 
 class cActor;
+class ObjectArray;
+class ShortArray;
 
 // The mechanisms' operations on the canvas.
 struct cGameMechanismServices {
@@ -45,6 +48,10 @@ struct cGameMechanismServices {
   static void updateCounterweightLift(cActor* lift);  // 135
   static void updateRotationHub(cActor* hub);  // 138
   static void updateSinkingSurface(cActor* surface);  // 139
+
+  // ---- the script object's search (cActorScriptObject.cpp) ---------------------------------
+  // The first listed actor of `type`, or null.
+  static cActor* findFirstActorOfType(int32_t type);
 
   // ---- platform contact (cGamePlatformContact.cpp) ----------------------------------------
   // How the hero meets a solid mechanism this frame, called by the mechanism
@@ -93,6 +100,23 @@ struct cActorMechanismServices {
   static void updateBreakableWall(cActor* wall);  // 114
   static void updateBlockSwitch(cActor* blockSwitch);  // 137
   static void updateCutsceneTrigger(cActor* trigger);  // 145
+
+  // ---- the script object's spawning and the wave spawners (cActorScriptObject.cpp) ----------
+  // A new actor at the parent (cActor::spawn) as the parent's attached
+  // child, its old child dropped; cActor::lastSpawned is cleared.
+  static cActor* spawnChild(cActor* parent, int32_t type, int32_t spriteSlot, int32_t anim,
+                            int32_t layer);
+  // An actor set up from `params` (cActor::initFromParams) and then placed
+  // as cActor::spawn places one: id -1, the type, the sprite of the slot,
+  // the animation, the layer, the parent's position (depth + 1) and facing.
+  // Recorded in cActor::lastSpawned; not listed.
+  static cActor* spawnFromParams(cActor* parent, int32_t type, ShortArray* params,
+                                 int32_t spriteSlot, int32_t anim, int32_t layer);
+  // The spawners' row table (cActor::spawnRows), made at start-up.
+  static ObjectArray* makeSpawnRows();
+  // Every level start: no templates, row 0, nothing spawned or counted, no
+  // spawner last (a single spawner spawns once in each level).
+  static void resetSpawners();
 
   // ---- trigger zones and target activation (cGameTriggerZones.cpp) ------------------------
   // The trigger action of `source` on the thing with id targetId: a

@@ -33,7 +33,6 @@ using ActorDispatchTest = ActorTest;
 // cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
-      {4, "cActor::updateScriptObject"},
       {82, "cActor::updateStateRelay"},
       {84, "cGame::updateLever"},
       {88, "cActor::updatePathGate"},

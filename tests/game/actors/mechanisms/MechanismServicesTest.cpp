@@ -75,7 +75,7 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
     const char* call;
   };
   const Case cases[] = {
-      {4, "cActor::updateScriptObject 4"},   {102, "cGame::updateCrusherPlatform 4"},
+      {92, "cGame::updateBreakable 4"},      {102, "cGame::updateCrusherPlatform 4"},
       {84, "cGame::updateLever 4"},          {135, "cGame::updateCounterweightLift 4"},
       {138, "cGame::updateRotationHub 4"},   {114, "cActor::updateBreakableWall 4"},
   };
