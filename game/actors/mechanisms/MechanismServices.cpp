@@ -8,7 +8,8 @@
 // cActorRunnerHazards.cpp; the floors', the crate's, the push block's and
 // the block switch's: cGameFloors.cpp, cGameCrates.cpp,
 // cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
-// cActorCarriers.cpp), the table of the
+// cActorCarriers.cpp; the relays', levers', puzzle's, path gate's and doors':
+// cActorRelays.cpp, cGameLevers.cpp, cActorPathGate.cpp, cGameDoors.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -26,14 +27,12 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
-  X(cGame, updateLever) X(cGame, updateBreakable)                                            \
-  X(cGame, updateCrusherPlatform) X(cGame, updateDoor)                                       \
+  X(cGame, updateBreakable)                                                                  \
+  X(cGame, updateCrusherPlatform)                                                            \
   X(cGame, updateSwingingObstacle)                                                           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub)                                                                \
   X(cActor, updateScriptObject) X(cActor, updateCameraZone)                                  \
-  X(cActor, updateStateRelay) X(cActor, updatePathGate)                                      \
-  X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
   X(cActor, updateHintTrigger) X(cActor, updateBreakableWall)                               \
   X(cActor, updateCutsceneTrigger)
 

@@ -76,7 +76,7 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   };
   const Case cases[] = {
       {4, "cActor::updateScriptObject 4"},   {102, "cGame::updateCrusherPlatform 4"},
-      {84, "cGame::updateLever 4"},          {135, "cGame::updateCounterweightLift 4"},
+      {134, "cGame::updateSwingingObstacle 4"}, {135, "cGame::updateCounterweightLift 4"},
       {138, "cGame::updateRotationHub 4"},   {145, "cActor::updateCutsceneTrigger 4"},
   };
   for (const Case& c : cases) {
