@@ -795,7 +795,8 @@ class String;
 // ---- cActor: enemy damage, death and drops (words 1093-1105) -------------------------------
 #define KM_WORDS_cActorEnemyDamage(X)                                                          \
   X(cActor, lastKillId, 1093, Int, int32_t)     /* -1: the id of the enemy counted last */    \
-  X(cActor, hitEffectsOff, 1094, Bool, bool)    /* no palette choice, no impact effects */
+  X(cActor, hitEffectsOff, 1094, Bool, bool)    /* no palette choice, no impact effects */    \
+  X(cActor, specialGateOpen, 1095, Byte, int8_t) /* path gate 28 is open to the hero */
 
 // ---- cActor: the hero's jumps and flights (words 1136-1145) ---------------------------------
 #define KM_WORDS_cActorHeroAir(X)                                                            \

@@ -10,7 +10,9 @@
 // cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
 // cActorCarriers.cpp; the camera zone's, the cut-scene trigger's and the
 // hint trigger's: cActorCameraZones.cpp, cActorHintTriggers.cpp; the script
-// object's: cActorScriptObject.cpp), the table of the
+// object's: cActorScriptObject.cpp; the relays', levers', puzzle's, path
+// gate's and doors': cActorRelays.cpp, cGameLevers.cpp, cActorPathGate.cpp,
+// cGameDoors.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -28,13 +30,11 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
-  X(cGame, updateLever) X(cGame, updateBreakable)                                            \
-  X(cGame, updateCrusherPlatform) X(cGame, updateDoor)                                       \
+  X(cGame, updateBreakable)                                                                  \
+  X(cGame, updateCrusherPlatform)                                                            \
   X(cGame, updateSwingingObstacle)                                                           \
   X(cGame, updateCounterweightLift)                                                          \
   X(cGame, updateRotationHub)                                                                \
-  X(cActor, updateStateRelay) X(cActor, updatePathGate)                                      \
-  X(cActor, updatePuzzleElement) X(cActor, updatePuzzleController)                           \
   X(cActor, updateBreakableWall)
 
 #define KM_OWNER_cGame cGameMechanismServices

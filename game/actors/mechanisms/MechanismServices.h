@@ -36,11 +36,14 @@ struct cGameMechanismServices {
   static void updateRunnerBoxHazard(cActor* hazard);  // 54
   static void updateTimedHazard(cActor* hazard);  // 67
   static void updateLift(cActor* lift);  // 83 and 117
-  static void updateLever(cActor* lever);  // 84
+  static void updateLever(cActor* lever);  // 84 (cGameLevers.cpp)
   static void updateBreakable(cActor* breakable);  // 92
   static void updateCrumblingPlatform(cActor* platform);  // 98
   static void updateCrusherPlatform(cActor* platform);  // 102
-  static void updateDoor(cActor* door);  // 112
+  static void updateDoor(cActor* door);  // 112 (cGameDoors.cpp)
+  // The door's crush test: the hero under its attack box takes a hit of
+  // 100, weak and heavy soldiers there die; true when it hit anything.
+  static bool doorCrush(cActor* door);
   static void updateCrank(cActor* crank);  // 116
   static void updatePushBlock(cActor* block);  // 133
   static void updateSwingingObstacle(cActor* obstacle);  // 134
@@ -86,8 +89,16 @@ struct cActorMechanismServices {
   static void updateRunnerMovingHazard(cActor* hazard);  // 57
   static void updateRunnerJumpObstacle(cActor* obstacle);  // 62
   static void updateHookCarrier(cActor* carrier);  // 81
-  static void updateStateRelay(cActor* relay);  // 82
-  static void updatePathGate(cActor* gate);  // 88
+  static void updateStateRelay(cActor* relay);  // 82 (cActorRelays.cpp)
+  // Whether `other` works the lever this frame: a contact switch by
+  // touch, a pull lever from its side, standing, with a GK_ACTION press.
+  static bool leverUse(cActor* lever, cActor* other);
+  static void updatePathGate(cActor* gate);  // 88 (cActorPathGate.cpp)
+  // The index of a level path id in cActor::pathIds, -1 when absent.
+  static int32_t findPathIndex(cActor* actor, int32_t pathId);
+  // Writes the header (element 0) of a level path's record; an index
+  // naming no path writes nothing.
+  static void setPathHeader(int32_t pathIndex, int32_t value);
   static void updateHangBar(cActor* bar);  // 95
   static void updateKillTrap(cActor* trap);  // 99
   static void updateChaser(cActor* chaser);  // 101

@@ -29,19 +29,16 @@ using ActorDispatchTest = ActorTest;
 // the floors (42, 98, 139: cGameFloorsTest.cpp), the crate, the push block
 // and the block switch (21, 133, 137: cGameCratesTest.cpp), and the crank
 // (116) and the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp),
-// and the camera zone and the cut-scene and hint triggers (32, 145, 113:
-// cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp).
+// the camera zone and the cut-scene and hint triggers (32, 145, 113:
+// cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp), and the relays,
+// levers, puzzle, path gate and doors (82, 84, 88, 104, 105, 112:
+// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
-      {82, "cActor::updateStateRelay"},
-      {84, "cGame::updateLever"},
-      {88, "cActor::updatePathGate"},
       {92, "cGame::updateBreakable"},
-      {102, "cGame::updateCrusherPlatform"}, {104, "cActor::updatePuzzleElement"},
-      {105, "cActor::updatePuzzleController"},
+      {102, "cGame::updateCrusherPlatform"},
       {108, "cActor::updateAttackCoordinator"},
       {110, "cGame::updateDivingEnemy"},
-      {112, "cGame::updateDoor"},
       {114, "cActor::updateBreakableWall"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},

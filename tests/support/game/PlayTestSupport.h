@@ -133,12 +133,12 @@ class PlayTest : public LevelTest {
     return out;
   }
   // The behaviours that `f` ran, by the ids their recorded calls name (the
-  // breakables' and levers' seams), in call order.
+  // breakables' and crusher platforms' seams), in call order.
   template <class F>
   std::vector<std::string> behavioursOf(F f) {
     std::vector<std::string> out;
     for (const std::string& t : recorded(f, {Kind::StandIn})) {
-      for (const char* routine : {"cGame::updateBreakable ", "cGame::updateLever "})
+      for (const char* routine : {"cGame::updateBreakable ", "cGame::updateCrusherPlatform "})
         if (t.rfind(routine, 0) == 0) out.push_back(t.substr(std::string(routine).size()));
     }
     return out;

@@ -76,7 +76,7 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   };
   const Case cases[] = {
       {92, "cGame::updateBreakable 4"},      {102, "cGame::updateCrusherPlatform 4"},
-      {84, "cGame::updateLever 4"},          {135, "cGame::updateCounterweightLift 4"},
+      {134, "cGame::updateSwingingObstacle 4"}, {135, "cGame::updateCounterweightLift 4"},
       {138, "cGame::updateRotationHub 4"},   {114, "cActor::updateBreakableWall 4"},
   };
   for (const Case& c : cases) {
