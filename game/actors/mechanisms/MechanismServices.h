@@ -17,8 +17,10 @@
 // (cGameTimedHazards.cpp, cActorTimedHazards.cpp), the kill-trap restamp,
 // the crank (116, cGameCrank.cpp), the carriers (81, 109,
 // cActorCarriers.cpp), the camera zone (32, cActorCameraZones.cpp), the
-// cut-scene and hint triggers (145, 113, cActorHintTriggers.cpp) and the
-// script object (4, cActorScriptObject.cpp) are real.
+// cut-scene and hint triggers (145, 113, cActorHintTriggers.cpp), the
+// script object (4, cActorScriptObject.cpp), the relays, levers and puzzle
+// (82, 84, 104, 105: cActorRelays.cpp, cGameLevers.cpp), the path gate (88,
+// cActorPathGate.cpp) and the doors (112, cGameDoors.cpp) are real.
 #pragma once
 
 #include <cstdint>
