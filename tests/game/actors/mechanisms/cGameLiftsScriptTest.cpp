@@ -3,9 +3,12 @@
 // platforms carrying the hero, the duck under the heavy lift, the kill
 // traps, the chaser and the periodic trap dodged, a weak soldier's thrust
 // caught and the struggle won, the heavy soldier finished, power mode 1's
-// strikes, the exit and the results; and the heavy lift crushing a hero who
-// did not duck. Their expects, the frames' hashes and the sounds against the
-// committed files, and the state changes on their frames.
+// strikes, the station lifts set off by their switches; then the camera and
+// hint ground (the power point, the hint triggers' dialogues, the arena),
+// the script ground (the swing over the pit, the dialogue answered) and the
+// switches' ground up to the open path gate; and the heavy lift crushing a
+// hero who did not duck. Their expects, the frames' hashes and the sounds
+// against the committed files, and the state changes on their frames.
 #include "game/harness/ZoneActions.h"
 #include "tests/support/game/LevelTestSupport.h"
 #include "tests/support/game/ScriptHashSupport.h"
@@ -16,15 +19,21 @@ namespace {
 using LiftsLevelScript = LevelTest;
 
 TEST_F(LiftsLevelScript, Level4PlayedByTheKeysGivesItsCommittedHashesAndSounds) {
-  expectCommittedHashes(h, "level4", 1230,
-                        {130, 230, 390, 500, 660, 701, 722, 834, 992, 1058, 1120, 1215});
+  expectCommittedHashes(h, "level4", 1760,
+                        {130, 230, 390, 500, 660, 701, 722, 834, 992, 1058, 1120, 1215, 1320,
+                         1356, 1376, 1430, 1470, 1522, 1590, 1605, 1640, 1690, 1716, 1745});
   const std::vector<harness::Event> events = h.events();
   EXPECT_EQ(soundLines(events), readScriptFile(std::string(KM_GAME_SCRIPTS) + "/level4.sounds"))
       << "the sounds changed; if on purpose, regenerate the file as game/harness/README.md says";
-  std::vector<std::string> left;
+  // Play is left only for the dialogues: the power point's scene, four
+  // hints and the question.
+  std::vector<int32_t> left;
   for (const harness::StateChange& c : harness::stateChanges(events))
-    if (c.text.find("GS_PLAY ->") != std::string::npos) left.push_back(std::to_string(c.frame) + " " + c.text);
-  EXPECT_EQ(left, std::vector<std::string>{"1198 setGameState 8 GS_PLAY -> 15 GS_LEVEL_RESULTS"});
+    if (c.text.find("GS_PLAY -> 19 GS_DIALOGUE") != std::string::npos)
+      left.push_back(c.frame);
+    else if (c.text.find("GS_PLAY ->") != std::string::npos)
+      ADD_FAILURE() << c.frame << " " << c.text;
+  EXPECT_EQ(left, (std::vector<int32_t>{1353, 1373, 1402, 1442, 1467, 1599}));
 }
 
 TEST_F(LiftsLevelScript, TheHeavyLiftCrushesAHeroThatDoesNotDuck) {
