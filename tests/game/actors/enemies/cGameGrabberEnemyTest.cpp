@@ -178,6 +178,34 @@ TEST_F(GrabberTest, TheHerosStrikeKillsItAndItFallsFasterUntilBelowTheView) {
   EXPECT_EQ(enemy(), nullptr);
 }
 
+TEST_F(GrabberTest, UnderTheHerosBoxItMovesOnlyVerticallyAndAClimbingHeroTurnsToIt) {
+  struct Row {
+    const char* what;
+    int32_t dx;  // from the hero's x
+    bool still;  // no horizontal speed
+  };
+  const Row rows[] = {{"inside the box's x range", 5, true}, {"beside it", 60, false}};
+  for (const Row& r : rows) {
+    start({1000}, 89);
+    place(g, kHeroX + r.dx, 150);
+    update(g);
+    EXPECT_EQ(g->vx == 0, r.still) << r.what;
+    EXPECT_EQ(g->vy, 512) << r.what;  // down toward the hero
+  }
+  // A hero on the climbing wall within the range looks at the grabber.
+  struct Turn {
+    int32_t heroAnim;
+    bool turns;
+  };
+  for (const Turn t : {Turn{67, true}, Turn{233, true}, Turn{234, true}, Turn{0, false}}) {
+    start({300}, 118);
+    face(hero, true);  // away from the grabber on its right
+    pose(hero, t.heroAnim);
+    update(g);
+    EXPECT_EQ(hero->facing, !t.turns) << t.heroAnim;
+  }
+}
+
 TEST_F(GrabberTest, WhileTheHeroIsDeadItStandsStill) {
   start({300}, 89);
   hero->health = 0;
