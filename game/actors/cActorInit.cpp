@@ -444,6 +444,7 @@ void setUpType(cActor* a, Params& p) {
       a->data = IntArray::newArray(4);
       a->layer = 200;
       a->timeStamps = longs(1);
+      IntArray::set(a->data, 3, -1);  // the grabber's own range, taken on its first update
       break;
     case cActor::PUSH_BLOCK:
       a->refs = ObjectArray::newArray(2);

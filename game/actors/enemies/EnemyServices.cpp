@@ -12,10 +12,11 @@
 // Each behaviour: X(owner, routine). Recorded with the actor's id and type.
 #define KM_ENEMY_BEHAVIOURS(X)                                                                   \
   /* the weak and heavy soldiers: cGameWeakSoldier.cpp, cGameHeavySoldier.cpp; the */      \
-  /* runner pursuer: cActorRunnerPursuer.cpp */                                                      \
-  X(cGame, updateDivingEnemy) X(cGame, updateRivalBoss)                                          \
+  /* runner pursuer: cActorRunnerPursuer.cpp; the diving enemy and the grabber: */                 \
+  /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp */                                                  \
+  X(cGame, updateRivalBoss)                                                                      \
   X(cGame, updateRivalRunner) X(cGame, updateBoss) X(cGame, updatePatrolSoldier)                 \
-  X(cGame, updateGrabberEnemy) X(cGame, updateEliteSoldier) X(cGame, updateMountCreature)       \
+  X(cGame, updateEliteSoldier) X(cGame, updateMountCreature)                                     \
   X(cActor, updateAttackCoordinator)
 
 #define KM_OWNER_cGame cGameEnemyServices

@@ -38,11 +38,9 @@ std::map<int32_t, std::string> routines() {
       {92, "cGame::updateBreakable"},
       {102, "cGame::updateCrusherPlatform"},
       {108, "cActor::updateAttackCoordinator"},
-      {110, "cGame::updateDivingEnemy"},
       {114, "cActor::updateBreakableWall"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
-      {132, "cGame::updateGrabberEnemy"},
       {134, "cGame::updateSwingingObstacle"},
       {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
       {138, "cGame::updateRotationHub"},
@@ -102,15 +100,15 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     bool keepsSpeeds;  // a frozen actor that does not run
   };
   const Case cases[] = {
-      {"frozen", 110, true, false, false, false},
+      {"frozen", 118, true, false, false, false},
       {"a frozen crumbling platform keeps its speeds", 98, true, false, false, true},
       {"42 ignores the freeze", 42, true, false, true, false},
       {"113 ignores the freeze", 113, true, false, true, false},
       {"138 ignores the freeze", 138, true, false, true, false},
-      {"the debug freeze stops others", 110, false, true, false, true},
+      {"the debug freeze stops others", 118, false, true, false, true},
       {"and the runner hero", 37, false, true, false, true},
       {"but not the hero", 0, false, true, true, false},
-      {"nothing frozen", 110, false, false, true, false},
+      {"nothing frozen", 118, false, false, true, false},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
@@ -143,7 +141,7 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
   }
   cGame::debugFreeze = false;
   // The facing bit follows facing both ways.
-  cActor* a = actor(110, 5);
+  cActor* a = actor(118, 5);
   a->flags = 0x11;
   cGame::updateActor(a);
   EXPECT_EQ(a->flags, 0x10);
@@ -158,7 +156,7 @@ TEST_F(ActorDispatchTest, TheShaftFall) {
   const Case cases[] = {
       {0, 0, 256, 256, 256},     {0, 0, 2000, 256, 256},   {0, 0, 4000, 1440, 1440},
       {0, 24, 4000, 4000, 4000}, {0, 254, 4000, 4000, 4000}, {98, 0, 3000, 3000, 440},
-      {110, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
+      {118, 0, 4000, 4000, 4000}, {0, 0, -3000, -3000, -3000},
   };
   for (const Case& c : cases) {
     cActor* a = actor(c.type, 5);
