@@ -77,16 +77,16 @@ TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatev
 }
 
 TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
-  // Breakables (92) and a crusher platform (102): their behaviours' calls name
+  // Bosses (119) and a crusher platform (102): their behaviours' calls name
   // them in the order of the updates.
   cActor* hero = freshCast();
-  cActor* linked = listedActor(50, 92);
+  cActor* linked = listedActor(50, 119);
   hero->linked = linked;
-  hero->child = loneActor(51, 92);
+  hero->child = loneActor(51, 119);
   cActor* carrier = listedActor(60, 102);
-  carrier->child = loneActor(61, 92);
-  cActor* doomed = listedActor(70, 92);
-  doomed->child = loneActor(71, 92);
+  carrier->child = loneActor(61, 119);
+  cActor* doomed = listedActor(70, 119);
+  doomed->child = loneActor(71, 119);
   // While they are updated, 60 makes a new actor and 70 is removed.
   // The hero's frame ends with its camera focus, which keeps its x.
   hero->health = 100;
@@ -95,8 +95,8 @@ TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
   StandInTap tap([&](const std::string& call) {
     if (!tapped) heroFirst = cGame::lastHeroFx == hero->fx;
     tapped = true;
-    if (call == "cGame::updateCrusherPlatform 60") listedActor(80, 92);
-    if (call == "cGame::updateBreakable 70") cGame::removeActor(cGame::findActorById(70));
+    if (call == "cGame::updateCrusherPlatform 60") listedActor(80, 119);
+    if (call == "cGame::updateBoss 70 119") cGame::removeActor(cGame::findActorById(70));
   });
   EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),
             (std::vector<std::string>{"50", "51",  // after the hero: its linked, its child

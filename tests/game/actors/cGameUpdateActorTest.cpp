@@ -32,16 +32,15 @@ using ActorDispatchTest = ActorTest;
 // the camera zone and the cut-scene and hint triggers (32, 145, 113:
 // cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp), and the relays,
 // levers, puzzle, path gate and doors (82, 84, 88, 104, 105, 112:
-// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp).
+// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp);
+// so are the breakables and the swinging obstacle (92, 114, 134:
+// mechanisms/cGameBreakablesTest.cpp, cGameSwingingObstacleTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
-      {92, "cGame::updateBreakable"},
       {102, "cGame::updateCrusherPlatform"},
       {108, "cActor::updateAttackCoordinator"},
-      {114, "cActor::updateBreakableWall"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
-      {134, "cGame::updateSwingingObstacle"},
       {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
       {138, "cGame::updateRotationHub"},
       {140, "cGame::updateMountCreature"},

@@ -133,13 +133,16 @@ class PlayTest : public LevelTest {
     return out;
   }
   // The behaviours that `f` ran, by the ids their recorded calls name (the
-  // breakables' and crusher platforms' seams), in call order.
+  // bosses' and crusher platforms' seams), in call order.
   template <class F>
   std::vector<std::string> behavioursOf(F f) {
     std::vector<std::string> out;
     for (const std::string& t : recorded(f, {Kind::StandIn})) {
-      for (const char* routine : {"cGame::updateBreakable ", "cGame::updateCrusherPlatform "})
-        if (t.rfind(routine, 0) == 0) out.push_back(t.substr(std::string(routine).size()));
+      for (const char* routine : {"cGame::updateBoss ", "cGame::updateCrusherPlatform "})
+        if (t.rfind(routine, 0) == 0) {
+          const std::string args = t.substr(std::string(routine).size());
+          out.push_back(args.substr(0, args.find(' ')));
+        }
     }
     return out;
   }

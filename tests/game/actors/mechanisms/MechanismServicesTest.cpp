@@ -75,9 +75,9 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
     const char* call;
   };
   const Case cases[] = {
-      {92, "cGame::updateBreakable 4"},      {102, "cGame::updateCrusherPlatform 4"},
-      {134, "cGame::updateSwingingObstacle 4"}, {135, "cGame::updateCounterweightLift 4"},
-      {138, "cGame::updateRotationHub 4"},   {114, "cActor::updateBreakableWall 4"},
+      {102, "cGame::updateCrusherPlatform 4"},
+      {135, "cGame::updateCounterweightLift 4"},
+      {138, "cGame::updateRotationHub 4"},
   };
   for (const Case& c : cases) {
     mechanisms::Behaviour b = mechanisms::behaviourOf(c.type);
@@ -115,6 +115,11 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   EXPECT_EQ(mechanisms::behaviourOf(32), &cActor::updateCameraZone);
   EXPECT_EQ(mechanisms::behaviourOf(113), &cActor::updateHintTrigger);
   EXPECT_EQ(mechanisms::behaviourOf(145), &cActor::updateCutsceneTrigger);
+  // So are the breakables and the swinging obstacle (cGameBreakablesTest.cpp,
+  // cGameSwingingObstacleTest.cpp).
+  EXPECT_EQ(mechanisms::behaviourOf(92), &cGame::updateBreakable);
+  EXPECT_EQ(mechanisms::behaviourOf(114), &cActor::updateBreakableWall);
+  EXPECT_EQ(mechanisms::behaviourOf(134), &cGame::updateSwingingObstacle);
 }
 
 }  // namespace
