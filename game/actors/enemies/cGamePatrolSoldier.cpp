@@ -197,6 +197,18 @@ bool dying(cActor* s) {
   return enemies::dyingStep(s, kDeathSound, kGone);
 }
 
+// The choice of the stances (103, the wounded 113): a strike at a target
+// close in front, a hold while the target is outside the zone, else the
+// advance.
+void decide(cActor* s, cActor* target, int32_t strike, int32_t hold, int32_t advance) {
+  if (s->targetGap < kStrikeGap)
+    cActor::setAnim(s, strike);
+  else if (cActor::isOutsideZone(s, target->x))
+    cActor::setAnim(s, hold);
+  else
+    cActor::setAnim(s, advance);
+}
+
 // The step of the current animation; false when the update stops.
 bool stateStep(cActor* s, cActor* target, cActor* hero) {
   switch (s->anim) {
@@ -242,12 +254,7 @@ bool stateStep(cActor* s, cActor* target, cActor* hero) {
       if (IntArray::get(s->data, 3) == 0) cActor::setAnim(s, kDecide);
       return true;
     case kDecide:
-      if (s->targetGap < kStrikeGap)
-        cActor::setAnim(s, kStrike);
-      else if (cActor::isOutsideZone(s, target->x))
-        cActor::setAnim(s, kStance);
-      else
-        cActor::setAnim(s, kAdvance);
+      decide(s, target, kStrike, kStance, kAdvance);
       return true;
     case kRecover:
     case kHurt:
@@ -286,12 +293,7 @@ bool stateStep(cActor* s, cActor* target, cActor* hero) {
     case kWoundedStance:
       if (!ended(s)) return true;
       cActor::faceActor(s, target);
-      if (s->targetGap < kStrikeGap)
-        cActor::setAnim(s, kWoundedStrike);
-      else if (cActor::isOutsideZone(s, target->x))
-        cActor::setAnim(s, kWoundedLook);
-      else
-        cActor::setAnim(s, kWoundedAdvance);
+      decide(s, target, kWoundedStrike, kWoundedLook, kWoundedAdvance);
       return true;
     case kWoundedAdvance:
       if (cActor::isOutsideZone(s, target->x)) {
