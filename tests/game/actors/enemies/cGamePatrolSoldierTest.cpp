@@ -1,7 +1,8 @@
 // The patrol soldier (type 130) on level 0's ground with a sprite of the
 // test's own: the stop at the zone's end, the stance held against a target
 // just outside the zone, the grab window of the strike, the mash struggle
-// both ways, the parry, the projectile, and a linked object as the target.
+// both ways, the parry, the counter, the projectile, and a linked object as
+// the target.
 #include "tests/support/game/SoldierKindsTestSupport.h"
 
 namespace gametest {
@@ -196,6 +197,35 @@ TEST_F(PatrolSoldierTest, AParriedStrikeHurtsNotAndKnocksTheHeroBackAtItsEnd) {
     if (parried) {
       EXPECT_EQ(hero->health, before);
       EXPECT_EQ(hero->anim, 146);  // knocked back
+    }
+  }
+}
+
+TEST_F(PatrolSoldierTest, AVariantOneSoldierCountersTheHerosAttackOneTimeInTen) {
+  // The draw of each seed, read back by seeding again.
+  struct Row {
+    int32_t p7;
+    bool low;  // a draw below 10
+  };
+  for (const Row& r : {Row{1, true}, Row{1, false}, Row{0, true}}) {
+    start(kX - 600, 102, r.p7);
+    int64_t seedUsed = -1;
+    int32_t draw = -1;
+    for (int64_t n = 1; n < 500 && seedUsed < 0; ++n) {
+      seed(n);
+      draw = cGame::randomRange(0, 100);
+      if ((draw < 10) == r.low) seedUsed = n;
+    }
+    ASSERT_GE(seedUsed, 0);
+    soldierAt(kX, true);
+    heroAt(50);
+    pose(hero, 100);
+    seed(seedUsed);
+    update(s);
+    const bool counters = r.p7 == 1 && r.low;
+    EXPECT_EQ(s->anim, counters ? 105 : 102) << r.p7 << " draw " << draw;
+    if (counters) {
+      EXPECT_EQ(hero->anim, 59);
     }
   }
 }
