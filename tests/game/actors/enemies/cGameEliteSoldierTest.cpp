@@ -1,6 +1,6 @@
 // The elite soldier (type 136) on level 0's ground with a sprite of the
 // test's own: the hero's strikes repelled outside the stun and the hurt,
-// one hit per ram and the slide after it, a lift that stuns it, the stun's
+// one hit per ram and the slide after it, a lift and a wall that stun it, the stun's
 // 4000 ms and the hero's attack 151 that ends it, the
 // guard's wake distance, and the tied objects released by its death.
 #include "runtime/lang/java_lang_System.h"
@@ -127,6 +127,38 @@ TEST_F(EliteSoldierTest, ALiftStopsTheRamIntoTheStunAndTheWalk) {
       EXPECT_EQ(s->eliteStamp, now());
     }
   }
+}
+
+TEST_F(EliteSoldierTest, AWallStunsTheChargeAndStopsTheWalkUntilTheNextCharge) {
+  // A wall cell one pixel ahead of the soldier's box at waist height.
+  const auto wallAhead = [](cActor* a) {
+    const int32_t col = (IntArray::get(a->collisionBox, 0) - 1) / 48;
+    const int32_t row = (IntArray::get(a->collisionBox, 3) - 24) / 48;
+    ByteArray::set(cGame::collisionMap, row * cGame::mapWidth + col, 20);
+    return row * cGame::mapWidth + col;
+  };
+  start(kX - 300, 3);
+  pose(s, 3);
+  const int32_t cell = wallAhead(s);
+  update(s);
+  EXPECT_EQ(s->anim, 5);
+  EXPECT_EQ(s->eliteStamp, now());
+  ByteArray::set(cGame::collisionMap, cell, 0);
+
+  // Walking home (the zone centre, 1450, to its left) into a wall.
+  place(s, kX + 50);
+  pose(s, 1);
+  s->eliteFlagA = true;
+  s->eliteFlagB = false;
+  wallAhead(s);
+  update(s);
+  EXPECT_EQ(s->anim, 0);
+  EXPECT_TRUE(s->eliteFlagB);
+  // No lift clears the flag: the next charge, in the open, stuns at once.
+  place(s, kX - 100);
+  pose(s, 3);
+  update(s);
+  EXPECT_EQ(s->anim, 5);
 }
 
 TEST_F(EliteSoldierTest, TheStunLasts4000MsUnlessTheHerosAttackEndsIt) {
