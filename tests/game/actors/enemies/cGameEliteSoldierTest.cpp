@@ -1,8 +1,8 @@
 // The elite soldier (type 136) on level 0's ground with a sprite of the
 // test's own: the hero's strikes repelled outside the stun and the hurt,
-// one hit per ram and the slide after it, a lift and a wall that stun it, the stun's
-// 4000 ms and the hero's attack 151 that ends it, the
-// guard's wake distance, and the tied objects released by its death.
+// one hit per ram and the slide after it, a lift and a wall that stun it,
+// the stun's 4000 ms and the hero's attack 151 that ends it, the guard's
+// wake distance, and the tied objects released by its death.
 #include "runtime/lang/java_lang_System.h"
 #include "tests/support/game/SoldierKindsTestSupport.h"
 
