@@ -124,7 +124,7 @@ class javax_microedition_lcdui_Image;
   X(params, Shorts)    /* the level parameters it was made from */                     \
   X(refs, Objects)     /* per-type related actors */                                   \
   X(data, Ints)        /* per-type values; element 0 is read by other actors */        \
-  X(timeStamps, Longs) /* per-type time stamps, ms */                                  \
+  X(timeStamps, Longs) /* per-type time stamps, ms; alias stamp */                     \
   X(switches, Bools)   /* per-type flags */                                            \
   X(pathIndex, Int)    /* -1: the level path it moves on */                            \
   X(pathSegment, Int)                                                                  \
@@ -194,14 +194,14 @@ class javax_microedition_lcdui_Image;
   X(grabFlagA, Bool)                                                                   \
   X(grabFlagB, Bool)                                                                   \
   X(grabValue, Int)                                                                    \
-  X(eliteStamp, Long)                                                                  \
-  X(eliteFlagA, Bool)                                                                  \
-  X(eliteValueC, Int)                                                                  \
+  X(eliteStamp, Long)  /* alias stunStart */                                           \
+  X(eliteFlagA, Bool)  /* alias returningHome */                                       \
+  X(eliteValueC, Int)  /* alias slideDistance */                                       \
   X(hitCount, Int)                                                                     \
-  X(eliteFlagB, Bool)                                                                  \
-  X(eliteFlagC, Bool)                                                                  \
-  X(eliteValueD, Int)                                                                  \
-  X(eliteValueE, Int) /* -1 */                                                         \
+  X(eliteFlagB, Bool)  /* alias touchingLift */                                        \
+  X(eliteFlagC, Bool)  /* alias backingOff */                                          \
+  X(eliteValueD, Int)  /* alias anchorX */                                             \
+  X(eliteValueE, Int) /* -1; alias tiedObjectId */                                     \
   X(sinkValueA, Int)  /* -1 */                                                         \
   X(sinkValueB, Int)                                                                   \
   X(targetGap, Int)      /* sensing: px between the boxes, negative overlapping */    \

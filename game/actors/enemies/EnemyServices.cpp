@@ -1,6 +1,7 @@
 // The enemies' seam: the behaviours by type as recorded stand-ins
 // (game/flow/StandIns.h) until the enemies are built (the soldiers' are in
-// cGameSoldier.cpp, cGameWeakSoldier.cpp and cGameHeavySoldier.cpp, the
+// cGameSoldier.cpp, cGameWeakSoldier.cpp, cGameHeavySoldier.cpp,
+// cGamePatrolSoldier.cpp and cGameEliteSoldier.cpp, the
 // bolt's in cGameProjectile.cpp, the runner pursuer's in
 // cActorRunnerPursuer.cpp), and the rival's choice of routine.
 #include "game/actors/enemies/EnemyServices.h"
@@ -13,10 +14,11 @@
 #define KM_ENEMY_BEHAVIOURS(X)                                                                   \
   /* the weak and heavy soldiers: cGameWeakSoldier.cpp, cGameHeavySoldier.cpp; the */      \
   /* runner pursuer: cActorRunnerPursuer.cpp; the diving enemy and the grabber: */                 \
-  /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp */                                                  \
+  /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp; the patrol and elite soldiers: */             \
+  /* cGamePatrolSoldier.cpp, cGameEliteSoldier.cpp */                                              \
   X(cGame, updateRivalBoss)                                                                      \
-  X(cGame, updateRivalRunner) X(cGame, updateBoss) X(cGame, updatePatrolSoldier)                 \
-  X(cGame, updateEliteSoldier) X(cGame, updateMountCreature)                                     \
+  X(cGame, updateRivalRunner) X(cGame, updateBoss)                                               \
+  X(cGame, updateMountCreature)                                                                  \
   X(cActor, updateAttackCoordinator)
 
 #define KM_OWNER_cGame cGameEnemyServices

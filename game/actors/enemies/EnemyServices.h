@@ -2,8 +2,8 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Until the enemies are built every behaviour but the soldiers' (85, 86, 100:
-// cGameSoldier.cpp and the two beside it), the bolt's (cGameProjectile.cpp)
+// Until the enemies are built every behaviour but the soldiers' (85, 86, 100,
+// 130, 136: cGameSoldier.cpp and the ones beside it), the bolt's (cGameProjectile.cpp)
 // and the runner pursuer's (61: cActorRunnerPursuer.cpp) is a recorded
 // stand-in (game/flow/StandIns.h): it records its call with the
 // actor's id and type and changes nothing.

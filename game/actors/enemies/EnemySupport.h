@@ -39,6 +39,17 @@ inline int32_t zoneStart(cActor* s) { return actors::jadd(param(s, 2), param(s, 
 inline int32_t zoneEnd(cActor* s) { return actors::jadd(zoneStart(s), param(s, 11)); }
 inline int32_t zoneCentre(cActor* s) { return actors::jadd(zoneStart(s), param(s, 11) / 2); }
 
+// The walk toward x arrives within half a step: the walker is put on x
+// and stops there (the step's speed would carry it past x in the next
+// physics step, out of its zone at the zone's ends).
+inline bool arrive(cActor* s, int32_t x) {
+  if (int64_t{actors::jabs(actors::jsub(s->fx, actors::jmul(x, 256)))} > actors::jabs(s->vx) / 2)
+    return false;
+  s->x = x;
+  s->vx = 0;
+  return true;
+}
+
 // The attack box is missing or has no width.
 inline bool attackBoxEmpty(cActor* s) {
   IntArray* b = s->attackBox;

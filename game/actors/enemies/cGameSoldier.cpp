@@ -25,6 +25,7 @@
 
 #include <string>
 
+using enemies::arrive;
 using enemies::attackBoxEmpty;
 using enemies::param;
 using enemies::shownFrame;
@@ -105,16 +106,6 @@ bool ended(cActor* s) { return cActor::isAnimFinished(s); }
 
 // The x speed of a walk toward x.
 int32_t walkToward(cActor* s, int32_t x) { return x < s->x ? -kWalkSpeed : kWalkSpeed; }
-
-// The walk toward x arrives within half a step: the soldier is put on x
-// and stops there (the step's speed would carry it past x in the next
-// physics step, out of its zone at the zone's ends).
-bool arrive(cActor* s, int32_t x) {
-  if (int64_t{jabs(jsub(s->fx, jmul(x, 256)))} > jabs(s->vx) / 2) return false;
-  s->x = x;
-  s->vx = 0;
-  return true;
-}
 
 // The strike box of the hero's finishing blow: rectangle 1 of frame 2 of
 // its animation 97 with its flip flags, at its position; null when the

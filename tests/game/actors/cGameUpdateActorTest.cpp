@@ -23,7 +23,7 @@ using ActorDispatchTest = ActorTest;
 // (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp,
 // cGameProjectileTest.cpp, cGameTimedHazardsTest.cpp,
 // cActorRunnerHeroTest.cpp, enemies/cActorRunnerPursuerTest.cpp,
-// mechanisms/cActorRunnerHazardsTest.cpp); so are the soldiers (85, 86, 100),
+// mechanisms/cActorRunnerHazardsTest.cpp); so are the soldiers (85, 86, 100, 130, 136),
 // the grab point, swing target, hang bar and springboard (9, 15, 95, 107:
 // cActorGrabPointsTest.cpp), the pickups (20, 106: cActorPickupsTest.cpp),
 // the floors (42, 98, 139: cGameFloorsTest.cpp), the crate, the push block
@@ -40,8 +40,8 @@ std::map<int32_t, std::string> routines() {
       {102, "cGame::updateCrusherPlatform"},
       {108, "cActor::updateAttackCoordinator"},
       {118, "cGame::updateRivalRunner"},
-      {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
-      {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
+      {119, "cGame::updateBoss"},
+      {135, "cGame::updateCounterweightLift"},
       {138, "cGame::updateRotationHub"},
       {140, "cGame::updateMountCreature"},
   };
