@@ -12,11 +12,11 @@
 // Each behaviour: X(owner, routine). Recorded with the actor's id and type.
 #define KM_ENEMY_BEHAVIOURS(X)                                                                   \
   /* the weak and heavy soldiers: cGameWeakSoldier.cpp, cGameHeavySoldier.cpp; the */      \
-  /* runner pursuer: cActorRunnerPursuer.cpp */                                                      \
+  /* runner pursuer: cActorRunnerPursuer.cpp; the mount creature: cGameMountCreature.cpp; */       \
+  /* the attack coordinator: cActorAttackCoordinator.cpp */                                         \
   X(cGame, updateDivingEnemy) X(cGame, updateRivalBoss)                                          \
   X(cGame, updateRivalRunner) X(cGame, updateBoss) X(cGame, updatePatrolSoldier)                 \
-  X(cGame, updateGrabberEnemy) X(cGame, updateEliteSoldier) X(cGame, updateMountCreature)       \
-  X(cActor, updateAttackCoordinator)
+  X(cGame, updateGrabberEnemy) X(cGame, updateEliteSoldier)
 
 #define KM_OWNER_cGame cGameEnemyServices
 #define KM_OWNER_cActor cActorEnemyServices

@@ -3,8 +3,10 @@
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
 // Until the enemies are built every behaviour but the soldiers' (85, 86, 100:
-// cGameSoldier.cpp and the two beside it), the bolt's (cGameProjectile.cpp)
-// and the runner pursuer's (61: cActorRunnerPursuer.cpp) is a recorded
+// cGameSoldier.cpp and the two beside it), the bolt's (cGameProjectile.cpp),
+// the runner pursuer's (61: cActorRunnerPursuer.cpp), the mount creature's
+// (140: cGameMountCreature.cpp) and the attack coordinator's (108:
+// cActorAttackCoordinator.cpp) is a recorded
 // stand-in (game/flow/StandIns.h): it records its call with the
 // actor's id and type and changes nothing.
 #pragma once

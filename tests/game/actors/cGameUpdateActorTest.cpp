@@ -32,12 +32,13 @@ using ActorDispatchTest = ActorTest;
 // the camera zone and the cut-scene and hint triggers (32, 145, 113:
 // cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp), and the relays,
 // levers, puzzle, path gate and doors (82, 84, 88, 104, 105, 112:
-// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp).
+// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp),
+// the mount creature and the attack coordinator (140, 108:
+// enemies/cGameMountCreatureTest.cpp, cActorAttackCoordinatorTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {92, "cGame::updateBreakable"},
       {102, "cGame::updateCrusherPlatform"},
-      {108, "cActor::updateAttackCoordinator"},
       {110, "cGame::updateDivingEnemy"},
       {114, "cActor::updateBreakableWall"},
       {118, "cGame::updateRivalRunner"},
@@ -46,7 +47,6 @@ std::map<int32_t, std::string> routines() {
       {134, "cGame::updateSwingingObstacle"},
       {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
       {138, "cGame::updateRotationHub"},
-      {140, "cGame::updateMountCreature"},
   };
   return r;
 }
