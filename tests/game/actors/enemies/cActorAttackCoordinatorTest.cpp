@@ -67,7 +67,7 @@ TEST_F(AttackCoordinatorTest, TheListIsBuiltOnceAndEveryMemberWaits) {
   // Ids 0, -1 and 77 (unknown) name none; a member without data (the
   // checkpoint, 30) is not counted and the next one takes its place.
   start({20, 21, 22}, {0, 20, -1, 30, 21, 77, 22},
-        kInterval, {kit::ObjectRecord{{1, 30, 1800, kGround, 0, 0, 0}}});
+        kInterval, {kit::ObjectRecord{{1, 30, 1800, kGround, 0, 0, 0, 0, 0, 0}}});
   ASSERT_TRUE(co);
   ASSERT_EQ(cGame::findActorById(30)->data, nullptr);
   for (int32_t i = 0; i < 3; ++i) IntArray::set(m(i)->data, 3, 0);

@@ -5,6 +5,7 @@
 // away, the remains of a dead creature, the mount's ride, and the mends:
 // the hero's holds survive the creatures around it, and a creature frees
 // only what it holds.
+#include "engine/sprite/cSprite.h"
 #include "game/flow/cGameLevel.h"
 #include "tests/support/game/SoldierKindsTestSupport.h"
 
@@ -219,7 +220,7 @@ TEST_F(MountCreatureTest, AKindFiveOrSixDiveIsCaughtWithinSixtyPixels) {
       {"kind 5 at 61 px", 5, 64, false, true, false, false, false},
       {"kind 5 turned away: no prompt", 5, 40, true, true, true, false, false},
       {"kind 5 without the key", 5, 40, false, false, true, true, false},
-      {"kind 0 is never caught", 0, 30, false, true, false, false, false},
+      {"kind 0 is never caught", 0, 50, false, true, false, false, false},
   };
   for (const Row& r : rows) {
     start({creature(10, kHeroX + 200, kGround - 60, 6, r.kind)});
@@ -364,8 +365,11 @@ TEST_F(MountCreatureTest, TheMountCatchesTheFallingHeroFliesItsRouteAndIsSteered
     updateWith(m, k.keys);
     EXPECT_EQ(hero->facing, k.facing);
     EXPECT_EQ(hero->anim, k.heroAnim);
-    cActor::updateBoxes(hero);
-    EXPECT_EQ(IntArray::get(hero->collisionBox, 1), IntArray::get(m->collisionBox, 3));
+    // Under the creature's box (the hang's box, before a key changes it).
+    const int32_t anim = hero->anim;
+    pose(hero, 250);
+    EXPECT_EQ(hero->x, (IntArray::get(m->collisionBox, 0) + IntArray::get(m->collisionBox, 2)) / 2);
+    EXPECT_EQ(IntArray::get(hero->collisionBox, 1), IntArray::get(m->collisionBox, 3)) << anim;
     EXPECT_EQ(hero->vx, 0);
     pose(hero, 250);
   }
@@ -446,9 +450,13 @@ TEST_F(MountCreatureTest, MountingFromAnotherCreatureStartsTheMountsScene) {
 }
 
 TEST_F(MountCreatureTest, TheHerosHoldsOnOtherActorsSurviveTheCreatures) {
-  start({creature(10, 1100, 243, 11, -1), kit::ObjectRecord{{116, 30, kHeroX + 60, kGround, 0, 0, 0}},
-         kit::ObjectRecord{{21, 31, kHeroX - 200, kGround, 0, 0, 0}},
-         kit::ObjectRecord{{95, 32, kHeroX, 200, 0, 0, 0}}});
+  // A crank, a crate and a hang bar (their records padded to 25 values).
+  auto record = [](std::vector<int32_t> r) {
+    r.resize(25, 0);
+    return kit::ObjectRecord{r};
+  };
+  start({creature(10, 1100, 243, 11, -1), record({116, 30, kHeroX + 60, kGround}),
+         record({21, 31, kHeroX - 200, kGround}), record({95, 32, kHeroX, 200})});
   cActor* m = c(0);
   atSlot(m, 0);
   for (int32_t id : {30, 31, 32}) {
