@@ -287,6 +287,14 @@ TEST_F(MountCreatureTest, HeldSeventyFiveFramesItFliesAwayAndTheHeroLetsGo) {
   update(m);
   EXPECT_EQ(m->anim, 14);
   EXPECT_EQ(hero->anim, 253);
+  // The hero lets go where it stands: it lands there, and does not sink
+  // through the ground.
+  ASSERT_EQ(hero->y, kGround);
+  update(hero);
+  EXPECT_EQ(hero->anim, 255);
+  for (int32_t i = 0; i < 10; ++i) update(hero);
+  EXPECT_LE(hero->y, kGround + 1);
+  EXPECT_EQ(hero->vy, 0);
   // It flies up and away, and is gone once out of view.
   update(m);
   EXPECT_EQ(m->vy, -2560);
