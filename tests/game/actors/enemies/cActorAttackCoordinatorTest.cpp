@@ -33,11 +33,7 @@ class AttackCoordinatorTest : public SoldierKindsTest {
     c.resize(16, 0);
     cast.push_back(kit::ObjectRecord{c});
     startDemo(objects(cast));
-    startLevel();
-    loadSteps();
-    while (cGame::gameState == GS_LEVEL_LOADING && cGame::stateFrames < 88) ASSERT_TRUE(h.frame());
-    h.press(Key::Fire);
-    while (cGame::gameState != GS_PLAY) ASSERT_TRUE(h.frame());
+    loadIntoPlay();
     co = cGame::findActorById(kCoordinatorId);
   }
   static cActor* m(int32_t i) { return cGame::findActorById(kFirst + i); }

@@ -35,11 +35,7 @@ class MountCreatureTest : public SoldierKindsTest {
   void start(std::vector<kit::ObjectRecord> cast) {
     cast.insert(cast.begin(), kit::ObjectRecord{{0, kHeroId, kHeroX, kGround, 0, 0, 0}});
     startDemo(objects(cast));
-    startLevel();
-    loadSteps();
-    while (cGame::gameState == GS_LEVEL_LOADING && cGame::stateFrames < 88) ASSERT_TRUE(h.frame());
-    h.press(Key::Fire);
-    while (cGame::gameState != GS_PLAY) ASSERT_TRUE(h.frame());
+    loadIntoPlay();
     hero = cGame::player;
     ASSERT_TRUE(hero);
     face(hero, false);
