@@ -92,6 +92,7 @@ void cActor::staticInit() {
   spawnRows = makeSpawnRows();  // the arena wave spawners' rows
   shootableTypes = IntArray::initValues(IntArray::newArray(7), 7, 85, 110, 100, 84, 86, 115, 130);
   heroSqueezeBounds = IntArray::newArray(4);
+  mountSlots = IntArray::newArray(4);  // the mount creatures' slots around the hero, all free
   effectPool = nullptr;
   effectCount = 0;
   cGame::effectsOff = false;

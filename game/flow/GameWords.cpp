@@ -126,6 +126,11 @@ constexpr Alias kAliases[] = {
     {"cActor::quickTimeSceneY", "cActor::sceneOriginY"},
     {"CTouch::touchX", "CTouch::pointerX"},
     {"CTouch::touchY", "CTouch::pointerY"},
+    // the mount creature's spellings
+    {"DEF::mountSlotOffsets", "DEF::MOUNT_OFFSETS"},
+    {"DEF::mountHoverFrames", "DEF::TWO_F"},
+    {"DEF::mountRestFrames", "DEF::TWO_F"},
+    {"DEF::framesIn5s", "DEF::FIVE_F"},
     // the runner levels' device switch
     {"cGame::deviceVariant", "cGame::narrowDepthWindow"},
 };

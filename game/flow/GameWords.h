@@ -110,15 +110,15 @@ class javax_microedition_lcdui_Font;
   X(DEF, TIME_TRIAL_LIMITS, 41, Ref, IntArray) /* int[9], seconds */ \
   X(DEF, QUARTER_FIXED_ONE, 42, Int, int32_t)  /* cGame's one / 4 */ \
   X(DEF, FPS, 43, Int, int32_t)                /* F */               \
-  X(DEF, TWO_F, 44, Int, int32_t)                                    \
+  X(DEF, TWO_F, 44, Int, int32_t) /* alias mountHoverFrames, mountRestFrames */ \
   X(DEF, THREE_F, 45, Int, int32_t) /* actor events */               \
-  X(DEF, FIVE_F, 46, Int, int32_t)                                   \
+  X(DEF, FIVE_F, 46, Int, int32_t) /* alias framesIn5s */             \
   X(DEF, SIX_F, 47, Int, int32_t)                                    \
   X(DEF, THREE_F_2, 48, Int, int32_t) /* rival boss, painting */     \
   X(DEF, TWO_F_PLUS_65, 49, Int, int32_t)                            \
   X(DEF, TWO_F_PLUS_120, 50, Int, int32_t)                           \
   X(DEF, QUARTER_W, 51, Int, int32_t)                                \
-  X(DEF, MOUNT_OFFSETS, 52, Ref, IntArray)    /* int[4] */           \
+  X(DEF, MOUNT_OFFSETS, 52, Ref, IntArray)    /* int[4]; alias mountSlotOffsets */ \
   X(DEF, SOLDIER_STEPS, 53, Ref, IntArray)    /* int[22] */          \
   X(DEF, HERO_ENEMY_TYPES, 54, Ref, IntArray) /* int[7] */           \
   X(DEF, H_MINUS_55, 55, Int, int32_t)                               \
@@ -857,6 +857,10 @@ class String;
   X(cActor, crankTime, 1068, Int, int32_t)   /* ms since the last press or decay step */         \
   X(cActor, crankColour, 1069, Int, int32_t) /* the colour (0-2) of the crank updated last */
 
+// ---- cActor: the mount creatures (words 1070-1078) ------------------------------------------
+#define KM_WORDS_cActorMount(X) \
+  X(cActor, mountSlots, 1070, Ref, IntArray) /* int[4]: 1 = the slot around the hero is taken */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -904,6 +908,7 @@ struct cActorStatics {
                       KM_WORDS_cActorRunner(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorCrank(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorSpawners(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorMount(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -950,7 +955,8 @@ struct CTouchStatics {
                                       KM_WORDS_cGameCameraZones(X) \
                                       KM_WORDS_cActorRunner(X) \
                                       KM_WORDS_cActorCrank(X) \
-                                      KM_WORDS_cActorSpawners(X)
+                                      KM_WORDS_cActorSpawners(X) \
+                                      KM_WORDS_cActorMount(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

@@ -218,6 +218,9 @@ void cGameLevel::resetWorld() {
   cActor::heroControlLock = 0;
   cActor::heroJumpBlock = 0;
   cActor::mountAttackEnabled = 0;
+  // No mount creature holds a slot around the hero any more.
+  if (IntArray* slots = cActor::mountSlots)
+    for (int32_t i = 0; i < slots->length; ++i) IntArray::set(slots, i, 0);
   cActor::quickTimeKind = -1;
   cActor::quickTimeBusy = -1;
   cActor::aimTarget = nullptr;

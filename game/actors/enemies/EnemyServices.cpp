@@ -15,11 +15,10 @@
   /* the weak and heavy soldiers: cGameWeakSoldier.cpp, cGameHeavySoldier.cpp; the */      \
   /* runner pursuer: cActorRunnerPursuer.cpp; the diving enemy and the grabber: */                 \
   /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp; the patrol and elite soldiers: */             \
-  /* cGamePatrolSoldier.cpp, cGameEliteSoldier.cpp */                                              \
+  /* cGamePatrolSoldier.cpp, cGameEliteSoldier.cpp; the mount creature: */                        \
+  /* cGameMountCreature.cpp; the attack coordinator: cActorAttackCoordinator.cpp */               \
   X(cGame, updateRivalBoss)                                                                      \
-  X(cGame, updateRivalRunner) X(cGame, updateBoss)                                               \
-  X(cGame, updateMountCreature)                                                                  \
-  X(cActor, updateAttackCoordinator)
+  X(cGame, updateRivalRunner) X(cGame, updateBoss)
 
 #define KM_OWNER_cGame cGameEnemyServices
 #define KM_OWNER_cActor cActorEnemyServices

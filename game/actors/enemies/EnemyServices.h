@@ -3,8 +3,11 @@
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
 // Until the enemies are built every behaviour but the soldiers' (85, 86, 100,
-// 130, 136: cGameSoldier.cpp and the ones beside it), the bolt's (cGameProjectile.cpp)
-// and the runner pursuer's (61: cActorRunnerPursuer.cpp) is a recorded
+// 130, 136: cGameSoldier.cpp and the ones beside it), the bolt's (cGameProjectile.cpp),
+// the runner pursuer's (61: cActorRunnerPursuer.cpp), the diving enemy's and
+// the grabber's (110, 132: cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp), the
+// mount creature's (140: cGameMountCreature.cpp) and the attack coordinator's
+// (108: cActorAttackCoordinator.cpp) is a recorded
 // stand-in (game/flow/StandIns.h): it records its call with the
 // actor's id and type and changes nothing.
 #pragma once

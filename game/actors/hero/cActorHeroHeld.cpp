@@ -94,14 +94,16 @@ void workCrank(cActor* hero) {
 }
 
 // Dropping from the mount: down at a steady speed until the feet reach a
-// free tile over ground, then onto that ground.
-void dropFromMount(cActor* hero) {
+// free tile over ground, then onto that ground. True when it landed.
+bool dropFromMount(cActor* hero) {
   hero->vy = kDropSpeed;
   if (cActor::tileFeet <= 11 && cActor::tileBelowFeet >= 12) {
     hero->vy = 0;
     hero->y = jadd((hero->y / kTile) * kTile, kTile);
     cActor::setAnim(hero, 255);
+    return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -152,8 +154,10 @@ bool cActor::updateHeroHeldState(cActor* hero) {
       if (ended(hero)) setAnim(hero, 250);
       return true;
     case 253:
-      hero->vy = kDropSpeed;
-      if (ended(hero)) setAnim(hero, 254);
+      // Letting go close over the ground (or on it, holding a creature that
+      // flies away) lands at once: the drop would sink the feet into the
+      // ground before the landing check of 254 could find it.
+      if (!dropFromMount(hero) && ended(hero)) setAnim(hero, 254);
       return true;
     case 254:
       dropFromMount(hero);

@@ -34,16 +34,16 @@ using ActorDispatchTest = ActorTest;
 // levers, puzzle, path gate and doors (82, 84, 88, 104, 105, 112:
 // mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp);
 // so are the breakables and the swinging obstacle (92, 114, 134:
-// mechanisms/cGameBreakablesTest.cpp, cGameSwingingObstacleTest.cpp).
+// mechanisms/cGameBreakablesTest.cpp, cGameSwingingObstacleTest.cpp), and
+// the mount creature and the attack coordinator (140, 108:
+// enemies/cGameMountCreatureTest.cpp, cActorAttackCoordinatorTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {102, "cGame::updateCrusherPlatform"},
-      {108, "cActor::updateAttackCoordinator"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},
       {135, "cGame::updateCounterweightLift"},
       {138, "cGame::updateRotationHub"},
-      {140, "cGame::updateMountCreature"},
   };
   return r;
 }
