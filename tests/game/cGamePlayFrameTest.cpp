@@ -77,13 +77,13 @@ TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatev
 }
 
 TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
-  // Breakables (92) and a crusher platform (102): their behaviours' calls name
+  // Breakables (92) and a swinging obstacle (134): their behaviours' calls name
   // them in the order of the updates.
   cActor* hero = freshCast();
   cActor* linked = listedActor(50, 92);
   hero->linked = linked;
   hero->child = loneActor(51, 92);
-  cActor* carrier = listedActor(60, 102);
+  cActor* carrier = listedActor(60, 134);
   carrier->child = loneActor(61, 92);
   cActor* doomed = listedActor(70, 92);
   doomed->child = loneActor(71, 92);
@@ -95,7 +95,7 @@ TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
   StandInTap tap([&](const std::string& call) {
     if (!tapped) heroFirst = cGame::lastHeroFx == hero->fx;
     tapped = true;
-    if (call == "cGame::updateCrusherPlatform 60") listedActor(80, 92);
+    if (call == "cGame::updateSwingingObstacle 60") listedActor(80, 92);
     if (call == "cGame::updateBreakable 70") cGame::removeActor(cGame::findActorById(70));
   });
   EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),

@@ -12,7 +12,9 @@
 // hint trigger's: cActorCameraZones.cpp, cActorHintTriggers.cpp; the script
 // object's: cActorScriptObject.cpp; the relays', levers', puzzle's, path
 // gate's and doors': cActorRelays.cpp, cGameLevers.cpp, cActorPathGate.cpp,
-// cGameDoors.cpp), the table of the
+// cGameDoors.cpp; the crusher's, the counterweight lift's and the rotation
+// hub's: cGameCrusherPlatform.cpp, cGameCounterweightLift.cpp,
+// cGameRotationHub.cpp), the table of the
 // behaviours by type, and the kill trap's restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
@@ -31,10 +33,7 @@ int64_t idOf(const cActor* a) { return a ? a->id : -1; }
 // Each behaviour: X(owner, routine). Recorded with the actor's id.
 #define KM_MECHANISM_BEHAVIOURS(X)                                                           \
   X(cGame, updateBreakable)                                                                  \
-  X(cGame, updateCrusherPlatform)                                                            \
   X(cGame, updateSwingingObstacle)                                                           \
-  X(cGame, updateCounterweightLift)                                                          \
-  X(cGame, updateRotationHub)                                                                \
   X(cActor, updateBreakableWall)
 
 #define KM_OWNER_cGame cGameMechanismServices

@@ -112,6 +112,13 @@ struct cActorMechanismServices {
   static void updateHintTrigger(cActor* trigger);  // 113
   static void updateBreakableWall(cActor* wall);  // 114
   static void updateBlockSwitch(cActor* blockSwitch);  // 137
+  // ---- the counterweight lift and the rotation hub (cGameCounterweightLift.cpp,
+  // cGameRotationHub.cpp; the crusher 102, the lift 135 and the hub 138 are real) ------------
+  // The actors at the start of a list, up to its first empty slot (the whole
+  // length when none is empty; 0 for no list).
+  static int32_t countListed(ObjectArray* list);
+  // The swing step of a pendulum hub (kind 1).
+  static void updatePendulumHub(cActor* hub);
   static void updateCutsceneTrigger(cActor* trigger);  // 145
 
   // ---- the script object's spawning and the wave spawners (cActorScriptObject.cpp) ----------

@@ -32,11 +32,13 @@ using ActorDispatchTest = ActorTest;
 // the camera zone and the cut-scene and hint triggers (32, 145, 113:
 // cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp), and the relays,
 // levers, puzzle, path gate and doors (82, 84, 88, 104, 105, 112:
-// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp).
+// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp), and
+// the crusher, the counterweight lift and the rotation hub (102, 135, 138:
+// mechanisms/cGameCrusherPlatformTest.cpp, cGameCounterweightLiftTest.cpp,
+// cGameRotationHubTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
       {92, "cGame::updateBreakable"},
-      {102, "cGame::updateCrusherPlatform"},
       {108, "cActor::updateAttackCoordinator"},
       {110, "cGame::updateDivingEnemy"},
       {114, "cActor::updateBreakableWall"},
@@ -44,8 +46,7 @@ std::map<int32_t, std::string> routines() {
       {119, "cGame::updateBoss"},           {130, "cGame::updatePatrolSoldier"},
       {132, "cGame::updateGrabberEnemy"},
       {134, "cGame::updateSwingingObstacle"},
-      {135, "cGame::updateCounterweightLift"}, {136, "cGame::updateEliteSoldier"},
-      {138, "cGame::updateRotationHub"},
+      {136, "cGame::updateEliteSoldier"},
       {140, "cGame::updateMountCreature"},
   };
   return r;
@@ -131,7 +132,7 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     // The power platform (42) is built: it shows that it ran in its physics step.
     // So is the hint trigger (113), which records nothing either.
     const bool ran = c.type == 0                     ? IntArray::get(cGame::cameraRequest, 2) > 0
-                     : c.type == 42 || c.type == 113 ? a->x == 102
+                     : c.type == 42 || c.type == 113 || c.type == 138 ? a->x == 102
                                                      : !calls.empty();
     EXPECT_EQ(ran, c.runs) << c.what;
     EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;

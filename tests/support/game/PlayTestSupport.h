@@ -138,7 +138,7 @@ class PlayTest : public LevelTest {
   std::vector<std::string> behavioursOf(F f) {
     std::vector<std::string> out;
     for (const std::string& t : recorded(f, {Kind::StandIn})) {
-      for (const char* routine : {"cGame::updateBreakable ", "cGame::updateCrusherPlatform "})
+      for (const char* routine : {"cGame::updateBreakable ", "cGame::updateSwingingObstacle "})
         if (t.rfind(routine, 0) == 0) out.push_back(t.substr(std::string(routine).size()));
     }
     return out;

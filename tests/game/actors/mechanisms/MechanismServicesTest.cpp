@@ -75,9 +75,9 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
     const char* call;
   };
   const Case cases[] = {
-      {92, "cGame::updateBreakable 4"},      {102, "cGame::updateCrusherPlatform 4"},
-      {134, "cGame::updateSwingingObstacle 4"}, {135, "cGame::updateCounterweightLift 4"},
-      {138, "cGame::updateRotationHub 4"},   {114, "cActor::updateBreakableWall 4"},
+      {92, "cGame::updateBreakable 4"},
+      {134, "cGame::updateSwingingObstacle 4"},
+      {114, "cActor::updateBreakableWall 4"},
   };
   for (const Case& c : cases) {
     mechanisms::Behaviour b = mechanisms::behaviourOf(c.type);
@@ -96,6 +96,10 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   // So are the lifts and the moving platform (cGameLiftsTest.cpp).
   EXPECT_EQ(mechanisms::behaviourOf(47), &cGame::updateMovingPlatform);
   EXPECT_EQ(mechanisms::behaviourOf(83), &cGame::updateLift);
+  // So are the crusher, the counterweight lift and the rotation hub.
+  EXPECT_EQ(mechanisms::behaviourOf(102), &cGame::updateCrusherPlatform);
+  EXPECT_EQ(mechanisms::behaviourOf(135), &cGame::updateCounterweightLift);
+  EXPECT_EQ(mechanisms::behaviourOf(138), &cGame::updateRotationHub);
   EXPECT_EQ(mechanisms::behaviourOf(117), &cGame::updateLift);
   // So are the timed hazards (cGameTimedHazardsTest.cpp).
   EXPECT_EQ(mechanisms::behaviourOf(67), &cGame::updateTimedHazard);
