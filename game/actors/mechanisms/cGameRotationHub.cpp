@@ -92,7 +92,7 @@ void handOver(cActor* hub, cActor* p) {
     next = actors::elementAs<cActor>(hub->hubActors, 1);
     stepShift = 1;
   }
-  if (!next || next->type != cActor::ROTATION_HUB || !next->hubAngles) return;
+  if (!next || !next->hubAngles) return;
   cActor* q = platformOf(next);
   if (!q || !boxesMeet(q->collisionBox, p->collisionBox)) return;
   setAngle(next, 0, jsub(angleAt(hub, 0), speed));
