@@ -8,12 +8,14 @@
 // requests to the window's thread as sent messages, hands replies (and
 // time-outs) to the waiting senders, and closes what is done with. It is not a
 // thread the virtual clock waits for.
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -403,23 +405,63 @@ bool ensureRunning() {
 // A process that ends by a signal (a terminal's Ctrl-C, kill, an abort) must
 // not leave its endpoints behind either. The handlers may only make system
 // calls, so the paths are kept here, in plain storage, for as long as they
-// are published; a slot is written before it is marked live.
+// are published; a slot is written before it is marked live. `state` is read
+// and written with the atomic built-ins (the handler may not call into a
+// sanitizer's run-time, which std::atomic's members may do).
 constexpr int kSignalSlots = 16;
 struct SignalSlot {
-  std::atomic<int> state{0};  // 0 free, 1 being written, 2 live
+  int state = 0;  // 0 free, 1 being written, 2 live
   pid_t owner = 0;
   char path[sizeof(sockaddr_un::sun_path)] = {};
 };
 SignalSlot gSignalSlots[kSignalSlots];
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS};
 
-void removeEndpointsAndDie(int sig) {
-  const pid_t me = ::getpid();
+#if defined(__SANITIZE_THREAD__)
+#define KM_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KM_THREAD_SANITIZER 1
+#endif
+#endif
+
+// Bare system calls only, and no sanitizer instrumentation: under
+// ThreadSanitizer the kernel runs this handler directly (divertToOwnHandler),
+// wherever the thread was, even inside the sanitizer's run-time.
+__attribute__((no_sanitize("thread"))) void removeEndpointsAndDie(int sig) {
+  const pid_t me = static_cast<pid_t>(::syscall(SYS_getpid));
   for (SignalSlot& slot : gSignalSlots)
-    if (slot.state.load(std::memory_order_acquire) == 2 && slot.owner == me) ::unlink(slot.path);
+    if (__atomic_load_n(&slot.state, __ATOMIC_ACQUIRE) == 2 && slot.owner == me)
+      ::syscall(SYS_unlinkat, AT_FDCWD, slot.path, 0);
   // The handler was reset on entry and the signal is not blocked: this ends
   // the process as the signal would have.
-  ::raise(sig);
+  ::syscall(SYS_tgkill, me, static_cast<pid_t>(::syscall(SYS_gettid)), sig);
+}
+
+// ThreadSanitizer puts a handler of its own in front of the program's and
+// runs the program's one only at the receiving thread's next intercepted
+// call; a signal that reaches it there is at times never passed on at all,
+// and the process lives on without its handler. This makes the kernel call
+// ours itself: the entry that sigaction made (with the sanitizer's handler)
+// keeps our flags and libc's return trampoline, with our handler in its place.
+// The kernel's layout of the entry; the mask is the kernel's 64 signals.
+struct KernelSignalAction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  uint64_t mask;
+};
+void divertToOwnHandler(int sig) {
+#ifdef KM_THREAD_SANITIZER
+  KernelSignalAction entry{};
+  if (::syscall(SYS_rt_sigaction, sig, nullptr, &entry, sizeof entry.mask) != 0) return;
+  entry.handler = removeEndpointsAndDie;
+  entry.flags &= ~static_cast<unsigned long>(SA_SIGINFO);  // ours takes the number only
+  entry.mask = 0;
+  ::syscall(SYS_rt_sigaction, sig, &entry, nullptr, sizeof entry.mask);
+#else
+  (void)sig;
+#endif
 }
 
 // Installs the handler for each ending signal that nobody handles yet (a
@@ -436,7 +478,7 @@ void installEndingHandlers() {
       action.sa_handler = removeEndpointsAndDie;
       sigemptyset(&action.sa_mask);
       action.sa_flags = SA_RESETHAND | SA_NODEFER;
-      ::sigaction(sig, &action, nullptr);
+      if (::sigaction(sig, &action, nullptr) == 0) divertToOwnHandler(sig);
     }
   });
 }
@@ -448,17 +490,19 @@ int claimSignalSlot(const std::string& path) {
   for (int i = 0; i < kSignalSlots; ++i) {
     int expected = 0;
     SignalSlot& slot = gSignalSlots[i];
-    if (!slot.state.compare_exchange_strong(expected, 1)) continue;
+    if (!__atomic_compare_exchange_n(&slot.state, &expected, 1, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE))
+      continue;
     slot.owner = ::getpid();
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.state.store(2, std::memory_order_release);
+    __atomic_store_n(&slot.state, 2, __ATOMIC_RELEASE);
     return i;
   }
   return -1;
 }
 
 void releaseSignalSlot(int i) {
-  if (i >= 0) gSignalSlots[i].state.store(0, std::memory_order_release);
+  if (i >= 0) __atomic_store_n(&gSignalSlots[i].state, 0, __ATOMIC_RELEASE);
 }
 
 // Removes the endpoint's name if it is still ours. Under the lock.

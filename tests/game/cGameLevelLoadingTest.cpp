@@ -154,7 +154,7 @@ TEST_F(LevelLoadingTest, Level0MakesItsActorsSnapshotsAndHero) {
       {96, 33, 13, 1536, 300, 0},  {82, 42, 14, 1100, 120, 0}, {87, 41, 15, 1000, 120, 0},
       {87, 40, 16, 900, 120, 0},   {47, 43, 17, 900, 120, 0},
       {21, 50, 18, 6360, 815, 0},  // the crate at the wall past the exit
-      {4, 70, 19, 1680, 383, 36},  // the dialogue trigger
+      {4, 70, 19, 20, 383, 36},  // the dialogue trigger, at the left edge
       {100, 62, 20, 1920, 383, 11},  // the heavy soldier (gone: it stays put)
       // The trigger zones' block: switch, strobe, move, wait.
       {2, 80, 21, 480, 288, 0}, {2, 81, 22, 960, 288, 3}, {2, 82, 23, 1296, 288, 17},

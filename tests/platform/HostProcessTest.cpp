@@ -330,9 +330,22 @@ class Child {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // The ending signals as a program started from a terminal has them,
+    // however this test was started (a shell's background job ignores
+    // SIGINT and SIGQUIT).
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t ending, none;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &ending);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::string exe = "/proc/self/exe";
     char* argv[] = {exe.data(), filter.data(), nullptr};
-    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
+    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv, envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     out_ = out[0];

@@ -39,19 +39,33 @@ cActor* switchOf(cActor* door) {
 
 bool overlaps(IntArray* a, IntArray* b) { return a && b && cActor::rectsIntersect(a, b); }
 
+// The weak soldier's own dying animations besides those cActor::isDeathAnim
+// names; the heavy soldier's finisher victim and its vanish (the crush's).
+constexpr int32_t kWeakThrown = 82, kWeakDying = 157;
+constexpr int32_t kHeavyFinished = 9, kHeavyVanish = 16;
+
+// A soldier already dying is left alone: its kill was counted (health 0)
+// or it is in one of its own dying or dead animations: a weak soldier's
+// (cActor::isDeathAnim, 82, 157), a heavy one's dying, body and gone
+// (cActor::isEnemyDeadAnim), the finisher's victim (9, its health not yet
+// gone while the finisher runs) and the vanish.
+bool alreadyDying(cActor* s) {
+  if (s->health < 1) return true;
+  const int32_t a = s->anim;
+  if (s->type == cActor::WEAK_SOLDIER)
+    return cActor::isDeathAnim(s, a) || a == kWeakThrown || a == kWeakDying;
+  return cActor::isEnemyDeadAnim(s) || a == kHeavyFinished || a == kHeavyVanish;
+}
+
 // A soldier under the door dies at once: a weak one with death animation
 // 15 or 16 at random, a heavy one with 16 at the centre of its box.
 bool crushSoldier(cActor* s) {
   if (s->type != cActor::WEAK_SOLDIER && s->type != cActor::HEAVY_SOLDIER) return false;
-  // Already dying: a weak soldier in its death animation, a heavy one
-  // killed (its own death animations vary).
-  const bool dying =
-      s->type == cActor::WEAK_SOLDIER ? cActor::isDeathAnim(s, s->anim) : s->health < 1;
-  if (dying) return false;
+  if (alreadyDying(s)) return false;
   if (s->type == cActor::WEAK_SOLDIER) {
     cActor::setAnimCentred(s, 15 + cGame::randomRange(0, 2));
   } else {
-    cActor::setAnimCentred(s, 16);
+    cActor::setAnimCentred(s, kHeavyVanish);
   }
   cActor::countKill(s);
   cActor::startDeathEffect(s);

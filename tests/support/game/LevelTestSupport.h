@@ -89,6 +89,12 @@ class LevelTest : public GameTest {
       if (Object* o = ObjectArray::get(cGame::actors, i)) out.push_back(static_cast<cActor*>(o));
     return out;
   }
+  // Whether `a` is in the actor list now.
+  static bool listedNow(const cActor* a) {
+    for (cActor* l : listed())
+      if (l == a) return true;
+    return false;
+  }
   static cActor* actorWithId(int32_t id) { return cGame::findActorById(id); }
 
   // The set's level 0 objects replaced by these records.

@@ -13,6 +13,7 @@
 #include "game/harness/GameHarness.h"
 #include "game/harness/Script.h"
 #include "game/harness/ScriptRunner.h"
+#include "tests/support/runtime/RuntimeContext.h"
 
 namespace gametest {
 
@@ -55,6 +56,28 @@ inline void expectCommittedHashes(harness::GameHarness& h, const std::string& na
     lines += harness::formatHashes({result.hashes[frame - 1]}).replace(0, 1, std::to_string(frame));
   EXPECT_EQ(lines, readScriptFile(folder + "/" + name + ".hashes"))
       << "the frames changed; if on purpose, regenerate the file as game/harness/README.md says";
+}
+
+// Runs tests/game/scripts/NAME.km, whose expects must hold and whose log
+// must show no array or null fault (the demo data is well-formed). The
+// frames' events are left in the harness for the caller.
+inline void expectCleanRun(harness::GameHarness& h, const std::string& name) {
+  const std::string folder = KM_GAME_SCRIPTS;
+  harness::Script script;
+  std::string error;
+  ASSERT_TRUE(harness::parseScript(readScriptFile(folder + "/" + name + ".km"), name + ".km",
+                                   folder, &script, &error))
+      << error;
+  h.takeEvents();
+  std::vector<std::string> faults;
+  std::vector<harness::Failure> failures;
+  const auto run = [&] { failures = harness::runScript(h, script, {}).failures; };
+  for (const std::string& line : rt::logLinesOf(run))
+    if (line.find("ArrayIndexOutOfBounds") != std::string::npos ||
+        line.find("NullPointer") != std::string::npos)
+      faults.push_back(line);
+  for (const harness::Failure& f : failures) ADD_FAILURE() << f.text;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " lines, the first: " << faults.front();
 }
 
 }  // namespace gametest

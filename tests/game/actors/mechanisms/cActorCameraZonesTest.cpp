@@ -39,11 +39,6 @@ class CameraZoneTest : public PlatformContactTestBase {
     cGame::addActor(a);
     return a;
   }
-  static bool listedNow(const cActor* a) {
-    for (cActor* l : listed())
-      if (l == a) return true;
-    return false;
-  }
   static void setBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
     cGame::cameraMinX = minX;
     cGame::cameraMinY = minY;

@@ -67,11 +67,6 @@ class HintTriggerTest : public PlatformContactTestBase {
     cGame::addActor(a);
     return a;
   }
-  static bool listedNow(const cActor* a) {
-    for (cActor* l : listed())
-      if (l == a) return true;
-    return false;
-  }
   static int32_t stateOf(int32_t id) { return ShortArray::get(cGame::cutsceneStates, cGame::findCutscene(id)); }
   static bool running(int32_t id) { return stateOf(id) >= 0; }
 

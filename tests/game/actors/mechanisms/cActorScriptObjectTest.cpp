@@ -189,6 +189,31 @@ TEST_F(ScriptObjectTest, ThePoleLeapZoneGivesThePromptAndTheLeapsGoal) {
   EXPECT_EQ(cActor::swingGoalY, 0);
 }
 
+// The zone gives the hero a new prompt each frame: over a long stand on the
+// pole the prompts replace one another as the hero's one child and none
+// reaches the actor or draw lists.
+TEST_F(ScriptObjectTest, ALongStandInThePoleLeapZoneKeepsOnePromptAndListsNone) {
+  cActor* zone = script(30, 556, over({0, -1}));
+  pose(62, kX, kY);
+  const int32_t listed = cGame::actorCount, drawn = cGame::drawCount;
+  cActor* first = nullptr;
+  for (int32_t f = 0; f < 600; ++f) {
+    run(zone);
+    ASSERT_NE(hero->child, nullptr) << f;
+    if (!first) first = hero->child;
+    cGame::updateActor(hero->child);  // as the play frame updates the hero's child
+  }
+  EXPECT_EQ(cGame::actorCount, listed);
+  EXPECT_EQ(cGame::drawCount, drawn);
+  for (int32_t i = 0; i < cGame::actorCount; ++i) {
+    auto* a = static_cast<cActor*>(ObjectArray::get(cGame::actors, i));
+    EXPECT_TRUE(!a || a->type != cActor::ATTACHED_ICON) << "a prompt listed at " << i;
+  }
+  EXPECT_EQ(hero->child->anim, 30);
+  EXPECT_EQ(hero->child->y, kY - 160);
+  EXPECT_NE(hero->child, first) << "a new prompt each frame";
+}
+
 TEST_F(ScriptObjectTest, TheDeathDropTakesAFallingHeroOrAnyToucherByMode) {
   struct Row {
     const char* what;

@@ -7,7 +7,6 @@
 // or null fault.
 #include "tests/support/game/LevelTestSupport.h"
 #include "tests/support/game/ScriptHashSupport.h"
-#include "tests/support/runtime/RuntimeContext.h"
 
 namespace gametest {
 namespace {
@@ -15,22 +14,7 @@ namespace {
 using DoorScript = LevelTest;
 
 TEST_F(DoorScript, Level4sSwitchesDoorsAndPathGateArePlayedByTheKeys) {
-  const std::string folder = KM_GAME_SCRIPTS;
-  harness::Script script;
-  std::string error;
-  ASSERT_TRUE(harness::parseScript(readScriptFile(folder + "/level4-switches.km"),
-                                   "level4-switches.km", folder, &script, &error))
-      << error;
-  h.takeEvents();
-  std::vector<std::string> faults;
-  std::vector<harness::Failure> failures;
-  const auto run = [&] { failures = harness::runScript(h, script, {}).failures; };
-  for (const std::string& line : rt::logLinesOf(run))
-    if (line.find("ArrayIndexOutOfBounds") != std::string::npos ||
-        line.find("NullPointer") != std::string::npos)
-      faults.push_back(line);
-  for (const harness::Failure& f : failures) ADD_FAILURE() << f.text;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " lines, the first: " << faults.front();
+  expectCleanRun(h, "level4-switches");
   int32_t leverSounds = 0;
   for (const harness::Event& e : h.takeEvents())
     if (e.text.rfind("SoundPlayer::play 37 ", 0) == 0) ++leverSounds;

@@ -3,6 +3,7 @@
 // phases, the timer a switch change keeps, the hero's 100-point hit in
 // each overlapping slam frame, the weak soldier that dies once (15 or 16,
 // from the seeded random) and is counted once, the heavy soldier's death,
+// each soldier kind's dying states left alone (the heavy finisher's victim too),
 // spawned soldiers (id -1 all) each counted, and the door that breaks on
 // its first hit.
 #include <set>
@@ -172,6 +173,47 @@ TEST_F(DoorTest, ACrushedSoldierDiesOnceAndIsCountedOnce) {
   EXPECT_EQ(heavy->anim, 16);
   EXPECT_EQ(kills(), 1);
   EXPECT_EQ(other->anim, 0);
+}
+
+// Each soldier kind's own dying states are left alone, whatever its health
+// reads; a living one in an ordinary state is crushed.
+TEST_F(DoorTest, ASoldierAlreadyDyingIsLeftAloneInEachOfItsDyingStates) {
+  struct Row {
+    const char* what;
+    int32_t type, anim, health;
+    bool crushed;
+  } rows[] = {
+      {"weak, idle", cActor::WEAK_SOLDIER, 0, 10, true},
+      {"weak, its kill counted", cActor::WEAK_SOLDIER, 11, 0, false},
+      {"weak, dying (157) on its first frame", cActor::WEAK_SOLDIER, 157, 10, false},
+      {"weak, thrown down (82) on its first frame", cActor::WEAK_SOLDIER, 82, 10, false},
+      {"weak, struck down (21)", cActor::WEAK_SOLDIER, 21, 10, false},
+      {"heavy, idle", cActor::HEAVY_SOLDIER, 0, 10, true},
+      {"heavy, vulnerable at low health", cActor::HEAVY_SOLDIER, 4, 10, true},
+      {"heavy, the finisher's victim (9)", cActor::HEAVY_SOLDIER, 9, 10, false},
+      {"heavy, dying (6)", cActor::HEAVY_SOLDIER, 6, 0, false},
+      {"heavy, its body (8)", cActor::HEAVY_SOLDIER, 8, 0, false},
+      {"heavy, vanishing (16)", cActor::HEAVY_SOLDIER, 16, 10, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    clearActors();
+    cGame::drawCount = 0;
+    IntArray::set(cGame::levelStats, 0, 0);
+    cActor* d = door(1, 651);
+    cActor* s = soldier(r.type, 684, 600);
+    s->anim = r.anim;
+    s->health = r.health;
+    run(d);
+    EXPECT_EQ(kills(), r.crushed ? 1 : 0);
+    if (r.crushed) {
+      EXPECT_TRUE(s->anim == 15 || s->anim == 16) << s->anim;
+      EXPECT_EQ(s->health, 0);
+    } else {
+      EXPECT_EQ(s->anim, r.anim);
+      EXPECT_EQ(s->health, r.health);
+    }
+  }
 }
 
 TEST_F(DoorTest, SpawnedSoldiersAllOfIdMinus1AreEachCounted) {

@@ -48,11 +48,6 @@ class TriggerZonesTest : public PlatformContactTestBase {
     cGame::addActor(z);
     return z;
   }
-  static bool listedNow(const cActor* a) {
-    for (cActor* l : listed())
-      if (l == a) return true;
-    return false;
-  }
   // A listed target of `type` far from the zones.
   static cActor* target(int32_t id, int32_t type = 39, int32_t anim = 0) {
     cActor* t = listedActor(id, type);
