@@ -167,19 +167,19 @@ class javax_microedition_lcdui_Image;
   X(carrying, Bool)     /* heroAttached: the hero stands on or hangs from it */        \
   X(platformMode, Int)                                                                 \
   X(hubIds, Ints)       /* new int[4] */                                               \
-  X(hubActors, Objects) /* new Object[4] */                                            \
-  X(hubArmLength, Int)                                                                 \
+  X(hubActors, Objects) /* new Object[4]; hubLinks */                                  \
+  X(hubArmLength, Int)  /* hubRadius */                                                \
   X(hubAngles, Ints) /* new int[4] */                                                  \
   X(hubMode, Int)    /* -1 */                                                          \
-  X(hubState, Int)   /* -1 */                                                          \
-  X(hubTarget, Int)  /* -1 */                                                          \
-  X(hubValue, Int)   /* -1 */                                                          \
-  X(hubSign, Int)    /* 1 */                                                           \
-  X(hubAngle, Int)                                                                     \
-  X(hubFlagA, Bool) /* true */                                                         \
-  X(hubFlagB, Bool) /* true */                                                         \
-  X(hubFlagC, Bool)                                                                    \
-  X(hubStep, Int)      /* 5 */                                                         \
+  X(hubState, Int)   /* -1; hubSpeed */                                                \
+  X(hubTarget, Int)  /* -1; swingAmplitude */                                          \
+  X(hubValue, Int)   /* -1; riderOffset */                                             \
+  X(hubSign, Int)    /* 1; swingAccel */                                               \
+  X(hubAngle, Int) /* swingSteps */                                                    \
+  X(hubFlagA, Bool) /* true; hubIdle */                                                \
+  X(hubFlagB, Bool) /* true; swingBack */                                              \
+  X(hubFlagC, Bool) /* swingReceived */                                                \
+  X(hubStep, Int)      /* 5; swingMaxSpeed */                                          \
   X(viewDistance, Int) /* 10: half screens from the view centre */                     \
   X(viewRange, Int)    /* 1: activity range in half screens */                         \
   X(aiState, Int)                                                                      \

@@ -9,11 +9,9 @@
 //
 //   the hero's operations (the swing's pull-up end)     game/actors/hero/HeroServices.cpp
 //   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
-//   the enemies' and bosses' behaviours by type
-//   (cGame::updateDivingEnemy, cGame::updateBoss,
-//   ...)                                               game/actors/enemies/EnemyServices.cpp
-//   the mechanisms' behaviours by type
-//   (cGame::updateLever, cActor::updateScriptObject, ...) game/actors/mechanisms/MechanismServices.cpp
+//   the bosses' behaviours by type
+//   (cGame::updateBoss, cGame::updateRivalBoss,
+//   cGame::updateRivalRunner)                          game/actors/enemies/EnemyServices.cpp
 #pragma once
 
 #include <cstdint>

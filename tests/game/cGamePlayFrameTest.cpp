@@ -77,13 +77,13 @@ TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatev
 }
 
 TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
-  // Bosses (119) and a crusher platform (102): their behaviours' calls name
+  // Bosses (119): their behaviours' calls name
   // them in the order of the updates.
   cActor* hero = freshCast();
   cActor* linked = listedActor(50, 119);
   hero->linked = linked;
   hero->child = loneActor(51, 119);
-  cActor* carrier = listedActor(60, 102);
+  cActor* carrier = listedActor(60, 119);
   carrier->child = loneActor(61, 119);
   cActor* doomed = listedActor(70, 119);
   doomed->child = loneActor(71, 119);
@@ -95,7 +95,7 @@ TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
   StandInTap tap([&](const std::string& call) {
     if (!tapped) heroFirst = cGame::lastHeroFx == hero->fx;
     tapped = true;
-    if (call == "cGame::updateCrusherPlatform 60") listedActor(80, 119);
+    if (call == "cGame::updateBoss 60 119") listedActor(80, 119);
     if (call == "cGame::updateBoss 70 119") cGame::removeActor(cGame::findActorById(70));
   });
   EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),

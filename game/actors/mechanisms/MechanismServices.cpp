@@ -1,48 +1,12 @@
-// The mechanisms' seam: the behaviours by type as recorded stand-ins
-// (game/flow/StandIns.h) until the mechanisms are built (the checkpoint's,
-// the lifts' and the moving platform's are real: cActorCheckpoint.cpp,
-// cGameLifts.cpp, cGameMovingPlatform.cpp; so are the timed hazards':
-// cGameTimedHazards.cpp, cActorTimedHazards.cpp; the grab point's, the
-// swing target's, the hang bar's and the springboard's: cActorGrabPoints.cpp;
-// the pickups': cActorPickups.cpp; the runner hazards' and triggers':
-// cActorRunnerHazards.cpp; the floors', the crate's, the push block's and
-// the block switch's: cGameFloors.cpp, cGameCrates.cpp,
-// cActorBlockSwitch.cpp; the crank's and the carriers': cGameCrank.cpp,
-// cActorCarriers.cpp; the camera zone's, the cut-scene trigger's and the
-// hint trigger's: cActorCameraZones.cpp, cActorHintTriggers.cpp; the script
-// object's: cActorScriptObject.cpp; the relays', levers', puzzle's, path
-// gate's and doors': cActorRelays.cpp, cGameLevers.cpp, cActorPathGate.cpp,
-// cGameDoors.cpp; the breakables' and the swinging obstacle's:
-// cGameBreakables.cpp, cActorBreakableWall.cpp, cGameSwingingObstacle.cpp), the table of the
-// behaviours by type, and the kill trap's restamp on entering play.
+// The mechanisms' seam: the table of the behaviours by type (each behaviour
+// lives in the file of its family beside this one), and the kill trap's
+// restamp on entering play.
 #include "game/actors/mechanisms/MechanismServices.h"
 
 #include "game/actors/ActorSupport.h"
 #include "game/actors/cActor.h"
-#include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
 #include "runtime/lang/java_lang_System.h"
-
-namespace {
-
-int64_t idOf(const cActor* a) { return a ? a->id : -1; }
-
-}  // namespace
-
-// Each behaviour: X(owner, routine). Recorded with the actor's id.
-#define KM_MECHANISM_BEHAVIOURS(X)                                                           \
-  X(cGame, updateCrusherPlatform)                                                            \
-  X(cGame, updateCounterweightLift)                                                          \
-  X(cGame, updateRotationHub)
-
-#define KM_OWNER_cGame cGameMechanismServices
-#define KM_OWNER_cActor cActorMechanismServices
-#define KM_DEFINE_BEHAVIOUR(owner, routine)                \
-  void KM_OWNER_##owner::routine(cActor* actor) {          \
-    standins::call(#owner "::" #routine, {idOf(actor)}); \
-  }
-KM_MECHANISM_BEHAVIOURS(KM_DEFINE_BEHAVIOUR)
-#undef KM_DEFINE_BEHAVIOUR
 
 namespace mechanisms {
 

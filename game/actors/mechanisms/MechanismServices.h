@@ -5,22 +5,9 @@
 // trap. The canvas and the actors have them as their own
 // (cGame::updateTriggerZone, cActor::updateCheckpoint).
 //
-// Until the mechanisms are built every behaviour but the trigger zone's, the
-// checkpoint's, the lifts' and the moving platform's, the timed hazards'
-// (types 67, 99, 101 and 131) and the runner hazards' and triggers' (19, 34,
-// 41, 52, 54, 57, 62: cActorRunnerHazards.cpp) is a recorded stand-in (game/flow/StandIns.h):
-// each records its call, with the actor by id, and changes nothing. The
-// platform contact (cGamePlatformContact.cpp), the trigger zones and the
-// target activation (cGameTriggerZones.cpp), the checkpoint
-// (cActorCheckpoint.cpp), the lifts and path platforms (cGameLifts.cpp), the
-// moving platform (cGameMovingPlatform.cpp), the timed hazards
-// (cGameTimedHazards.cpp, cActorTimedHazards.cpp), the kill-trap restamp,
-// the crank (116, cGameCrank.cpp), the carriers (81, 109,
-// cActorCarriers.cpp), the camera zone (32, cActorCameraZones.cpp), the
-// cut-scene and hint triggers (145, 113, cActorHintTriggers.cpp), the
-// script object (4, cActorScriptObject.cpp), the relays, levers and puzzle
-// (82, 84, 104, 105: cActorRelays.cpp, cGameLevers.cpp), the path gate (88,
-// cActorPathGate.cpp) and the doors (112, cGameDoors.cpp) are real.
+// Each behaviour lives in the file of its family (cGameLifts.cpp,
+// cActorCameraZones.cpp, cGameDoors.cpp, ...: docs/architecture.md lists
+// them).
 #pragma once
 
 #include <cstdint>
@@ -112,6 +99,13 @@ struct cActorMechanismServices {
   static void updateHintTrigger(cActor* trigger);  // 113
   static void updateBreakableWall(cActor* wall);  // 114
   static void updateBlockSwitch(cActor* blockSwitch);  // 137
+  // ---- the counterweight lift and the rotation hub (cGameCounterweightLift.cpp,
+  // cGameRotationHub.cpp; the crusher 102, the lift 135 and the hub 138 are real) ------------
+  // The actors at the start of a list, up to its first empty slot (the whole
+  // length when none is empty; 0 for no list).
+  static int32_t countListed(ObjectArray* list);
+  // The swing step of a pendulum hub (kind 1).
+  static void updatePendulumHub(cActor* hub);
   static void updateCutsceneTrigger(cActor* trigger);  // 145
 
   // ---- the script object's spawning and the wave spawners (cActorScriptObject.cpp) ----------

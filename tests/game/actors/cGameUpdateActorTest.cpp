@@ -36,14 +36,14 @@ using ActorDispatchTest = ActorTest;
 // so are the breakables and the swinging obstacle (92, 114, 134:
 // mechanisms/cGameBreakablesTest.cpp, cGameSwingingObstacleTest.cpp), and
 // the mount creature and the attack coordinator (140, 108:
-// enemies/cGameMountCreatureTest.cpp, cActorAttackCoordinatorTest.cpp).
+// enemies/cGameMountCreatureTest.cpp, cActorAttackCoordinatorTest.cpp), and
+// the crusher, the counterweight lift and the rotation hub (102, 135, 138:
+// mechanisms/cGameCrusherPlatformTest.cpp, cGameCounterweightLiftTest.cpp,
+// cGameRotationHubTest.cpp).
 std::map<int32_t, std::string> routines() {
   std::map<int32_t, std::string> r = {
-      {102, "cGame::updateCrusherPlatform"},
       {118, "cGame::updateRivalRunner"},
       {119, "cGame::updateBoss"},
-      {135, "cGame::updateCounterweightLift"},
-      {138, "cGame::updateRotationHub"},
   };
   return r;
 }
@@ -128,7 +128,7 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     // The power platform (42) is built: it shows that it ran in its physics step.
     // So is the hint trigger (113), which records nothing either.
     const bool ran = c.type == 0                     ? IntArray::get(cGame::cameraRequest, 2) > 0
-                     : c.type == 42 || c.type == 113 ? a->x == 102
+                     : c.type == 42 || c.type == 113 || c.type == 138 ? a->x == 102
                                                      : !calls.empty();
     EXPECT_EQ(ran, c.runs) << c.what;
     EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;

@@ -89,6 +89,18 @@ class MechanismTest : public HeroTest {
     return a;
   }
 
+  // A listed route node (type 87: no behaviour) at (x, y) linking `next`;
+  // a mover leaves it at `speed` pixels a frame (its parameter 9).
+  cActor* routeNode(int32_t id, int32_t x, int32_t y, cActor* next, int32_t speed) {
+    cActor* n = actor(87, id, 100);
+    n->params = ShortArray::newArray(16);
+    ShortArray::set(n->params, 9, static_cast<int16_t>(speed));
+    place(n, x, y);
+    n->linked = next;
+    cGame::addActor(n);
+    return n;
+  }
+
   // The hero in `anim` with its feet at (x, y), facing left or right, still.
   void pose(int32_t anim, int32_t x, int32_t y, bool facingLeft = false) {
     cActor::setAnim(hero, anim);

@@ -108,11 +108,11 @@ class PlatformContactTestBase : public PlayTest {
   }
   static int32_t bound(int32_t i) { return IntArray::get(cActor::heroSqueezeBounds, i); }
 
-  // A listed platform at (x, y): a slab, or a column. Its type (the crusher
-  // platform, 102) has a recorded stand-in for its behaviour, so the actor
-  // pass leaves it as the test set it.
+  // A listed platform at (x, y): a slab, or a column. Its type (the route
+  // node, 87) has no behaviour, so the actor pass leaves it as the test set
+  // it.
   static cActor* platform(int32_t id, int32_t x, int32_t y, bool column = false) {
-    cActor* p = listedActor(id, cActor::CRUSHER_PLATFORM);
+    cActor* p = listedActor(id, 87);
     p->sprite = platformSprite();
     cActor::setAnim(p, column ? 1 : 0);
     cActor::setPosition(p, x, y);

@@ -138,7 +138,7 @@ class PlayTest : public LevelTest {
   std::vector<std::string> behavioursOf(F f) {
     std::vector<std::string> out;
     for (const std::string& t : recorded(f, {Kind::StandIn})) {
-      for (const char* routine : {"cGame::updateBoss ", "cGame::updateCrusherPlatform "})
+      for (const char* routine : {"cGame::updateBoss "})
         if (t.rfind(routine, 0) == 0) {
           const std::string args = t.substr(std::string(routine).size());
           out.push_back(args.substr(0, args.find(' ')));

@@ -69,24 +69,7 @@ TEST_F(MechanismServicesTest, EnteringPlayRestampsARunningKillTrap) {
   cGame::setGameState(GS_PLAY);
 }
 
-TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
-  struct Case {
-    int32_t type;
-    const char* call;
-  };
-  const Case cases[] = {
-      {102, "cGame::updateCrusherPlatform 4"},
-      {135, "cGame::updateCounterweightLift 4"},
-      {138, "cGame::updateRotationHub 4"},
-  };
-  for (const Case& c : cases) {
-    mechanisms::Behaviour b = mechanisms::behaviourOf(c.type);
-    ASSERT_NE(b, nullptr) << c.type;
-    cActor* a = actor(c.type, 4);
-    a->x = 12;
-    EXPECT_EQ(callsOf([&] { b(a); }), std::vector<std::string>{c.call});
-    EXPECT_EQ(a->x, 12);
-  }
+TEST_F(MechanismServicesTest, EachMechanismTypeHasItsOwnBehaviour) {
   // Types that are no mechanism's: the hero, the soldiers, the projectile.
   for (int32_t type : {0, 85, 119, -2, 37, 200}) EXPECT_EQ(mechanisms::behaviourOf(type), nullptr) << type;
   // The trigger zone and the checkpoint are real (cGameTriggerZonesTest.cpp,
@@ -96,6 +79,10 @@ TEST_F(MechanismServicesTest, TheBehavioursByTypeAreRecordedStandIns) {
   // So are the lifts and the moving platform (cGameLiftsTest.cpp).
   EXPECT_EQ(mechanisms::behaviourOf(47), &cGame::updateMovingPlatform);
   EXPECT_EQ(mechanisms::behaviourOf(83), &cGame::updateLift);
+  // So are the crusher, the counterweight lift and the rotation hub.
+  EXPECT_EQ(mechanisms::behaviourOf(102), &cGame::updateCrusherPlatform);
+  EXPECT_EQ(mechanisms::behaviourOf(135), &cGame::updateCounterweightLift);
+  EXPECT_EQ(mechanisms::behaviourOf(138), &cGame::updateRotationHub);
   EXPECT_EQ(mechanisms::behaviourOf(117), &cGame::updateLift);
   // So are the timed hazards (cGameTimedHazardsTest.cpp).
   EXPECT_EQ(mechanisms::behaviourOf(67), &cGame::updateTimedHazard);
