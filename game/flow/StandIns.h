@@ -7,8 +7,6 @@
 //
 // The stand-ins, by the routine they stand for:
 //
-//   the hero's operations (the swing's pull-up end)     game/actors/hero/HeroServices.cpp
-//   the hero's jump start, flight states and path ride  game/actors/hero/HeroAirStandIn.cpp
 //   the bosses' behaviours by type
 //   (cGame::updateBoss, cGame::updateRivalBoss,
 //   cGame::updateRivalRunner)                          game/actors/enemies/EnemyServices.cpp
