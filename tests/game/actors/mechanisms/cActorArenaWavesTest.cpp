@@ -33,17 +33,25 @@ TEST_F(ArenaFull, AllTenRowsWithTheRealBehavioursEndInTheResults) {
   for (; frame < kLimit && cGame::gameState == GS_PLAY; ++frame) {
     rowsSeen.insert(cActor::spawnRow);
     if (cActor* hero = cGame::player) hero->health = 52;
+    std::map<const cActor*, int32_t> stillListed;  // an actor gone from the list starts afresh
     for (cActor* a : listed()) {
       if (!isWaveType(a->type) || a->id != -1) continue;
       typesSeen.insert(a->type);
       animsByType[a->type].insert(a->anim);
-      if (++age[a] == kActFrames) cActor::damageEnemy(a, 5000);
+      const int32_t acted = age.count(a) ? age[a] + 1 : 1;
+      stillListed[a] = acted;
+      if (acted == kActFrames) cActor::damageEnemy(a, 5000);
     }
+    age.swap(stillListed);
     frames(1);
   }
   EXPECT_EQ(int32_t{cGame::gameState}, GS_LEVEL_RESULTS) << "after " << frame << " frames, row "
                                                          << cActor::spawnRow;
-  EXPECT_TRUE(bool{cGame::arenaWaveCleared});
+  // The last row's quota ended it (the spawners start over at row 0), not
+  // the hero's death.
+  EXPECT_EQ(cActor::spawnRow, 0);
+  ASSERT_NE(cGame::player, nullptr);
+  EXPECT_GT(cGame::player->health, 0);
   for (int32_t row = 0; row < 10; ++row) EXPECT_TRUE(rowsSeen.count(row)) << "row " << row;
   EXPECT_EQ(typesSeen, (std::set<int32_t>{85, 100, 130, 140}));
   // Each type acted: it went through more than the animation it starts in.
