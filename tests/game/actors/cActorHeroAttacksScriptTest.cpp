@@ -12,7 +12,7 @@ namespace {
 using HeroAttacksScript = LevelTest;
 
 TEST_F(HeroAttacksScript, TheHeroBeatsASoldierWithCombos) {
-  expectCommittedHashes(h, "soldier-fight", 470, {300, 364, 390, 406, 423, 440, 470});
+  expectCommittedHashes(h, "soldier-fight", 470, {300, 350, 358, 369, 395, 410, 440, 470});
   EXPECT_EQ(soundLines(h.events()),
             readScriptFile(std::string(KM_GAME_SCRIPTS) + "/soldier-fight.sounds"))
       << "the sounds changed; if on purpose, regenerate the file as game/harness/README.md says";
