@@ -2,14 +2,10 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Until the enemies are built every behaviour but the soldiers' (85, 86, 100,
-// 130, 136: cGameSoldier.cpp and the ones beside it), the bolt's (cGameProjectile.cpp),
-// the runner pursuer's (61: cActorRunnerPursuer.cpp), the diving enemy's and
-// the grabber's (110, 132: cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp), the
-// mount creature's (140: cGameMountCreature.cpp) and the attack coordinator's
-// (108: cActorAttackCoordinator.cpp) is a recorded
-// stand-in (game/flow/StandIns.h): it records its call with the
-// actor's id and type and changes nothing.
+// Every enemy acts but the bosses: the rival boss's, the rival runner's and
+// the boss's behaviours (cGame::updateRivalBoss, updateRivalRunner,
+// updateBoss) are still recorded stand-ins (game/flow/StandIns.h): each
+// records its call with the actor's id and type and changes nothing.
 #pragma once
 
 #include <cstdint>
