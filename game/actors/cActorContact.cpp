@@ -19,7 +19,7 @@ constexpr int32_t kPushableWall = 12;    // the elite soldier is pushed against 
 constexpr int32_t kArenaMargin = 12;
 
 int32_t edge(IntArray* box, int32_t i) { return IntArray::get(box, i); }
-int32_t centreX(IntArray* box) { return (edge(box, 0) + edge(box, 2)) >> 1; }
+int32_t centreX(IntArray* box) { return jadd(edge(box, 0), edge(box, 2)) >> 1; }
 
 // Moves the actor so that its edge `from` lands on `to`.
 void moveEdge(cActor* a, int32_t from, int32_t to) { a->x = jadd(a->x, jsub(to, from)); }

@@ -93,6 +93,18 @@ void cActor::staticInit() {
   shootableTypes = IntArray::initValues(IntArray::newArray(7), 7, 85, 110, 100, 84, 86, 115, 130);
   heroSqueezeBounds = IntArray::newArray(4);
   mountSlots = IntArray::newArray(4);  // the mount creatures' slots around the hero, all free
+  // The boss fight: its arena (left, top, right, bottom), its counters and
+  // the pillars it uses; the rival's states after its sequences.
+  bossArena = IntArray::newArray(4);
+  bossPhaseFrames = 0;
+  bossLastPhase = 0;
+  bossBounces = 0;
+  bossLastStrikeFrame = 0;
+  bossPillarCount = 6;
+  rivalReturnState = -1;
+  rivalWaitFrames = -1;
+  rivalRecoverState = -1;
+  rivalRecoverAnim = -1;
   effectPool = nullptr;
   effectCount = 0;
   cGame::effectsOff = false;

@@ -133,6 +133,9 @@ constexpr Alias kAliases[] = {
     {"DEF::framesIn5s", "DEF::FIVE_F"},
     // the runner levels' device switch
     {"cGame::deviceVariant", "cGame::narrowDepthWindow"},
+    // the boss's bounce, set per level by the rival under the boss
+    {"DEFG::bossBounceSpeed", "DEFG::VALUE_5120"},
+    {"DEFG::bossBounceFrames", "DEFG::TWO_F_PLUS_120"},
 };
 
 constexpr Run kRuns[] = {

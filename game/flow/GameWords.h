@@ -135,8 +135,8 @@ class javax_microedition_lcdui_Font;
 
 // ---- DEFG (words 84-87) ------------------------------------------------------------------
 #define KM_WORDS_DEFG(X)                \
-  X(DEFG, VALUE_5120, 84, Int, int32_t) \
-  X(DEFG, TWO_F_PLUS_120, 85, Int, int32_t)
+  X(DEFG, VALUE_5120, 84, Int, int32_t) /* alias bossBounceSpeed */ \
+  X(DEFG, TWO_F_PLUS_120, 85, Int, int32_t) /* alias bossBounceFrames */
 
 // ---- DBG: the debug output's profiling tables, never read (words 88-95) ---------------
 #define KM_WORDS_DBG(X)                                \
@@ -861,6 +861,19 @@ class String;
 #define KM_WORDS_cActorMount(X) \
   X(cActor, mountSlots, 1070, Ref, IntArray) /* int[4]: 1 = the slot around the hero is taken */
 
+// ---- cActor: the boss and the rival (words 1146-1163) ---------------------------------------
+#define KM_WORDS_cActorBoss(X)                                                                   \
+  X(cActor, bossPhaseFrames, 1146, Int, int32_t)     /* frames since the boss's phase began */  \
+  X(cActor, bossLastPhase, 1147, Int, int32_t)       /* the phase of the previous update */     \
+  X(cActor, bossBounces, 1148, Int, int32_t)         /* wall contacts of the bounce */          \
+  X(cActor, bossLastStrikeFrame, 1149, Int, int32_t) /* stateFrames at the last wave hit */     \
+  X(cActor, bossArena, 1150, Ref, IntArray)          /* int[4]: left, top, right, bottom */     \
+  X(cActor, bossPillarCount, 1151, Int, int32_t)     /* the pillars in use (6 or 4) */          \
+  X(cActor, rivalReturnState, 1152, Int, int32_t)    /* the state after a strike and dash */    \
+  X(cActor, rivalWaitFrames, 1153, Int, int32_t)     /* the rain's frame count */               \
+  X(cActor, rivalRecoverState, 1154, Int, int32_t)   /* the state after a stagger or struggle */ \
+  X(cActor, rivalRecoverAnim, 1155, Int, int32_t)    /* and its animation */
+
 // ---- the fields as C++ names ------------------------------------------------------------
 #define KM_FIELD_Int(T, W) IntField<W>
 #define KM_FIELD_Bool(T, W) BoolField<W>
@@ -909,6 +922,7 @@ struct cActorStatics {
                       KM_WORDS_cActorCrank(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorSpawners(KM_DECLARE_STATIC_FIELD)
                       KM_WORDS_cActorMount(KM_DECLARE_STATIC_FIELD)
+                      KM_WORDS_cActorBoss(KM_DECLARE_STATIC_FIELD)
 };
 struct VantoKM10Statics {
   KM_WORDS_VantoKM10(KM_DECLARE_STATIC_FIELD)
@@ -956,7 +970,8 @@ struct CTouchStatics {
                                       KM_WORDS_cActorRunner(X) \
                                       KM_WORDS_cActorCrank(X) \
                                       KM_WORDS_cActorSpawners(X) \
-                                      KM_WORDS_cActorMount(X)
+                                      KM_WORDS_cActorMount(X) \
+                                      KM_WORDS_cActorBoss(X)
 
 // The word of a game static as a number: gw::cGame_gameState.
 namespace gw {

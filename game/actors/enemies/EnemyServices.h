@@ -43,6 +43,16 @@ struct cActorEnemyServices {
   static void stepSlowZone(cActor* object, int32_t px, int32_t py, int32_t radius2, int32_t tag);
   // stepSlowZone with the object's next position as the test point.
   static void stepThrownObject(cActor* object, int32_t radius2, int32_t tag);
+
+  // Aims the actor at (tx, ty) (24.8) at `speed` (24.8 per frame): vx, vy
+  // from the octagonal distance d of the two; a point within a fraction of
+  // a pixel (d = 0) gives speeds 0.
+  static void setVelocityToward(cActor* actor, int32_t speed, int32_t tx, int32_t ty);
+  // The arena of a boss fight around `from`: from its tile, the first cell
+  // of 20 above, then left and right along the row below that one, and
+  // below, each at most 1023 tiles away (the map's outside reads as 20),
+  // into cActor::bossArena {left, top, right, bottom} in pixels.
+  static void scanBossArena(cActor* from);
 };
 
 namespace enemies {

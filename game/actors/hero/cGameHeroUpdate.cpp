@@ -528,10 +528,13 @@ void endOfFrame(cActor* hero) {
   cActor::poleLeapEnabled = 0;
   if (cActor::arenaBoundsOn) {
     const Box b = boxOf(hero);
-    if (b.left < cActor::arenaLeft + 12)
-      hero->x = hero->x + (cActor::arenaLeft - b.left + 12);
-    else if (b.right > cActor::arenaRight - 12)
-      hero->x = hero->x + (cActor::arenaRight - b.right - 12);
+    // Java's int arithmetic: the limits come from level data.
+    const int32_t lo = actors::jadd(cActor::arenaLeft, 12);
+    const int32_t hi = jsub(cActor::arenaRight, 12);
+    if (b.left < lo)
+      hero->x = actors::jadd(hero->x, jsub(lo, b.left));
+    else if (b.right > hi)
+      hero->x = actors::jadd(hero->x, jsub(hi, b.right));
   }
 }
 
