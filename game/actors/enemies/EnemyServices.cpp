@@ -3,7 +3,8 @@
 // cGameSoldier.cpp, cGameWeakSoldier.cpp, cGameHeavySoldier.cpp,
 // cGamePatrolSoldier.cpp and cGameEliteSoldier.cpp, the
 // bolt's in cGameProjectile.cpp, the runner pursuer's in
-// cActorRunnerPursuer.cpp), and the rival's choice of routine.
+// cActorRunnerPursuer.cpp, the rival boss's in cGameRivalBoss.cpp), and the
+// rival's choice of routine.
 #include "game/actors/enemies/EnemyServices.h"
 
 #include "game/actors/cActor.h"
@@ -16,8 +17,8 @@
   /* runner pursuer: cActorRunnerPursuer.cpp; the diving enemy and the grabber: */                 \
   /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp; the patrol and elite soldiers: */             \
   /* cGamePatrolSoldier.cpp, cGameEliteSoldier.cpp; the mount creature: */                        \
-  /* cGameMountCreature.cpp; the attack coordinator: cActorAttackCoordinator.cpp */               \
-  X(cGame, updateRivalBoss)                                                                      \
+  /* cGameMountCreature.cpp; the attack coordinator: cActorAttackCoordinator.cpp; the */           \
+  /* rival boss: cGameRivalBoss.cpp */                                                              \
   X(cGame, updateRivalRunner) X(cGame, updateBoss)
 
 #define KM_OWNER_cGame cGameEnemyServices

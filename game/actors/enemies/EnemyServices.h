@@ -2,10 +2,10 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Every enemy acts but the bosses: the rival boss's, the rival runner's and
-// the boss's behaviours (cGame::updateRivalBoss, updateRivalRunner,
-// updateBoss) are still recorded stand-ins (game/flow/StandIns.h): each
-// records its call with the actor's id and type and changes nothing.
+// Every enemy acts but the bosses: the rival runner's and the boss's
+// behaviours (cGame::updateRivalRunner, updateBoss) are still recorded
+// stand-ins (game/flow/StandIns.h): each records its call with the actor's
+// id and type and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,10 @@ struct cGameEnemyServices {
   static void updateHeavySoldier(cActor* soldier);   // 100
   static void updateDivingEnemy(cActor* enemy);      // 110
   static void updateRivalBoss(cActor* rival);        // 118 on level index 6
+  // The rival boss's sub-actors, which it steps itself: a minion, and a
+  // falling object of its rain.
+  static void updateRivalMinion(cActor* minion);
+  static void updateRivalFallingObject(cActor* object, cActor* rival);
   static void updateRivalRunner(cActor* rival);      // 118 elsewhere
   static void updateBoss(cActor* boss);              // 119
   static void updatePatrolSoldier(cActor* soldier);  // 130
@@ -53,6 +57,16 @@ struct cActorEnemyServices {
   // below, each at most 1023 tiles away (the map's outside reads as 20),
   // into cActor::bossArena {left, top, right, bottom} in pixels.
   static void scanBossArena(cActor* from);
+
+  // The rival boss's trapping throw, which it steps itself; at the end of
+  // its stop animation the rival's refs[0] is cleared.
+  static void updateRivalThrownObject(cActor* object, cActor* rival);
+  // The actor's box top inside a cell of `threshold` or more: state and
+  // animation (-1 keeps it) set, the box top put at i * 48 - 1 for the first
+  // row i below that is free (at most row 1024), the vertical speed and
+  // acceleration 0; false (nothing changed) when the cell above the top is
+  // free.
+  static bool checkCeiling(cActor* actor, int32_t threshold, int32_t state, int32_t anim);
 };
 
 namespace enemies {
