@@ -172,9 +172,9 @@ bool powerMove(cActor* hero) {
   }
   hero->vx = 0;
   cGame::powerFlashColour = kPowerColour;
-  cActor::powerActive = 1;
-  cGame::powerSeconds = kPowerSeconds;
-  cGame::powerFrames = 0;
+  cActor::powerActive = 1;               // alias powerFlash
+  cGame::powerSeconds = kPowerSeconds;   // alias powerFlashSeconds
+  cGame::powerFrames = 0;                // alias powerFlashFrames
   if (IntArray* stats = cGame::levelStats; stats && stats->length > kPowerGauge)
     IntArray::set(stats, kPowerGauge, 0);
   cActor::setAnim(hero, rv::kHeroPowerMove);
@@ -190,7 +190,7 @@ void rainTimer(cActor* rival) {
     if (!p) continue;
     if (p->anim == rv::kPlatformHit) return;
     if (p->anim == rv::kPlatformRaised) {
-      cActor::powerActive = 0;
+      cActor::powerActive = 0;  // alias powerFlash
       cActor::rivalWaitFrames = kRainAtOnce;
       break;
     }
