@@ -2,10 +2,10 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Every enemy acts but the bosses: the rival boss's, the rival runner's and
-// the boss's behaviours (cGame::updateRivalBoss, updateRivalRunner,
-// updateBoss) are still recorded stand-ins (game/flow/StandIns.h): each
-// records its call with the actor's id and type and changes nothing.
+// Every enemy acts but the bosses: the rival boss's and the boss's
+// behaviours (cGame::updateRivalBoss, updateBoss) are still recorded
+// stand-ins (game/flow/StandIns.h): each records its call with the actor's
+// id and type and changes nothing.
 #pragma once
 
 #include <cstdint>
