@@ -8,8 +8,7 @@
 // The stand-ins, by the routine they stand for:
 //
 //   the bosses' behaviours by type
-//   (cGame::updateBoss,
-//   cGame::updateRivalRunner)                          game/actors/enemies/EnemyServices.cpp
+//   (cGame::updateBoss)                                game/actors/enemies/EnemyServices.cpp
 #pragma once
 
 #include <cstdint>

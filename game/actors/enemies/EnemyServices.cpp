@@ -3,8 +3,8 @@
 // cGameSoldier.cpp, cGameWeakSoldier.cpp, cGameHeavySoldier.cpp,
 // cGamePatrolSoldier.cpp and cGameEliteSoldier.cpp, the
 // bolt's in cGameProjectile.cpp, the runner pursuer's in
-// cActorRunnerPursuer.cpp, the rival boss's in cGameRivalBoss.cpp), and the
-// rival's choice of routine.
+// cActorRunnerPursuer.cpp, the rival boss's in cGameRivalBoss.cpp, the rival
+// runner's in cGameRivalRunner.cpp), and the rival's choice of routine.
 #include "game/actors/enemies/EnemyServices.h"
 
 #include "game/actors/cActor.h"
@@ -18,8 +18,8 @@
   /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp; the patrol and elite soldiers: */             \
   /* cGamePatrolSoldier.cpp, cGameEliteSoldier.cpp; the mount creature: */                        \
   /* cGameMountCreature.cpp; the attack coordinator: cActorAttackCoordinator.cpp; the */           \
-  /* rival boss: cGameRivalBoss.cpp */                                                              \
-  X(cGame, updateRivalRunner) X(cGame, updateBoss)
+  /* rival boss: cGameRivalBoss.cpp; the rival runner: cGameRivalRunner.cpp */                   \
+  X(cGame, updateBoss)
 
 #define KM_OWNER_cGame cGameEnemyServices
 #define KM_OWNER_cActor cActorEnemyServices

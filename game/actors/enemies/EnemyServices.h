@@ -2,8 +2,7 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Every enemy acts but the bosses: the rival runner's and the boss's
-// behaviours (cGame::updateRivalRunner, updateBoss) are still recorded
+// Every enemy acts but the boss: its behaviour (cGame::updateBoss) is still a recorded
 // stand-ins (game/flow/StandIns.h): each records its call with the actor's
 // id and type and changes nothing.
 #pragma once

@@ -1,0 +1,18 @@
+// Level 3's companion through its script: the rival follows its route, the
+// patrol soldiers that have it as their target strike it, and it strikes
+// each back until it falls and goes on to the route's end. The script's own
+// expects hold and its frames look as the committed file says.
+#include "tests/support/game/LevelTestSupport.h"
+#include "tests/support/game/ScriptHashSupport.h"
+
+namespace gametest {
+namespace {
+
+using RivalRunnerScript = LevelTest;
+
+TEST_F(RivalRunnerScript, TheCompanionAndItsSoldiersGiveTheirCommittedHashes) {
+  expectCommittedHashes(h, "level3-rival", 230, {90, 118, 130, 202, 230});
+}
+
+}  // namespace
+}  // namespace gametest
