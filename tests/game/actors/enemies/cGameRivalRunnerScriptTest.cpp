@@ -11,7 +11,7 @@ namespace {
 using RivalRunnerScript = LevelTest;
 
 TEST_F(RivalRunnerScript, TheCompanionAndItsSoldiersGiveTheirCommittedHashes) {
-  expectCommittedHashes(h, "level3-rival", 230, {90, 118, 130, 202, 230});
+  expectCommittedHashes(h, "level3-rival", 256, {90, 118, 144, 224, 256});
 }
 
 }  // namespace
