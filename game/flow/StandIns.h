@@ -8,7 +8,7 @@
 // The stand-ins, by the routine they stand for:
 //
 //   the bosses' behaviours by type
-//   (cGame::updateBoss, cGame::updateRivalBoss,
+//   (cGame::updateRivalBoss,
 //   cGame::updateRivalRunner)                          game/actors/enemies/EnemyServices.cpp
 #pragma once
 

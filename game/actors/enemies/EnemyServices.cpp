@@ -3,7 +3,8 @@
 // cGameSoldier.cpp, cGameWeakSoldier.cpp, cGameHeavySoldier.cpp,
 // cGamePatrolSoldier.cpp and cGameEliteSoldier.cpp, the
 // bolt's in cGameProjectile.cpp, the runner pursuer's in
-// cActorRunnerPursuer.cpp), and the rival's choice of routine.
+// cActorRunnerPursuer.cpp, the boss's in cGameBoss.cpp), and the rival's
+// choice of routine.
 #include "game/actors/enemies/EnemyServices.h"
 
 #include "game/actors/cActor.h"
@@ -17,8 +18,9 @@
   /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp; the patrol and elite soldiers: */             \
   /* cGamePatrolSoldier.cpp, cGameEliteSoldier.cpp; the mount creature: */                        \
   /* cGameMountCreature.cpp; the attack coordinator: cActorAttackCoordinator.cpp */               \
+  /* the boss: cGameBoss.cpp */                                                                   \
   X(cGame, updateRivalBoss)                                                                      \
-  X(cGame, updateRivalRunner) X(cGame, updateBoss)
+  X(cGame, updateRivalRunner)
 
 #define KM_OWNER_cGame cGameEnemyServices
 #define KM_OWNER_cActor cActorEnemyServices

@@ -2,10 +2,11 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Every enemy acts but the bosses: the rival boss's, the rival runner's and
-// the boss's behaviours (cGame::updateRivalBoss, updateRivalRunner,
-// updateBoss) are still recorded stand-ins (game/flow/StandIns.h): each
-// records its call with the actor's id and type and changes nothing.
+// Every enemy acts but the rival: the rival boss's and the rival runner's
+// behaviours (cGame::updateRivalBoss, updateRivalRunner) are still recorded
+// stand-ins (game/flow/StandIns.h): each records its call with the actor's
+// id and type and changes nothing. The boss (cGame::updateBoss) is in
+// cGameBoss.cpp and its neighbours.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,11 @@ struct cGameEnemyServices {
   static void updateRivalBoss(cActor* rival);        // 118 on level index 6
   static void updateRivalRunner(cActor* rival);      // 118 elsewhere
   static void updateBoss(cActor* boss);              // 119
+  // One ground-wave satellite of the boss (in state 20: its strike and its
+  // run along the arena's edge); the boss is passed along and not read.
+  static void updateBossStrikeZone(cActor* satellite, cActor* boss = nullptr);
+  // The object the rival throws to the boss and the boss at the hero.
+  static void updateBossThrow(cActor* boss);
   static void updatePatrolSoldier(cActor* soldier);  // 130
   static void updateGrabberEnemy(cActor* enemy);     // 132
   static void updateEliteSoldier(cActor* soldier);   // 136
@@ -32,6 +38,8 @@ struct cGameEnemyServices {
 struct cActorEnemyServices {
   static void updateRunnerPursuer(cActor* pursuer);          // 61
   static void updateAttackCoordinator(cActor* coordinator);  // 108
+  // One frame of the rival (118) while the boss drives it (states 500-550).
+  static void updateRivalAsBossHelper(cActor* rival, cActor* boss);
 
   // The slow zone of a flying object (a bolt, the boss's throw) around the
   // hero: moves the object by its speed from its exact position (data[0],
