@@ -10,6 +10,7 @@
 #include "game/actors/cActor.h"
 #include "game/actors/enemies/EnemyServices.h"
 #include "game/actors/mechanisms/MechanismServices.h"
+#include "game/flow/GameRecorder.h"
 #include "game/flow/cGame.h"
 
 using actors::jadd;
@@ -119,7 +120,10 @@ void cGame::updateActor(cActor* actor) {
   }
   // Only the types of the table have a behaviour.
   if (type >= kFirstType && type <= kLastType)
-    if (Behaviour b = behaviours()[type - kFirstType]) b(actor);
+    if (Behaviour b = behaviours()[type - kFirstType]) {
+      gamerecorder::dispatched(type, actor->id);
+      b(actor);
+    }
   if (actor->boxesDirty) cActor::updateBoxes(actor);
   if (actor->facing)
     actor->flags |= cActor::kFlagFacingLeft;

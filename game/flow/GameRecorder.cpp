@@ -5,6 +5,7 @@
 namespace gamerecorder {
 namespace {
 std::atomic<Sink*> gSink{nullptr};
+std::atomic<DispatchTap*> gTap{nullptr};
 }  // namespace
 
 const char* kindName(Kind kind) {
@@ -37,6 +38,9 @@ const char* kindName(Kind kind) {
 
 void setSink(Sink* s) { gSink = s; }
 Sink* sink() { return gSink.load(); }
+
+void setDispatchTap(DispatchTap* tap) { gTap = tap; }
+DispatchTap* dispatchTap() { return gTap.load(std::memory_order_relaxed); }
 
 void record(Kind kind, const std::string& text) {
   if (Sink* s = gSink.load()) s->event(kind, text);

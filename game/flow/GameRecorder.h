@@ -46,4 +46,19 @@ void record(Kind kind, const std::string& text);
 // "<routine> a b c" with the arguments in decimal.
 void record(Kind kind, const char* routine, std::initializer_list<int64_t> args);
 
+// The actor update's dispatch as an observer sees it: before each behaviour
+// by type runs, the tap (if one is installed) is told the actor's type and
+// id. Nothing taps it in the program; tests and the harness count with it.
+class DispatchTap {
+ public:
+  virtual ~DispatchTap() = default;
+  virtual void dispatched(int32_t type, int32_t id) = 0;
+};
+// Installs the tap (null: none). Not owned.
+void setDispatchTap(DispatchTap* tap);
+DispatchTap* dispatchTap();
+inline void dispatched(int32_t type, int32_t id) {
+  if (DispatchTap* t = dispatchTap()) t->dispatched(type, id);
+}
+
 }  // namespace gamerecorder

@@ -77,8 +77,8 @@ TEST_F(PlayFrameTest, TheActorPassUpdatesTheNearTheAlwaysActiveAndTwoTypesWhatev
 }
 
 TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
-  // Bosses (119): their behaviours' calls name
-  // them in the order of the updates.
+  // Dormant bosses (119, animation 0: their behaviour does nothing); the
+  // dispatch names them in the order of the updates.
   cActor* hero = freshCast();
   cActor* linked = listedActor(50, 119);
   hero->linked = linked;
@@ -92,11 +92,12 @@ TEST_F(PlayFrameTest, TheHerosCompanyComesFirstAndTheListIsReadAsItGrows) {
   hero->health = 100;
   cGame::lastHeroFx = hero->fx + 1;
   bool heroFirst = false, tapped = false;
-  StandInTap tap([&](const std::string& call) {
+  DispatchTap tap([&](int32_t type, int32_t id) {
+    if (type != cActor::BOSS) return;
     if (!tapped) heroFirst = cGame::lastHeroFx == hero->fx;
     tapped = true;
-    if (call == "cGame::updateBoss 60 119") listedActor(80, 119);
-    if (call == "cGame::updateBoss 70 119") cGame::removeActor(cGame::findActorById(70));
+    if (id == 60) listedActor(80, 119)->anim = 0;
+    if (id == 70) cGame::removeActor(cGame::findActorById(70));
   });
   EXPECT_EQ(behavioursOf([] { cGame::updateActors(); }),
             (std::vector<std::string>{"50", "51",  // after the hero: its linked, its child

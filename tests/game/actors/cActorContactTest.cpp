@@ -226,6 +226,19 @@ TEST_F(ActorContactTest, BlockedBehind) {
   EXPECT_FALSE(cActor::isBlockedBehind(a, 50));
 }
 
+TEST_F(ActorContactTest, BoxesFarOutSumAsJavasInts) {
+  // A level record can put boxes anywhere: their centres wrap as the
+  // game's ints do (the sanitizer builds stop on an overflow).
+  cActor* solid = actor(85, 2);
+  solid->collisionBox = newBox(2147483000, 0, 2147483600, 47);
+  solid->x = 2147483300;
+  hero->collisionBox = newBox(2147483100, 0, 2147483500, 47);
+  hero->x = 2147483300;
+  hero->vx = 256;
+  cActor::actAsSolid(solid, false, true);
+  EXPECT_EQ(Application::getPendingException(), nullptr);
+}
+
 TEST_F(ActorContactTest, ThePlatformsSidePush) {
   // The hero has the test sprite: its body spans x - 5 to x + 5 and follows
   // it. Platforms by their edges relative to the hero's x.

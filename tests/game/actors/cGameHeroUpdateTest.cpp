@@ -51,6 +51,34 @@ TEST_F(HeroFrame, TheDebugFreeMoveMovesOneAxisAndNothingElse) {
   }
 }
 
+TEST_F(HeroFrame, TheArenaBoundsKeepTheHeroInsideAndWrapAsJavasInts) {
+  // Limits from level data far out at either end: the push back inside
+  // wraps as the game's ints do (the sanitizer builds stop on an overflow).
+  struct Case {
+    int32_t left, right;
+  };
+  for (const Case& c : {Case{2147483600, 2147483640}, Case{-2147483640, -2147483600}}) {
+    place(hero, 480, 479);
+    settle();
+    cActor::arenaBoundsOn = 1;
+    cActor::arenaLeft = c.left;
+    cActor::arenaRight = c.right;
+    update();
+    EXPECT_EQ(Application::getPendingException(), nullptr) << c.left;
+  }
+  // Ordinary limits: a hero left of the arena is put 12 pixels inside it.
+  place(hero, 480, 479);
+  settle();
+  cActor::arenaBoundsOn = 1;
+  cActor::arenaLeft = hero->x + 100;
+  cActor::arenaRight = hero->x + 900;
+  const int32_t left = cActor::arenaLeft;
+  update();
+  cActor::updateBoxes(hero);
+  EXPECT_EQ(IntArray::get(hero->collisionBox, 0), left + 12);
+  cActor::arenaBoundsOn = 0;
+}
+
 TEST_F(HeroFrame, RecentDamageDecaysByThreeNotBelowZero) {
   settle();
   for (auto [before, after] : {std::pair{10, 7}, {2, 0}, {0, 0}}) {

@@ -1,5 +1,5 @@
-// cGame::updateActor: the behaviour each type runs (the hero's, the
-// enemies' and the mechanisms' seams record their calls), the freezes, the
+// cGame::updateActor: the behaviour each type runs (by the dispatch's
+// tap), the rival's routine by level and state, the freezes, the
 // damped shaft fall, the depth step, the facing bit, and the framework's
 // own behaviours: effects, attached icons, types 91 and 96, the probe
 // points.
@@ -8,70 +8,42 @@
 
 #include "tests/support/game/ActorTestSupport.h"
 #include "tests/support/game/LevelTestSupport.h"
+#include "tests/support/game/PlayTestSupport.h"
 
 namespace gametest {
 namespace {
 
 using ActorDispatchTest = ActorTest;
 
-// The routine that type `type` runs, as its recorded call ("" for none).
-// The trigger zone (type 2), the checkpoint (type 1), the lifts (83, 117),
-// the moving platform (47), the bolt (-2), the timed hazards (67, 99, 101,
-// 131), the runner hero (37), the runner pursuer (61) and the runner
-// hazards and triggers (19, 34, 41, 52, 54, 57, 62) are built: they record
-// nothing of their own
-// (cGameTriggerZonesTest.cpp, cActorCheckpointTest.cpp, cGameLiftsTest.cpp,
-// cGameProjectileTest.cpp, cGameTimedHazardsTest.cpp,
-// cActorRunnerHeroTest.cpp, enemies/cActorRunnerPursuerTest.cpp,
-// mechanisms/cActorRunnerHazardsTest.cpp); so are the soldiers (85, 86, 100, 130, 136),
-// the grab point, swing target, hang bar and springboard (9, 15, 95, 107:
-// cActorGrabPointsTest.cpp), the pickups (20, 106: cActorPickupsTest.cpp),
-// the floors (42, 98, 139: cGameFloorsTest.cpp), the crate, the push block
-// and the block switch (21, 133, 137: cGameCratesTest.cpp), and the crank
-// (116) and the carriers (81, 109) (cGameCrankTest.cpp, cActorCarriersTest.cpp),
-// the camera zone and the cut-scene and hint triggers (32, 145, 113:
-// cActorCameraZonesTest.cpp, cActorHintTriggersTest.cpp), and the relays,
-// levers, puzzle, path gate and doors (82, 84, 88, 104, 105, 112:
-// mechanisms/cActorRelaysTest.cpp, cActorPathGateTest.cpp, cGameDoorsTest.cpp);
-// so are the breakables and the swinging obstacle (92, 114, 134:
-// mechanisms/cGameBreakablesTest.cpp, cGameSwingingObstacleTest.cpp), and
-// the mount creature and the attack coordinator (140, 108:
-// enemies/cGameMountCreatureTest.cpp, cActorAttackCoordinatorTest.cpp), and
-// the crusher, the counterweight lift and the rotation hub (102, 135, 138:
-// mechanisms/cGameCrusherPlatformTest.cpp, cGameCounterweightLiftTest.cpp,
-// cGameRotationHubTest.cpp).
-std::map<int32_t, std::string> routines() {
-  std::map<int32_t, std::string> r = {
-      {118, "cGame::updateRivalRunner"},
-      {119, "cGame::updateBoss"},
-  };
-  return r;
-}
+// The types the update dispatch runs a behaviour for: the framework's own
+// (3, 7, 91, 96, 97), the hero's (0, 37), the enemies' and the
+// mechanisms'. Each behaviour has tests of its own beside its file.
+const std::set<int32_t> kDispatched = {
+    -2, 0, 1, 2, 3, 4, 7, 9, 15, 19, 20, 21, 32, 34, 37, 41, 42, 47, 52, 54, 57, 61, 62,
+    67, 81, 82, 83, 84, 85, 86, 88, 91, 92, 95, 96, 97, 98, 99, 100, 101, 102, 104, 105,
+    106, 107, 108, 109, 110, 112, 113, 114, 116, 117, 118, 119, 130, 131, 132, 133, 134,
+    135, 136, 137, 138, 139, 140, 145};
 
-bool isEnemy(int32_t type) {
-  for (int32_t t : {-2, 61, 85, 86, 100, 108, 110, 118, 119, 130, 132, 136, 140})
-    if (t == type) return true;
-  return false;
-}
-
+// Each type's behaviour is dispatched once, with the actor's type and id;
+// the types without one run none.
 TEST_F(ActorDispatchTest, OneRoutinePerType) {
   autoScroll(false);
-  const std::map<int32_t, std::string> table = routines();
   for (int32_t type = -3; type <= 150; ++type) {
     cActor* a = actor(type, 5);
     if (type == 0 || type == 37) a->health = 100;  // alive: its focus acts, the runner runs
     cGame::resetCameraRequest();  // speed 0
-    const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
-    std::vector<std::string> want;
-    if (type == 0) {
-      // The hero's frame (its own routine, which may reach the hero's later
-      // parts' stand-ins), then its camera focus: a request.
-      EXPECT_GT(IntArray::get(cGame::cameraRequest, 2), 0);
-      continue;
-    } else if (auto it = table.find(type); it != table.end()) {
-      want = {it->second + " 5" + (isEnemy(type) ? " " + std::to_string(type) : "")};
+    std::vector<std::string> dispatched;
+    {
+      DispatchTap tap([&](int32_t t, int32_t id) {
+        dispatched.push_back(std::to_string(t) + " " + std::to_string(id));
+      });
+      cGame::updateActor(a);
     }
-    EXPECT_EQ(calls, want) << "type " << type;
+    const std::vector<std::string> want =
+        kDispatched.count(type) ? std::vector<std::string>{std::to_string(type) + " 5"}
+                                : std::vector<std::string>{};
+    EXPECT_EQ(dispatched, want) << "type " << type;
+    if (type == 0) EXPECT_GT(IntArray::get(cGame::cameraRequest, 2), 0);  // the hero's focus
   }
   // The rival: by level, and nothing once the boss drives it.
   struct Rival {
@@ -122,14 +94,12 @@ TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {
     a->facing = true;
     a->flags = 0;
     cGame::resetCameraRequest();  // speed 0
-    const std::vector<std::string> calls = callsOf([&] { cGame::updateActor(a); });
+    bool ran = false;
+    {
+      DispatchTap tap([&](int32_t, int32_t) { ran = true; });
+      cGame::updateActor(a);
+    }
     EXPECT_FALSE(a->freeze) << c.what;
-    // The hero's behaviour shows in its camera focus's request.
-    // The power platform (42) is built: it shows that it ran in its physics step.
-    // So is the hint trigger (113), which records nothing either.
-    const bool ran = c.type == 0                     ? IntArray::get(cGame::cameraRequest, 2) > 0
-                     : c.type == 42 || c.type == 113 || c.type == 138 ? a->x == 102
-                                                     : !calls.empty();
     EXPECT_EQ(ran, c.runs) << c.what;
     EXPECT_EQ(a->x, c.runs ? 102 : 100) << c.what;
     EXPECT_EQ(a->flags & 1, c.runs ? 1 : 0) << c.what;  // the facing bit
@@ -328,7 +298,6 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
   // among them), the soldier, the route's nodes, and the framework's own
   // types (which record nothing).
   loadIntoPlay(0);
-  const std::map<int32_t, std::string> table = routines();
   std::vector<cActor*> all = listed();
   all.push_back(cGame::player);
   std::set<int32_t> types;
@@ -336,16 +305,21 @@ TEST_F(Level0DispatchTest, EachFamilyOfTheDemoLevelReachesItsRoutine) {
     types.insert(a->type);
     if (a->type == cActor::TRIGGER_ZONE) continue;  // they act (the failed zone fails the level)
     const int32_t id = a->id;
-    std::vector<std::string> want;
-    if (a->type == 0) {
-      cGame::resetCameraRequest();
-      cGame::updateActor(a);
-      EXPECT_GT(IntArray::get(cGame::cameraRequest, 2), 0);  // its focus asked for the camera
-      continue;
-    } else if (auto it = table.find(a->type); it != table.end()) {
-      want = {it->second + " " + std::to_string(id) + (isEnemy(a->type) ? " " + std::to_string(a->type) : "")};
+    std::vector<std::string> dispatched;
+    cGame::resetCameraRequest();
+    {
+      DispatchTap tap([&](int32_t t, int32_t i) {
+        dispatched.push_back(std::to_string(t) + " " + std::to_string(i));
+      });
+      EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), std::vector<std::string>{})
+          << "id " << id << " type " << a->type;  // no stand-in left
     }
-    EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), want) << "id " << id << " type " << a->type;
+    const std::vector<std::string> want =
+        kDispatched.count(a->type)
+            ? std::vector<std::string>{std::to_string(a->type) + " " + std::to_string(id)}
+            : std::vector<std::string>{};
+    EXPECT_EQ(dispatched, want) << "id " << id << " type " << a->type;
+    if (a->type == 0) EXPECT_GT(IntArray::get(cGame::cameraRequest, 2), 0);  // its focus
   }
   EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 4, 7, 20, 21, 47, 82, 85, 87, 91, 96, 100}));
 

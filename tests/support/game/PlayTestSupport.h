@@ -37,6 +37,25 @@ class StandInTap : public gamerecorder::Sink {
   gamerecorder::Kind kind_;
 };
 
+// The update dispatch's tap for a test's life: `onDispatch` hears each
+// behaviour by type before it runs (type, id); an earlier tap is put back.
+class DispatchTap : public gamerecorder::DispatchTap {
+ public:
+  explicit DispatchTap(std::function<void(int32_t, int32_t)> onDispatch)
+      : next_(gamerecorder::dispatchTap()), onDispatch_(std::move(onDispatch)) {
+    gamerecorder::setDispatchTap(this);
+  }
+  ~DispatchTap() override { gamerecorder::setDispatchTap(next_); }
+  void dispatched(int32_t type, int32_t id) override {
+    if (next_) next_->dispatched(type, id);
+    onDispatch_(type, id);
+  }
+
+ private:
+  gamerecorder::DispatchTap* next_;
+  std::function<void(int32_t, int32_t)> onDispatch_;
+};
+
 inline bool contains(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
@@ -132,18 +151,15 @@ class PlayTest : public LevelTest {
     for (cActor* a : cast) a->freeze = false;
     return out;
   }
-  // The behaviours that `f` ran, by the ids their recorded calls name (the
-  // bosses' and crusher platforms' seams), in call order.
+  // The behaviours that `f` ran for actors of `type`, by their ids, in
+  // dispatch order (the update dispatch's tap).
   template <class F>
-  std::vector<std::string> behavioursOf(F f) {
+  std::vector<std::string> behavioursOf(F f, int32_t type = cActor::BOSS) {
     std::vector<std::string> out;
-    for (const std::string& t : recorded(f, {Kind::StandIn})) {
-      for (const char* routine : {"cGame::updateBoss "})
-        if (t.rfind(routine, 0) == 0) {
-          const std::string args = t.substr(std::string(routine).size());
-          out.push_back(args.substr(0, args.find(' ')));
-        }
-    }
+    DispatchTap tap([&](int32_t t, int32_t id) {
+      if (t == type) out.push_back(std::to_string(id));
+    });
+    f();
     return out;
   }
 };
