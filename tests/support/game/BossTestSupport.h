@@ -1,7 +1,8 @@
 // A fixture for the boss fight on level 6 of the demo set: the level in
 // play (its objects as the data has them, or changed by the test), the boss
 // woken as the rival's defeat scene wakes it, play frames with the hero kept
-// alive, and the boss's sub-actors and thrown object at hand.
+// alive, and the boss's sub-actors and thrown object at hand (the poses,
+// places and seeds of the soldiers' fixture).
 #pragma once
 
 #include <fstream>
@@ -9,18 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/ActorSupport.h"
 #include "game/flow/DEFG.h"
 #include "kit/ObjectList.h"
-#include "tests/support/game/LevelTestSupport.h"
+#include "tests/support/game/SoldierKindsTestSupport.h"
 
 namespace gametest {
 
-class BossFightTest : public LevelTest {
+class BossFightTest : public SoldierKindsTest {
  protected:
   static constexpr int32_t kBossId = 5, kRivalId = 4;
   static constexpr int32_t kFloor = 383;  // the feet on level 6's floor
-
-  void SetUp() override {}
 
   // Level 6's objects as the data's text has them, with each pair of
   // `edits` (a text and its replacement) applied.
@@ -74,13 +74,6 @@ class BossFightTest : public LevelTest {
   }
 
   static cActor* sub(cActor* b, int32_t i) { return actors::elementAs<cActor>(b->refs, i); }
-  static void place(cActor* a, int32_t x, int32_t y) {
-    a->x = x;
-    a->y = y;
-    a->fx = x << 8;
-    a->fy = y << 8;
-    cActor::updateBoxes(a);
-  }
   static void setArena(int32_t l, int32_t t, int32_t r, int32_t b) {
     IntArray* a = cActor::bossArena;
     IntArray::set(a, 0, l);
@@ -109,9 +102,6 @@ class BossFightTest : public LevelTest {
     return t;
   }
 
-  std::vector<std::string> sounds() { return take({Kind::Sound}); }
-
-  cActor* hero = nullptr;
   cActor* boss = nullptr;
   cActor* rival = nullptr;
   int32_t keptHealth = 0;

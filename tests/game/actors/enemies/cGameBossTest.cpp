@@ -12,7 +12,6 @@
 namespace gametest {
 namespace {
 
-using BossCycle = BossFightTest;
 using BossBounce = BossFightTest;
 using BossWave = BossFightTest;
 using BossThrow = BossFightTest;
@@ -31,42 +30,46 @@ void slashWhenNear(cActor* boss, cActor* hero, int32_t reach) {
   if (std::abs(t->x - hero->x) < reach && hero->anim != 97 && hero->anim != 98) cActor::setAnim(hero, 97);
 }
 
-// The phases of the fight with the frame of each change, the hero striking
-// the first throw back and letting the second hit it.
-std::vector<Change> playCycle(BossFightTest& f, int frames, bool deflectFirst) {
-  std::vector<Change> out;
-  int32_t last = f.boss->aiState;
-  int throws = 0;
-  for (int i = 1; i <= frames && cGame::findActorById(5); ++i) {
-    if (deflectFirst && throws == 1) slashWhenNear(f.boss, f.hero, 60);
-    f.frame();
-    if (f.boss->aiState != last) {
-      last = f.boss->aiState;
-      if (last == 41) ++throws;
-      out.push_back({i, last});
+class BossCycle : public BossFightTest {
+ protected:
+  // The phases of the fight with the frame of each change, the hero striking
+  // back the first throw (or none) and letting the others hit it.
+  std::vector<Change> playCycle(int frames, bool deflectFirst) {
+    std::vector<Change> out;
+    int32_t last = boss->aiState;
+    int throws = 0;
+    for (int i = 1; i <= frames && cGame::findActorById(kBossId); ++i) {
+      if (deflectFirst && throws == 1) slashWhenNear(boss, hero, 60);
+      frame();
+      if (boss->aiState != last) {
+        last = boss->aiState;
+        if (last == 41) ++throws;
+        out.push_back({i, last});
+      }
     }
+    return out;
   }
-  return out;
-}
+};
 
 TEST_F(BossCycle, TheFightRunsItsPhasesAtTheCommittedFrames) {
   playLevel6();
   seed(6);
   wake();
-  const std::vector<Change> changes = playCycle(*this, 1200, true);
+  const std::vector<Change> changes = playCycle(1200, true);
   // Phase 0 counts twice and leaves on its third update; the bounce waits
   // 30 frames after animation 8 and lasts 150 on level 6; a struck-back
   // throw inserts phase 50 before 45.
   const std::vector<Change> committed = {
-      {3, 60},   {4, 65},   {0, 17},  {0, 18},  {0, 19},  {0, 20},  {0, 21},  {0, 10},
-      {0, 70},   {0, 39},   {0, 40},  {0, 41},  {0, 50},  {0, 45},  {0, 60},  {0, 65},
+      {3, 60},    {4, 65},    {73, 17},   {124, 18},  {138, 19},  {176, 20},
+      {177, 21},  {238, 10},  {397, 70},  {452, 39},  {483, 40},  {491, 41},
+      {592, 50},  {598, 45},  {604, 60},  {605, 65},
   };
   std::string seen;
   for (const Change& c : changes) seen += std::to_string(c.frame) + ":" + std::to_string(c.phase) + " ";
   ASSERT_GE(changes.size(), committed.size()) << seen;
   for (size_t i = 0; i < committed.size(); ++i) {
     EXPECT_EQ(changes[i].phase, committed[i].phase) << i << ": " << seen;
-    if (committed[i].frame) EXPECT_EQ(changes[i].frame, committed[i].frame) << i << ": " << seen;
+    EXPECT_EQ(changes[i].frame, committed[i].frame) << i << ": " << seen;
   }
 }
 
@@ -155,7 +158,7 @@ TEST_F(BossCycle, TheDefeatStartsOnlyASceneThatExists) {
     cActor::setAIStateAnim(boss, 50, 4);
     boss->animEnded = true;
     h.takeEvents();
-    const std::vector<std::string> lines = logLinesOf([&] { cGame::updateBoss(boss); });
+    const std::vector<std::string> lines = rt::logLinesOf([&] { cGame::updateBoss(boss); });
     EXPECT_EQ(cGame::findActorById(kBossId), nullptr) << r.p11;
     EXPECT_EQ(take({Kind::Cutscene}).size(), r.scene ? 1u : 0u) << r.p11;
     EXPECT_EQ(Application::getPendingException(), nullptr) << r.p11;
@@ -263,9 +266,9 @@ TEST_F(BossBounceStep, PlainReflectionsComeFirstAndTheRightWallCanCountTwice) {
 TEST_F(BossBounceStep, ABankShotWithNothingToCrossAimsAtTheWallPoint) {
   ready();
   // The boss's box on the left wall and the hero on the wall line: L + D = 0.
-  const std::vector<std::string> lines = logLinesOf([&] {
-    bounceOnce(48 + half, 300, 0, 0, 0, 48, 100);
-    bounceOnce(48 + half, 300, 0, 0, 0, 48, 100);
+  const std::vector<std::string> lines = rt::logLinesOf([&] {
+    bounceOnce(48 + half, 300, 0, 0, 0, 48 + half, 100);
+    bounceOnce(48 + half, 300, 0, 0, 0, 48 + half, 100);
   });
   EXPECT_EQ(Application::getPendingException(), nullptr);
   EXPECT_EQ(boss->vx, 0);
@@ -285,6 +288,7 @@ TEST_F(BossBounce, TheBounceWaitsThirtyFramesAfterItsCrouchAndLastsTheLevelsLeng
     cGame::level = r.level;
     wake();
     untilPhase(60, 10);
+    frame();  // the rival's first update under the boss sets the bounce
     EXPECT_EQ(DEFG::bossBounceFrames, r.length);
     cActor::setAIStateAnim(boss, 10, 8);
     int crouchEnd = -1, launch = -1, home = -1;
@@ -328,8 +332,9 @@ TEST_F(BossWave, SatellitesRunAlongTheFloorUpTheWallsAndAcrossTheCeiling) {
     ASSERT_LE(IntArray::get(b, 3), 384 + 6) << i;
   }
   ASSERT_GE(legs.size(), 5u);
-  EXPECT_EQ(std::vector<std::pair<int, int>>(legs.begin(), legs.begin() + 5),
-            (std::vector<std::pair<int, int>>{{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 0}}));
+  using Legs = std::vector<std::pair<int, int>>;
+  const Legs run(legs.begin(), legs.begin() + 5);
+  EXPECT_EQ(run, (Legs{{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 0}}));
 }
 
 TEST_F(BossWave, SatellitesStrikeNoSoonerThanSevenFramesApart) {
@@ -477,7 +482,7 @@ TEST_F(BossFaults, ABossWithoutItsWaypointsOrItsRivalWaitsInItsSetUp) {
   for (const Row& r : rows) {
     playLevel6(level6Objects(r.edits));
     wake();
-    std::vector<std::string> lines = logLinesOf([&] {
+    std::vector<std::string> lines = rt::logLinesOf([&] {
       for (int i = 0; i < 30; ++i) frame();
     });
     EXPECT_EQ(boss->aiState, 0) << r.what;
