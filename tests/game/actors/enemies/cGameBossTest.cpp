@@ -170,6 +170,40 @@ TEST_F(BossCycle, TheDefeatStartsOnlyASceneThatExists) {
   }
 }
 
+TEST_F(BossCycle, TheCameraHoldsTheHeroAndTheBossUnlessTheThrowLeadsIt) {
+  playLevel6();
+  wake();
+  untilPhase(60, 10);
+  ObjectArray::set(boss->refs, 13, nullptr);
+  struct Row {
+    int32_t heroX, bossX;
+    int32_t x;  // from the hero's box: l, r its left and right
+    bool fromLeft, fromRight;
+  };
+  // Midway, less 400; kept 21 pixels inside the screen's sides around the hero.
+  const Row rows[] = {{300, 700, 100, false, false}, {100, 1000, 0, true, false}, {1000, 100, 0, false, true}};
+  for (const Row& r : rows) {
+    cActor::setAIStateAnim(boss, 39, 2);
+    cActor::bossLastPhase = 39;
+    cActor::bossPhaseFrames = 0;
+    place(boss, r.bossX, kFloor);
+    place(hero, r.heroX, kFloor);
+    IntArray::set(cGame::cameraRequest, 4, 0);
+    cGame::updateBoss(boss);
+    const int32_t l = IntArray::get(hero->collisionBox, 0), rt = IntArray::get(hero->collisionBox, 2);
+    const int32_t x = r.fromLeft ? l - 21 : r.fromRight ? rt - 800 + 21 : r.x;
+    EXPECT_EQ(IntArray::get(cGame::cameraRequest, 0), x) << r.heroX << " " << r.bossX;
+    EXPECT_EQ(IntArray::get(cGame::cameraRequest, 1), std::min(kFloor, kFloor - 390));
+  }
+  // A thrown object leads the camera instead: 600 back from it with the hero behind it.
+  place(hero, 200, kFloor);
+  throwObject(700, 200, boss, 0, 0);
+  IntArray::set(cGame::cameraRequest, 4, 0);
+  cGame::updateBoss(boss);
+  EXPECT_EQ(IntArray::get(cGame::cameraRequest, 0), 700 - 600);
+  EXPECT_EQ(IntArray::get(cGame::cameraRequest, 1), std::min(200 - 240, kFloor - 390));
+}
+
 // ---- the bounce ---------------------------------------------------------------------------------
 
 class BossBounceStep : public BossFightTest {
