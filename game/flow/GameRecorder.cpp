@@ -30,6 +30,8 @@ const char* kindName(Kind kind) {
       return "touch";
     case Kind::Cutscene:
       return "cutscene";
+    case Kind::Trace:
+      return "trace";
   }
   return "?";
 }

@@ -26,6 +26,7 @@ enum class Kind {
   Pack,       // a resource-pack entry sought: "ui.pack 1"
   Touch,      // the key calls touch input makes: "keyPressed 53", "keyReleased 53"
   Cutscene,   // a cut-scene started: "cGame::startCutscene 2" (its index)
+  Trace,      // what a harness trace action saw: "boss phase 10 rival 540"
 };
 
 const char* kindName(Kind kind);

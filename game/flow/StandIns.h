@@ -5,10 +5,7 @@
 // real routine where it is defined; every one of them goes through
 // standins::call, so `grep -rn 'standins::' game/` lists what is left.
 //
-// The stand-ins, by the routine they stand for:
-//
-//   the bosses' behaviours by type
-//   (cGame::updateBoss)                                game/actors/enemies/EnemyServices.cpp
+// None is left: every routine the game calls is built.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "game/harness/CutsceneActions.h"
 #include "game/harness/FlowActions.h"
 #include "game/harness/HeroActions.h"
+#include "game/harness/BossActions.h"
 #include "game/harness/HeroPlayActions.h"
 #include "game/harness/MenuActions.h"
 #include "game/harness/PlayActions.h"
@@ -163,6 +164,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
   if (bool ok = false; parseEventAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseZoneAction(words, c, why, &ok)) return ok;
   if (bool ok = false; parseCheckpointAction(words, c, why, &ok)) return ok;
+  if (bool ok = false; parseBossAction(words, c, why, &ok)) return ok;
   if (words[0] == "start-level") {
     if (words.size() != 2 || !parseValue(words[1], &c->value, why) ||
         c->value.kind != ScriptValue::Kind::Number) {
@@ -173,7 +175,7 @@ bool parseAction(const std::vector<std::string>& words, Command* c, std::string*
     return true;
   }
   if (isActorAction(words[0])) return parseActorAction(words, c, why);
-  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, play-level, hero-trace, runner-place, runner-trace, bolt, hero-pose, hero-place)";
+  *why = "no action " + words[0] + " (start-level N, update-actor, tile, hero-walk, hero-focus, camera, start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, send-event, damage-enemy, count-kill, play-level, hero-trace, runner-place, runner-trace, bolt, hero-pose, hero-place, boss-trace)";
   return false;
 }
 
@@ -190,6 +192,7 @@ bool runAction(const Command& c, std::string* why) {
   if (isEventAction(c)) return runEventAction(c, why);
   if (isZoneAction(c)) return runZoneAction(c, why);
   if (isCheckpointAction(c)) return runCheckpointAction(c, why);
+  if (isBossAction(c)) return runBossAction(c, why);
   *why = "no action " + c.name;
   return false;
 }

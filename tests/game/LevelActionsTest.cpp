@@ -32,7 +32,7 @@ TEST(LevelActions, ActionsThatDoNotReadAreRefusedWithTheirLine) {
       {"@1 do jump", "test.km:1: no action jump (start-level N, update-actor, tile, hero-walk, hero-focus, camera, "
                     "start-cutscene, cutscene-ticks, paint-menu, paint-shop, promo-slots, link, look, pixel, "
                     "send-event, damage-enemy, count-kill, play-level, hero-trace, runner-place, runner-trace, bolt, "
-                    "hero-pose, hero-place)"},
+                    "hero-pose, hero-place, boss-trace)"},
       {"@1 do update-actor", "test.km:1: do update-actor takes player or an actor id"},
       {"@1 do update-actor hero", "test.km:1: do update-actor takes player or an actor id"},
       {"@1 do tile fall player",

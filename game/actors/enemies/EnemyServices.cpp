@@ -1,34 +1,16 @@
-// The enemies' seam: the behaviours by type as recorded stand-ins
-// (game/flow/StandIns.h) until the enemies are built (the soldiers' are in
+// The enemies' seam: the behaviours by type (the soldiers' are in
 // cGameSoldier.cpp, cGameWeakSoldier.cpp, cGameHeavySoldier.cpp,
-// cGamePatrolSoldier.cpp and cGameEliteSoldier.cpp, the
-// bolt's in cGameProjectile.cpp, the runner pursuer's in
-// cActorRunnerPursuer.cpp, the rival boss's in cGameRivalBoss.cpp, the rival
-// runner's in cGameRivalRunner.cpp), and the rival's choice of routine.
+// cGamePatrolSoldier.cpp and cGameEliteSoldier.cpp, the bolt's in
+// cGameProjectile.cpp, the runner pursuer's in cActorRunnerPursuer.cpp, the
+// diving enemy's and the grabber's in cGameDivingEnemy.cpp and
+// cGameGrabberEnemy.cpp, the mount creature's in cGameMountCreature.cpp, the
+// attack coordinator's in cActorAttackCoordinator.cpp, the boss's in
+// cGameBoss.cpp, the rival boss's in cGameRivalBoss.cpp, the rival runner's
+// in cGameRivalRunner.cpp), and the rival's choice of routine.
 #include "game/actors/enemies/EnemyServices.h"
 
 #include "game/actors/cActor.h"
-#include "game/flow/StandIns.h"
 #include "game/flow/cGame.h"
-
-// Each behaviour: X(owner, routine). Recorded with the actor's id and type.
-#define KM_ENEMY_BEHAVIOURS(X)                                                                   \
-  /* the weak and heavy soldiers: cGameWeakSoldier.cpp, cGameHeavySoldier.cpp; the */      \
-  /* runner pursuer: cActorRunnerPursuer.cpp; the diving enemy and the grabber: */                 \
-  /* cGameDivingEnemy.cpp, cGameGrabberEnemy.cpp; the patrol and elite soldiers: */             \
-  /* cGamePatrolSoldier.cpp, cGameEliteSoldier.cpp; the mount creature: */                        \
-  /* cGameMountCreature.cpp; the attack coordinator: cActorAttackCoordinator.cpp; the */           \
-  /* rival boss: cGameRivalBoss.cpp; the rival runner: cGameRivalRunner.cpp */                   \
-  X(cGame, updateBoss)
-
-#define KM_OWNER_cGame cGameEnemyServices
-#define KM_OWNER_cActor cActorEnemyServices
-#define KM_DEFINE_BEHAVIOUR(owner, routine)                                                \
-  void KM_OWNER_##owner::routine(cActor* actor) {                                          \
-    standins::call(#owner "::" #routine, {actor ? actor->id : -1, actor ? actor->type : 0}); \
-  }
-KM_ENEMY_BEHAVIOURS(KM_DEFINE_BEHAVIOUR)
-#undef KM_DEFINE_BEHAVIOUR
 
 namespace enemies {
 

@@ -2,9 +2,10 @@
 // behaviours by type (enemies::behaviourOf). The canvas and the actors have
 // them as their own (cGame::updateSoldier, cActor::updateRunnerPursuer).
 //
-// Every enemy acts but the boss: its behaviour (cGame::updateBoss) is still a recorded
-// stand-ins (game/flow/StandIns.h): each records its call with the actor's
-// id and type and changes nothing.
+// Every enemy and boss acts: the boss (cGame::updateBoss, cGameBoss.cpp and
+// its neighbours), the rival's boss fight (cGame::updateRivalBoss,
+// cGameRivalBoss.cpp) and the rival as a companion (cGame::updateRivalRunner,
+// cGameRivalRunner.cpp).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,11 @@ struct cGameEnemyServices {
   static void updateRivalFallingObject(cActor* object, cActor* rival);
   static void updateRivalRunner(cActor* rival);      // 118 elsewhere
   static void updateBoss(cActor* boss);              // 119
+  // One ground-wave satellite of the boss (in state 20: its strike and its
+  // run along the arena's edge); the boss is passed along and not read.
+  static void updateBossStrikeZone(cActor* satellite, cActor* boss = nullptr);
+  // The object the rival throws to the boss and the boss at the hero.
+  static void updateBossThrow(cActor* boss);
   static void updatePatrolSoldier(cActor* soldier);  // 130
   static void updateGrabberEnemy(cActor* enemy);     // 132
   static void updateEliteSoldier(cActor* soldier);   // 136
@@ -35,6 +41,8 @@ struct cGameEnemyServices {
 struct cActorEnemyServices {
   static void updateRunnerPursuer(cActor* pursuer);          // 61
   static void updateAttackCoordinator(cActor* coordinator);  // 108
+  // One frame of the rival (118) while the boss drives it (states 500-550).
+  static void updateRivalAsBossHelper(cActor* rival, cActor* boss);
 
   // The slow zone of a flying object (a bolt, the boss's throw) around the
   // hero: moves the object by its speed from its exact position (data[0],

@@ -2,9 +2,8 @@
 // hold, and the frames that show the soldier family with its hint and
 // gauges, the elite, the rival and the chaser, hook carrier and trap, the
 // hub and the chasers' pairs, and the hub with the counterweight lift look
-// as the committed file says. Level 6, the boss fight, the same way: the
-// boss with its aura, satellites and pillars, the rival it drives, and the
-// boss's health bar.
+// as the committed file says. Level 6, the boss fight, has its own script
+// (BossScript, in tests/game/actors/enemies/).
 #include "tests/support/game/LevelTestSupport.h"
 #include "tests/support/game/ScriptHashSupport.h"
 
@@ -15,10 +14,6 @@ using PaintersScript = LevelTest;
 
 TEST_F(PaintersScript, TheWorksLevelGivesItsCommittedHashes) {
   expectCommittedHashes(h, "level3", 381, {150, 220, 290, 381});
-}
-
-TEST_F(PaintersScript, TheBossLevelGivesItsCommittedHash) {
-  expectCommittedHashes(h, "level6", 120, {120});
 }
 
 }  // namespace
