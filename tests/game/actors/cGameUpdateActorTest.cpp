@@ -45,20 +45,28 @@ TEST_F(ActorDispatchTest, OneRoutinePerType) {
     EXPECT_EQ(dispatched, want) << "type " << type;
     if (type == 0) EXPECT_GT(IntArray::get(cGame::cameraRequest, 2), 0);  // the hero's focus
   }
-  // The rival: by level, and nothing once the boss drives it.
+  // The rival's routine by level, and none once the boss drives it: the
+  // rival boss (level 6) wakes from 0 into 50 on its animation 22, the
+  // companion (elsewhere) leaves 0 for 1 at once.
   struct Rival {
-    int32_t level, aiState;
-    std::vector<std::string> calls;
+    int32_t level, aiState, anim;
+    int32_t wantState;
   };
-  for (const Rival& r : {Rival{6, 0, {"cGame::updateRivalBoss 5 118"}},
-                         Rival{6, 499, {"cGame::updateRivalBoss 5 118"}},
-                         Rival{0, 499, {"cGame::updateRivalRunner 5 118"}}, Rival{6, 500, {}},
-                         Rival{3, 700, {}}}) {
+  cActor* hero = actor(0, 1);
+  hero->collisionBox = newBox(90, 340, 110, 383);
+  cGame::player = hero;
+  for (const Rival& r : {Rival{6, 0, 22, 50}, Rival{6, 0, 0, 0}, Rival{0, 0, 22, 1},
+                         Rival{3, 0, 0, 1}, Rival{6, 500, 22, 500}, Rival{3, 700, 0, 700}}) {
     cGame::level = r.level;
     cActor* a = actor(118, 5);
     a->aiState = r.aiState;
-    EXPECT_EQ(callsOf([&] { cGame::updateActor(a); }), r.calls) << r.level << " " << r.aiState;
+    cActor::setAnim(a, r.anim);
+    a->refs = ObjectArray::newArray(r.level == 6 ? 22 : 1);
+    a->health = 200;
+    cGame::updateActor(a);
+    EXPECT_EQ(a->aiState, r.wantState) << r.level << " " << r.aiState << " " << r.anim;
   }
+  cGame::player = nullptr;
 }
 
 TEST_F(ActorDispatchTest, FreezesAndTheDebugFreeze) {

@@ -11,7 +11,7 @@ namespace {
 using BossScript = LevelTest;
 
 TEST_F(BossScript, TheFightPlaysToTheEndScene) {
-  expectCommittedHashes(h, "level6", 2400, {100, 250, 400, 560, 600, 2340, 2400});
+  expectCommittedHashes(h, "level6", 2421, {100, 250, 400, 567, 600, 2361, 2421});
   // The phases as the trace saw them change: the cycle, with each struck-
   // back throw's hit (50) before 45, four times.
   std::vector<std::string> phases;

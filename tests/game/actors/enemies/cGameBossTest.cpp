@@ -61,8 +61,8 @@ TEST_F(BossCycle, TheFightRunsItsPhasesAtTheCommittedFrames) {
   // throw inserts phase 50 before 45.
   const std::vector<Change> committed = {
       {3, 60},    {4, 65},    {73, 17},   {124, 18},  {138, 19},  {176, 20},
-      {177, 21},  {238, 10},  {397, 70},  {452, 39},  {483, 40},  {491, 41},
-      {592, 50},  {598, 45},  {604, 60},  {605, 65},
+      {177, 21},  {238, 10},  {397, 70},  {452, 39},  {483, 40},  {494, 41},
+      {587, 50},  {593, 45},  {599, 60},  {600, 65},
   };
   std::string seen;
   for (const Change& c : changes) seen += std::to_string(c.frame) + ":" + std::to_string(c.phase) + " ";
@@ -511,7 +511,7 @@ TEST_F(BossFaults, ABossWithoutItsWaypointsOrItsRivalWaitsInItsSetUp) {
   const Row rows[] = {
       {"a waypoint id naming no actor", {{"p7=30", "p7=99"}}, "parameter 7 (99) names no actor"},
       {"no waypoints", {{"p7=30 p8=31 p9=32 p10=33", ""}}, "names no actor"},
-      {"no rival", {{"type=118 id=4  x=330  y=383 anim=0 flags=1 n=30\n", ""}}, "no rival"},
+      {"no rival", {{"type=118 id=4  x=760  y=383 anim=0 flags=1 p9=10 p10=11 p11=3 n=30\n", ""}}, "no rival"},
   };
   for (const Row& r : rows) {
     playLevel6(level6Objects(r.edits));
