@@ -188,12 +188,18 @@ bool struggle(cActor* s, cActor* target, cActor* hero) {
   return true;
 }
 
+// The linked object (the rival it attacks) forgets the soldier as its
+// last attacker.
+void forgetByTarget(cActor* s) {
+  if (linkedTarget(s) && s->linked && s->linked->refs && s->linked->refs->length > 0 &&
+      ObjectArray::get(s->linked->refs, 0) == s)
+    ObjectArray::set(s->linked->refs, 0, nullptr);
+}
+
 // A dying animation: at its end the linked object forgets the soldier
 // and the soldier is removed. True when it was removed.
 bool dying(cActor* s) {
-  if (ended(s) && linkedTarget(s) && s->linked && s->linked->refs &&
-      s->linked->refs->length > 0 && ObjectArray::get(s->linked->refs, 0) == s)
-    ObjectArray::set(s->linked->refs, 0, nullptr);
+  if (ended(s)) forgetByTarget(s);
   return enemies::dyingStep(s, kDeathSound, kGone);
 }
 
@@ -363,6 +369,8 @@ bool takeHits(cActor* s, cActor* target) {
   if (!cGame::checkHeroProjectileHit(s)) return true;
   cActor::damageEnemy(s, kProjectileDamage);
   cActor::setAnim(s, kGone);
+  // Removed at once: the object it attacked must not go on running at it.
+  forgetByTarget(s);
   cGame::removeActor(s);
   return false;
 }

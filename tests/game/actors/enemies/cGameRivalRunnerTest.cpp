@@ -360,6 +360,35 @@ TEST_F(RivalRunnerTest, ThePatrolSoldiersStrikeHurtsItByTheDifficulty) {
   }
 }
 
+TEST_F(RivalRunnerTest, ASoldierTheHerosBoltRemovesIsNoLongerItsAttacker) {
+  // The soldier that struck the rival last is removed by the hero's bolt:
+  // the rival forgets it and follows its route again.
+  ASSERT_NO_FATAL_FAILURE(start(
+      0, 0, {record({130, kSoldierId, kX - 45, kGround, 0, 0, 1, 0, 0, -1, -400, 800, 0, kEnemyId}, 25)},
+      kSoldierSlot));
+  cActor* s = cGame::findActorById(kSoldierId);
+  ASSERT_TRUE(s);
+  attackedBy(s);
+  update(s);  // its boxes
+  cActor* bolt = newObject<cActor>();
+  bolt->type = cActor::PROJECTILE;
+  bolt->id = -1;
+  bolt->aiState = 4;
+  bolt->refs = ObjectArray::newArray(1);
+  bolt->data = IntArray::newArray(14);
+  const int32_t bx = (IntArray::get(s->collisionBox, 0) + IntArray::get(s->collisionBox, 2)) / 2;
+  const int32_t by = (IntArray::get(s->collisionBox, 1) + IntArray::get(s->collisionBox, 3)) / 2;
+  for (int32_t i = 8; i < 14; i += 2) {
+    IntArray::set(bolt->data, i, bx);
+    IntArray::set(bolt->data, i + 1, by);
+  }
+  cActor::heroProjectile = bolt;
+  update(s);
+  cActor::heroProjectile = nullptr;
+  EXPECT_EQ(cGame::findActorById(kSoldierId), nullptr);  // removed by the bolt
+  EXPECT_EQ(ObjectArray::get(r->refs, 0), nullptr);
+}
+
 TEST_F(RivalRunnerTest, AnIdThatNamesNoActorLeavesItUnlinkedWhereItStands) {
   ASSERT_NO_FATAL_FAILURE(start(99, 1));
   state(0, 0);
