@@ -73,6 +73,19 @@ int32_t param(const A* actor, int32_t i) {
   return p && i >= 0 && i < p->length ? ShortArray::get(p, i) : 0;
 }
 
+// Element i of an actor's refs as an actor of its own class, null outside
+// the array (or without one); a write outside it is dropped.
+template <class A>
+A* refAt(const A* actor, int32_t i) {
+  ObjectArray* refs = actor ? actor->refs : nullptr;
+  return refs && i >= 0 && i < refs->length ? elementAs<A>(refs, i) : nullptr;
+}
+template <class A>
+void setRefAt(A* actor, int32_t i, A* value) {
+  ObjectArray* refs = actor ? actor->refs : nullptr;
+  if (refs && i >= 0 && i < refs->length) ObjectArray::set(refs, i, value);
+}
+
 // Element i of an actor's per-type data, 0 outside it (or without data);
 // a write outside it is dropped.
 template <class A>

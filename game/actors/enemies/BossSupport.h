@@ -33,14 +33,8 @@ inline int32_t arena(int32_t i) { return edge(cActor::bossArena, i); }
 inline bool boxesMeet(IntArray* a, IntArray* b) { return a && b && cActor::rectsIntersect(a, b); }
 
 // Element i of the boss's refs as an actor (null outside them).
-inline cActor* ref(cActor* b, int32_t i) {
-  ObjectArray* refs = b ? b->refs : nullptr;
-  return refs && i >= 0 && i < refs->length ? actors::elementAs<cActor>(refs, i) : nullptr;
-}
-inline void setRef(cActor* b, int32_t i, cActor* a) {
-  ObjectArray* refs = b ? b->refs : nullptr;
-  if (refs && i >= 0 && i < refs->length) ObjectArray::set(refs, i, a);
-}
+inline cActor* ref(cActor* b, int32_t i) { return actors::refAt(b, i); }
+inline void setRef(cActor* b, int32_t i, cActor* a) { actors::setRefAt(b, i, a); }
 inline cActor* satellite(cActor* b, int32_t i) { return ref(b, i); }
 inline cActor* rival(cActor* b) { return ref(b, kRival); }
 inline cActor* thrown(cActor* b) { return ref(b, kThrown); }

@@ -36,15 +36,8 @@ constexpr int32_t kPlatformCrumbled = 5, kPlatformRaised = 7, kPlatformFallen = 
 constexpr int32_t kStrikeGap = 55;
 
 // Element i of the rival's refs as an actor; null outside the array.
-inline cActor* ref(cActor* rival, int32_t i) {
-  ObjectArray* refs = rival ? rival->refs : nullptr;
-  if (!refs || i < 0 || i >= refs->length) return nullptr;
-  return actors::elementAs<cActor>(refs, i);
-}
-inline void setRef(cActor* rival, int32_t i, cActor* a) {
-  ObjectArray* refs = rival ? rival->refs : nullptr;
-  if (refs && i >= 0 && i < refs->length) ObjectArray::set(refs, i, a);
-}
+inline cActor* ref(cActor* rival, int32_t i) { return actors::refAt(rival, i); }
+inline void setRef(cActor* rival, int32_t i, cActor* a) { actors::setRefAt(rival, i, a); }
 
 // Facing toward the hero: 1 when the hero stands at smaller x (faceHero's
 // answer inverted: the rival's art looks the other way).
