@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "game/flow/GameConstants.h"
@@ -26,8 +28,11 @@ constexpr VerbRow kVerbs[] = {
     {"set", Verb::Set},     {"seed", Verb::Seed},
     {"save", Verb::Save},   {"expect", Verb::Expect},
     {"do", Verb::Do},
-    {"png", Verb::Png},
+    {"png", Verb::Png},     {"point", Verb::Point},
+    {"wait", Verb::Wait},
 };
+
+constexpr int kMostIncludes = 8;
 
 std::vector<std::string> wordsOf(std::string_view line) {
   std::vector<std::string> out;
@@ -107,6 +112,8 @@ Phase phaseOf(Verb verb) {
     case Verb::Expect:
     case Verb::ExpectHash:
     case Verb::Png:
+    case Verb::Point:
+    case Verb::Wait:
       return Phase::AfterFrame;
     default:
       return Phase::Input;
@@ -116,6 +123,13 @@ Phase phaseOf(Verb verb) {
 int32_t Script::lastFrame() const {
   int32_t last = 0;
   for (const Command& c : commands) last = std::max(last, c.last);
+  return last;
+}
+
+int32_t Script::lastFrame(int32_t section) const {
+  int32_t last = 0;
+  for (const Command& c : commands)
+    if (c.section == section) last = std::max(last, c.last);
   return last;
 }
 
@@ -156,11 +170,10 @@ bool parseValue(std::string_view text, ScriptValue* value, std::string* why) {
   return true;
 }
 
-bool parseScript(std::string_view text, const std::string& name, const std::string& folder,
-                 Script* script, std::string* error) {
-  script->name = name;
-  script->folder = folder;
-  script->commands.clear();
+namespace {
+
+bool parseLines(std::string_view text, const std::string& name, const std::string& folder,
+                int depth, Script* script, std::string* error) {
   int line = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -179,8 +192,26 @@ bool parseScript(std::string_view text, const std::string& name, const std::stri
       *error = name + ":" + std::to_string(line) + ": " + what;
       return false;
     };
+    if (w[0] == "include") {
+      if (w.size() != 2) return fail("include takes a file name");
+      if (depth >= kMostIncludes) return fail("includes nest more than 8 deep");
+      const std::string file = w[1][0] == '/' || folder.empty() ? w[1] : folder + "/" + w[1];
+      std::ifstream in(file, std::ios::binary);
+      if (!in) return fail("cannot read " + file);
+      const std::string inner((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t slash = file.find_last_of('/');
+      const std::string innerFolder = slash == std::string::npos ? "" : file.substr(0, slash);
+      const std::string innerName =
+          name + ">" + (slash == std::string::npos ? file : file.substr(slash + 1));
+      if (!parseLines(inner, innerName, innerFolder, depth + 1, script, error)) return false;
+      if (end == text.size()) break;
+      continue;
+    }
     Command c;
     c.line = line;
+    c.at = name + ":" + std::to_string(line);
+    c.folder = folder;
+    c.section = script->sections - 1;
     if (!parseFrames(w[0], &c.first, &c.last))
       return fail("a command starts with @N or @A-B (frames from 1), not " + w[0]);
     if (w.size() < 2) return fail("no command after " + w[0]);
@@ -250,13 +281,48 @@ bool parseScript(std::string_view text, const std::string& name, const std::stri
         if (args > 1) return fail("png takes at most a file name");
         if (args == 1) c.name = w[2];
         break;
+      case Verb::Point:
+        if (!need(1)) return false;
+        c.name = w[2];
+        break;
+      case Verb::Wait: {
+        if (args != 2 && args != 3) return fail("wait takes a static, a value and at most a limit");
+        if (c.first != c.last) return fail("wait takes one frame, not a range");
+        if (!isStaticExpression(w[2], &why)) return fail(why);
+        if (!parseValue(w[3], &c.value, &why)) return fail(why);
+        c.name = w[2];
+        c.within = kDefaultWaitFrames;
+        int64_t most = 0;
+        if (args == 3 && (!parseInteger(w[4], &most) || most < 1 || most > 10000000))
+          return fail("a wait's limit is 1..10000000 frames, not " + w[4]);
+        if (args == 3) c.within = static_cast<int32_t>(most);
+        break;
+      }
       case Verb::ExpectHash:
         break;
     }
+    // A section ends with its wait: no line of it may act later.
+    const bool waits = c.verb == Verb::Wait;
+    if (waits)
+      for (const Command& o : script->commands)
+        if (o.section == c.section && o.last > c.first)
+          return fail("the wait comes before frame " + std::to_string(o.last) + " of line " + o.at);
     script->commands.push_back(std::move(c));
+    if (waits) ++script->sections;
     if (end == text.size()) break;
   }
   return true;
+}
+
+}  // namespace
+
+bool parseScript(std::string_view text, const std::string& name, const std::string& folder,
+                 Script* script, std::string* error) {
+  script->name = name;
+  script->folder = folder;
+  script->commands.clear();
+  script->sections = 1;
+  return parseLines(text, name, folder, 0, script, error);
 }
 
 }  // namespace harness

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
+#include "game/flow/GameRecorder.h"
 #include "game/harness/GameHarness.h"
 #include "game/harness/Script.h"
 #include "game/harness/ScriptRunner.h"
@@ -19,19 +21,20 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr const char* kOptions[] = {"--script", "--frames", "--hashes", "--png", "--events"};
+constexpr const char* kOptions[] = {"--script", "--frames", "--hashes", "--png", "--events",
+                                     "--points", "--dispatch"};
 
 int usage(const std::string& message) {
   std::fprintf(stderr,
                "kestrelmoor: %s\n"
                "usage: kestrelmoor --script FILE [--frames N] [--hashes OUT] [--png DIR] "
-               "[--events OUT]\n",
+               "[--events OUT] [--points OUT] [--dispatch OUT]\n",
                message.c_str());
   return kExitUsage;
 }
 
 struct CommandLine {
-  std::string script, hashes, png, events;
+  std::string script, hashes, png, events, points, dispatch;
   int32_t frames = 0;
 };
 
@@ -53,6 +56,10 @@ std::string parse(int argc, char** argv, CommandLine* c) {
       c->png = v;
     } else if (a == "--events") {
       c->events = v;
+    } else if (a == "--points") {
+      c->points = v;
+    } else if (a == "--dispatch") {
+      c->dispatch = v;
     } else {
       return "unknown option " + a;
     }
@@ -60,6 +67,18 @@ std::string parse(int argc, char** argv, CommandLine* c) {
   if (c->script.empty()) return "--script is missing";
   return "";
 }
+
+// Counts the behaviours the actor update runs, by the actor's type.
+class TypeCounter : public gamerecorder::DispatchTap {
+ public:
+  void dispatched(int32_t type, int32_t) override { ++counts[type]; }
+  std::string text() const {
+    std::string out;
+    for (const auto& [type, n] : counts) out += std::to_string(type) + " " + std::to_string(n) + "\n";
+    return out;
+  }
+  std::map<int32_t, long> counts;
+};
 
 bool writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -105,12 +124,23 @@ int scriptCommand(int argc, char** argv) {
     std::fprintf(stderr, "kestrelmoor: the game did not start: %s\n", harness.error().c_str());
     return kExitFailed;
   }
+  TypeCounter counter;
+  if (!c.dispatch.empty()) gamerecorder::setDispatchTap(&counter);
   const RunResult result = runScript(harness, script, options);
   harness.stop();
+  if (!c.dispatch.empty()) gamerecorder::setDispatchTap(nullptr);
 
   int code = 0;
   if (!c.hashes.empty() && !writeText(c.hashes, formatHashes(result.hashes))) {
     std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.hashes.c_str());
+    code = kExitFailed;
+  }
+  if (!c.dispatch.empty() && !writeText(c.dispatch, counter.text())) {
+    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.dispatch.c_str());
+    code = kExitFailed;
+  }
+  if (!c.points.empty() && !writeText(c.points, formatPoints(result.points))) {
+    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.points.c_str());
     code = kExitFailed;
   }
   if (!c.events.empty() && !writeText(c.events, formatEvents(harness.events()))) {

@@ -23,13 +23,13 @@ std::string hex64(uint64_t v) {
   return b;
 }
 
-std::string where(const Script& s, const Command& c, int32_t frame) {
-  return s.name + ":" + std::to_string(c.line) + ": frame " + std::to_string(frame) + ": " + c.text;
+std::string where(const Command& c, int32_t frame) {
+  return c.at + ": frame " + std::to_string(frame) + ": " + c.text;
 }
 
-std::string pathIn(const Script& s, const std::string& file) {
-  if (file.empty() || file[0] == '/' || s.folder.empty()) return file;
-  return s.folder + "/" + file;
+std::string pathIn(const Command& c, const std::string& file) {
+  if (file.empty() || file[0] == '/' || c.folder.empty()) return file;
+  return c.folder + "/" + file;
 }
 
 bool reseed(int64_t seed, std::string* why) {
@@ -60,11 +60,11 @@ bool matches(const StaticValue& v, const ScriptValue& want) {
   return false;
 }
 
-void act(GameHarness& h, const Script& s, const Command& c, int32_t frame, RunResult& result,
+void act(GameHarness& h, const Command& c, int32_t frame, RunResult& result,
          const RunOptions& o) {
   std::string why;
   auto fail = [&](const std::string& what) {
-    result.failures.push_back({c.line, frame, where(s, c, frame) + ": " + what});
+    result.failures.push_back({c.line, frame, where(c, frame) + ": " + what});
   };
   switch (c.verb) {
     case Verb::Press:
@@ -105,7 +105,7 @@ void act(GameHarness& h, const Script& s, const Command& c, int32_t frame, RunRe
       if (!reseed(c.value.number, &why)) fail(why);
       break;
     case Verb::Save:
-      if (!installSaveRecord(pathIn(s, c.name), &why)) fail(why);
+      if (!installSaveRecord(pathIn(c, c.name), &why)) fail(why);
       break;
     case Verb::Do:
       if (!runAction(c, &why)) fail(why);
@@ -131,42 +131,94 @@ void act(GameHarness& h, const Script& s, const Command& c, int32_t frame, RunRe
       if (!h.writePng(file)) fail("cannot write " + file);
       break;
     }
+    case Verb::Point:
+      result.points.push_back({c.name, frame, h.viewHash()});
+      break;
+    case Verb::Wait:
+      break;  // runScript runs it
   }
+}
+
+bool holds(const Command& wait, std::string* got, std::string* why) {
+  StaticValue v;
+  if (!readStatic(wait.name, &v, why)) return false;
+  *got = describe(v);
+  return matches(v, wait.value);
 }
 
 }  // namespace
 
 RunResult runScript(GameHarness& h, const Script& s, const RunOptions& o) {
   RunResult result;
-  const int32_t frames = o.frames > 0 ? o.frames : s.lastFrame();
-  for (const Command& c : s.commands)
-    if (c.first > frames)
-      result.failures.push_back({c.line, c.first,
-                                 s.name + ":" + std::to_string(c.line) + ": " + c.text +
-                                     ": frame " + std::to_string(c.first) +
-                                     " is after the last frame " + std::to_string(frames)});
-  for (int32_t f = 1; f <= frames; ++f) {
-    for (Phase phase : {Phase::BeforeInput, Phase::Input}) {
-      for (const Command& c : s.commands)
-        if (f >= c.first && f <= c.last && phaseOf(c.verb) == phase) act(h, s, c, f, result, o);
-    }
-    if (!h.frame()) {
-      result.gameEnded = true;
-      for (const Command& c : s.commands)
-        if (c.last >= f && phaseOf(c.verb) == Phase::AfterFrame)
-          result.failures.push_back(
-              {c.line, f, where(s, c, f) + ": the game ended before frame " + std::to_string(f)});
-      break;
-    }
+  int32_t game = 0;  // the frames run so far: each frame's number in the messages
+  auto pass = [&]() {
+    if (!h.frame()) return false;
+    ++game;
     ++result.framesRun;
     result.hashes.push_back(h.viewHash());
-    for (const Command& c : s.commands)
-      if (f >= c.first && f <= c.last && phaseOf(c.verb) == Phase::AfterFrame)
-        act(h, s, c, f, result, o);
     if (o.pngEveryFrame && !o.pngDir.empty()) {
       char name[32];
-      std::snprintf(name, sizeof name, "/frame-%04d.png", f);
+      std::snprintf(name, sizeof name, "/frame-%04d.png", game);
       h.writePng(o.pngDir + name);
+    }
+    return true;
+  };
+  // The game ended: every line still to look at a frame fails.
+  auto ended = [&](int32_t section, int32_t f) {
+    result.gameEnded = true;
+    for (const Command& c : s.commands)
+      if ((c.section > section || (c.section == section && c.last >= f)) &&
+          phaseOf(c.verb) == Phase::AfterFrame)
+        result.failures.push_back({c.line, game + 1,
+                                   where(c, game + 1) + ": the game ended before frame " +
+                                       std::to_string(game + 1)});
+  };
+  for (int32_t section = 0; section < s.sections; ++section) {
+    const bool last = section == s.sections - 1;
+    const int32_t frames = last && o.frames > 0 ? o.frames : s.lastFrame(section);
+    for (const Command& c : s.commands)
+      if (c.section == section && c.first > frames)
+        result.failures.push_back({c.line, c.first,
+                                   c.at + ": " + c.text + ": frame " + std::to_string(c.first) +
+                                       " is after the last frame " + std::to_string(frames)});
+    for (int32_t f = 1; f <= frames; ++f) {
+      for (Phase phase : {Phase::BeforeInput, Phase::Input}) {
+        for (const Command& c : s.commands)
+          if (c.section == section && f >= c.first && f <= c.last && phaseOf(c.verb) == phase)
+            act(h, c, game + 1, result, o);
+      }
+      if (!pass()) {
+        ended(section, f);
+        return result;
+      }
+      const Command* wait = nullptr;
+      for (const Command& c : s.commands) {
+        if (c.section != section || f < c.first || f > c.last) continue;
+        if (c.verb == Verb::Wait)
+          wait = &c;
+        else if (phaseOf(c.verb) == Phase::AfterFrame)
+          act(h, c, game, result, o);
+      }
+      if (!wait) continue;
+      // The wait: frames without input until its static holds.
+      std::string got, why;
+      int32_t waited = 0;
+      while (!holds(*wait, &got, &why)) {
+        if (!why.empty() || waited == wait->within) {
+          result.failures.push_back(
+              {wait->line, game,
+               where(*wait, game) + ": " +
+                   (why.empty() ? "it is " + got + " after " + std::to_string(waited) + " frames"
+                                : why)});
+          return result;
+        }
+        if (!pass()) {
+          ended(section + 1, 1);
+          return result;
+        }
+        ++waited;
+      }
+      break;  // the section's last line: the next one counts from here
     }
   }
   return result;
@@ -176,6 +228,12 @@ std::string formatHashes(const std::vector<uint64_t>& hashes) {
   std::string out;
   for (size_t i = 0; i < hashes.size(); ++i)
     out += std::to_string(i + 1) + " " + hex64(hashes[i]) + "\n";
+  return out;
+}
+
+std::string formatPoints(const std::vector<Point>& points) {
+  std::string out;
+  for (const Point& p : points) out += p.name + " " + hex64(p.hash) + "\n";
   return out;
 }
 
