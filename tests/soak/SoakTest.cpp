@@ -29,11 +29,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/sprite/ASprite.h"
+#include "engine/sprite/cSprite.h"
 #include "game/flow/GameConstants.h"
 #include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
@@ -107,7 +109,7 @@ struct KeyWeight {
 // most, so that the hero gets on), the soft keys, 5 and the number keys the
 // menus and play use.
 constexpr KeyWeight kKeyWeights[] = {
-    {Key::Fire, 16},     {Key::Right, 14},    {Key::Left, 7},  {Key::Up, 7},   {Key::Down, 7},
+    {Key::Fire, 16},     {Key::Right, 14},    {Key::Left, 7},  {Key::Up, 9},   {Key::Down, 12},
     {Key::SoftLeft, 6},  {Key::SoftRight, 3}, {Key::K5, 8},    {Key::K2, 3},   {Key::K4, 2},
     {Key::K6, 3},        {Key::K8, 3},        {Key::K0, 1},    {Key::K1, 1},   {Key::K3, 1},
     {Key::K7, 1},        {Key::K9, 1},        {Key::Star, 1},  {Key::Pound, 1},
@@ -222,16 +224,47 @@ int64_t staticValue(const char* name) {
   return harness::readStatic(name, &v, &why) && !v.isReference ? v.number : -1;
 }
 
-// What the main menu holds depends, within bounds, on where it came from:
-// the game keeps its one translucent-rectangle image (the credits' is the
-// whole screen) and the last level's hero and sprites until the next level
-// loads. So a return is compared with the first return of its kind: the
-// state it came from, the last level and the size of that image.
+// A sprite's look (its palette and module mapping) and the palettes whose
+// images it has cached.
+std::string cachedPalettes(const ASprite* sprite) {
+  std::string out = "p" + std::to_string(sprite->currentPalette) + "m" +
+                    std::to_string(sprite->currentMapping);
+  for (ObjectArray* cache : {sprite->imageCache, sprite->rgbCache})
+    for (int32_t p = 0; cache && p < cache->length; ++p)
+      if (ObjectArray::get(cache, p)) out += "/" + std::to_string(p);
+  return out;
+}
+
+// The sprite slots that hold a loaded sprite (with the palettes it has
+// images of), and how many of the level's sprites are held.
+std::string heldSprites() {
+  std::string out;
+  if (ObjectArray* slots = cGame::sprites)
+    for (int32_t i = 0; i < slots->length; ++i) {
+      const auto* s = static_cast<const cSprite*>(ObjectArray::get(slots, i));
+      if (s && s->loaded)
+        out += std::to_string(i) + (s->sprite ? cachedPalettes(s->sprite) : std::string()) + " ";
+    }
+  int32_t level = 0;
+  if (ObjectArray* held = cGame::levelSprites)
+    for (int32_t i = 0; i < held->length; ++i) level += ObjectArray::get(held, i) != nullptr;
+  return out + "+ " + std::to_string(level) + " of the level";
+}
+
+// What the main menu holds depends, within bounds, on where it came from and
+// what was loaded on the way: the game keeps its one translucent-rectangle
+// image (the credits' is the whole screen), the sprites a screen or level
+// loaded into slots the game keeps with the palettes they drew in (the
+// costume shop's on the hero), and
+// the last level's hero and sprites until the next level loads. So a return
+// is compared with the first return of its kind: the state it came from, the
+// last level, the size of that image and the sprites held.
 std::string returnKind(int32_t from) {
   return "from state " + std::to_string(from) + ", level " +
          std::to_string(staticValue("cGame::level")) + ", shade " +
          std::to_string(staticValue("cGame::alphaRectWidth")) + "x" +
-         std::to_string(staticValue("cGame::alphaRectHeight"));
+         std::to_string(staticValue("cGame::alphaRectHeight")) + ", costume " +
+         std::to_string(staticValue("cGame::chosenCostume")) + ", sprites " + heldSprites();
 }
 
 struct RunReport {
@@ -315,8 +348,8 @@ RunReport Soak::play(uint32_t seed, int32_t budget) {
         ended = true;
       }
       if (e.kind == Kind::Exception) fault(r, "exception: " + e.text);
-      if (trace && e.kind == Kind::State)
-        std::printf("[soak] %08x %6d state %s\n", seed, e.frame, e.text.c_str());
+      if (trace && (e.kind == Kind::State || e.kind == Kind::Sound))
+        std::printf("[soak] %08x %6d %s %s\n", seed, e.frame, gamerecorder::kindName(e.kind), e.text.c_str());
     }
   };
 
