@@ -334,9 +334,16 @@ RunReport Soak::play(uint32_t seed, int32_t budget) {
   o.tempRoot = work_.path() + "/temp";
   // The game's own random start differs from seed to seed too.
   o.startTick = harness::Options{}.startTick + (seed & 0xFFF) * 66;
+  // A failed check with the call trace logged after it.
   auto check = [&](const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
-      if (isFailedCheck(line)) fault(r, "failed check: " + line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!isFailedCheck(lines[i])) continue;
+      std::string what = "failed check: " + lines[i];
+      if (i + 1 < lines.size() && lines[i + 1] == "stacktrace:")
+        for (size_t k = i + 2; k < lines.size() && k < i + 8 && !isFailedCheck(lines[k]); ++k)
+          what += "\n    " + lines[k];
+      fault(r, what);
+    }
   };
   // What the game reported: the end of the game, exceptions, state changes.
   bool ended = false;
