@@ -45,9 +45,11 @@
 #include "kit/DataRoot.h"
 #include "kit/DemoSet.h"
 #include "kit/SaveRecord.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/MemoryManager.h"
 #include "runtime/core/ObjectManager.h"
+#include "runtime/core/StaticClass.h"
 #include "tests/support/runtime/RuntimeContext.h"
 #include "tests/support/wince/scoped_env.h"
 
@@ -251,6 +253,30 @@ std::string heldSprites() {
   return out + "+ " + std::to_string(level) + " of the level";
 }
 
+// The static words that hold an image (with its size) or a big array (with
+// its length): the game's one-off pictures and the painters' work buffers
+// are made when first needed, grown to the biggest need, and kept.
+constexpr int32_t kBigArray = 1024;
+std::string heldImages() {
+  std::string out;
+  const StaticClass* statics = StaticClass::getInstance();
+  for (int w = 0; statics && w < StaticClass::kFieldWords; ++w) {
+    if (!statics->isReferenceWord(w)) continue;
+    Object* o = statics->getRef(w);
+    if (!o) continue;
+    const int id = o->classId();
+    if (id == cid::javax_microedition_lcdui_Image) {
+      const auto* image = static_cast<const javax_microedition_lcdui_Image*>(o);
+      out += std::to_string(w) + ":" + std::to_string(image->width) + "x" +
+             std::to_string(image->height) + " ";
+    } else if ((id == cid::IntArray || id == cid::ShortArray || id == cid::ByteArray) &&
+               static_cast<const Array*>(o)->length >= kBigArray) {
+      out += std::to_string(w) + ":[" + std::to_string(static_cast<const Array*>(o)->length) + "] ";
+    }
+  }
+  return out;
+}
+
 // What the main menu holds depends, within bounds, on where it came from and
 // what was loaded on the way: the game keeps its one translucent-rectangle
 // image (the credits' is the whole screen), the sprites a screen or level
@@ -258,13 +284,17 @@ std::string heldSprites() {
 // costume shop's on the hero), and
 // the last level's hero and sprites until the next level loads. So a return
 // is compared with the first return of its kind: the state it came from, the
-// last level, the size of that image and the sprites held.
+// last level (and the size of its map), the size of that image, the costume,
+// the sprites and the images held.
 std::string returnKind(int32_t from) {
   return "from state " + std::to_string(from) + ", level " +
-         std::to_string(staticValue("cGame::level")) + ", shade " +
+         std::to_string(staticValue("cGame::level")) + " (" +
+         std::to_string(staticValue("cGame::levelWidth")) + "x" +
+         std::to_string(staticValue("cGame::levelHeight")) + "), shade " +
          std::to_string(staticValue("cGame::alphaRectWidth")) + "x" +
          std::to_string(staticValue("cGame::alphaRectHeight")) + ", costume " +
-         std::to_string(staticValue("cGame::chosenCostume")) + ", sprites " + heldSprites();
+         std::to_string(staticValue("cGame::chosenCostume")) + ", sprites " + heldSprites() +
+         ", images " + heldImages();
 }
 
 struct RunReport {
