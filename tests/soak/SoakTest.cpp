@@ -65,13 +65,14 @@ constexpr int kShards = 4;
 
 // The seeds of the input generator; shard s plays seeds s, s + kShards, ...
 // and, once its share runs out of them, goes round again with each seed
-// turned by the round.
+// turned by the round. 0x2E2AC0EA plays the runner level with obstacles
+// drawn at every scale.
 constexpr uint32_t kSeeds[] = {
     0x00C0FFEE, 0x1BADB002, 0x2545F491, 0x3C6EF372, 0x4F1BBCDC, 0x5851F42D, 0x6A09E667,
     0x70E44324, 0x8CB92BA7, 0x9E3779B9, 0xA54FF53A, 0xB7E15163, 0xC2B2AE35, 0xD1B54A32,
     0xE7037ED1, 0xF1357AEA, 0x0BB67AE8, 0x13198A2E, 0x243F6A88, 0x3F84D5B5, 0x452821E6,
     0x510E527F, 0x6C62272E, 0x7F4A7C15, 0x85EBCA6B, 0x94D049BB, 0xA0761D65, 0xBF58476D,
-    0xC6A4A793, 0xD6E8FEB8, 0xE3779B97, 0xFB0BD3C5,
+    0xC6A4A793, 0xD6E8FEB8, 0xE3779B97, 0x2E2AC0EA,
 };
 constexpr int kSeedCount = static_cast<int>(sizeof kSeeds / sizeof kSeeds[0]);
 
