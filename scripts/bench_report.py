@@ -10,6 +10,11 @@ the one whose name shares the most leading words with it (words split at
 BM_Put_ref/16 or BM_PutRemove_ref/1000. The ratio is time / reference time
 (lower is better). A figure without a reference of its own says so, and a
 tie between two references is an error.
+
+A run's label (a figure that says what it is beside its goal: "level_3 (the
+busiest): ... median 0.40% of 66 ms (goal < 1%) ...") is printed on its own
+line under it. A run with the counter no_time set (a heap's peak, say) has no
+time of its own: only its name and label are printed.
 """
 import json
 import os
@@ -68,10 +73,17 @@ def main(path):
     with open(path) as f:
         data = json.load(f)
     runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
-    refs = [b for b in runs if is_reference(b["name"])]
+    refs = [b for b in runs if is_reference(b["name"]) and not b.get("error_occurred")]
     failed = False
     for b in runs:
         name = b["name"]
+        label = b.get("label", "")
+        if b.get("no_time"):
+            print("%-60s %s" % (name, label))
+            continue
+        if b.get("error_occurred"):
+            print("%-60s skipped: %s" % (name, b.get("error_message", "")))
+            continue
         t = b["real_time"]
         unit = b.get("time_unit", "ns")
         extra = []
@@ -95,6 +107,8 @@ def main(path):
             else:
                 line += "   (no reference in this run)"
         print(line)
+        if label:
+            print("    %s" % label)
     return failed
 
 
