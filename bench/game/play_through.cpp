@@ -3,11 +3,13 @@
 // the game's frame handlers timed as they run:
 //
 // - the play frames (the update and the paint of a GS_PLAY frame: the state's
-//   handler) level by level, with the most actors the level's actor list held
-//   in one of them; the busiest level is the one whose list held the most
-//   ("PlayThrough/busiest_level", beside a memcpy of the 800 x 480 16-bit
-//   screen, "PlayThrough/screen_memcpy_ref"). Goal: a median under 1 % and a
-//   99th percentile under 3 % of the 66 ms frame.
+//   handler) level by level, with the most active actors (those whose
+//   behaviour the actor update ran) in one of them; the busiest level is the
+//   one with the most ("PlayThrough/busiest_level", beside a memcpy of the
+//   800 x 480 16-bit screen, "PlayThrough/screen_memcpy_ref"). The frame's
+//   copy to the screen after the handler is FrameCopy's (frame_copy.cpp).
+//   Goal: a median under 1 % and a 99th percentile under 3 % of the 66 ms
+//   frame.
 // - the peaks of the object heap and the data heap against the device's
 //   3 MB and 15 MB ("Heap/object_peak", "Heap/data_peak"). Goal: under 100 %.
 // - the boot to the main menu on the virtual clock, on its own fresh start
@@ -42,6 +44,7 @@
 
 #include "bench/game/DemoGame.h"
 #include "game/flow/GameConstants.h"
+#include "game/flow/GameRecorder.h"
 #include "game/flow/cGame.h"
 #include "game/harness/GameHarness.h"
 #include "game/harness/Script.h"
@@ -71,6 +74,7 @@ double cpuMs(clockid_t clock) {
 double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
 double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
+// printf of numbers, each passed as a double: %f, %g or %e only.
 template <class... Numbers>
 std::string format(const char* f, Numbers... n) {
   char buf[320];
@@ -92,8 +96,8 @@ struct LevelKey {
 
 struct PlayFrames {
   std::vector<double> ms, cpuMs;  // wall time, the game thread's CPU time
-  int32_t peakActors = 0;
-  double actorSum = 0;
+  int32_t peakActive = 0, peakListed = 0;
+  double activeSum = 0;
   std::vector<std::string> from;  // the runs the frames came from
 };
 
@@ -116,6 +120,15 @@ Record gRecord;
 
 cGame::Handler gHandlers[64];
 
+// The active actors of a frame: those whose behaviour the actor update ran
+// (the hero among them).
+class ActiveActors : public gamerecorder::DispatchTap {
+ public:
+  void dispatched(int32_t, int32_t) override { ++count; }
+  int32_t count = 0;
+};
+ActiveActors gActive;
+
 // The listed actors: the entries of the list the play frame runs the
 // actors of (the hero is never in it).
 int32_t listedActors() {
@@ -130,7 +143,8 @@ int32_t listedActors() {
 
 void timedPlay() {
   const LevelKey key{cGame::gameMode, cGame::level};
-  const int32_t actors = listedActors();
+  const int32_t listed = listedActors();
+  gActive.count = 0;
   const double cpu0 = threadCpuMs();
   const Clock::time_point t0 = Clock::now();
   gHandlers[GS_PLAY]();
@@ -140,8 +154,9 @@ void timedPlay() {
   if (p.from.empty() || p.from.back() != gRecord.run) p.from.push_back(gRecord.run);
   p.ms.push_back(ms);
   p.cpuMs.push_back(cpu);
-  p.peakActors = std::max(p.peakActors, actors);
-  p.actorSum += actors;
+  p.peakActive = std::max(p.peakActive, gActive.count);
+  p.peakListed = std::max(p.peakListed, listed);
+  p.activeSum += gActive.count;
 }
 
 void keepSlowest(SlowestLoad* s, double ms, int32_t state, int32_t frame) {
@@ -170,8 +185,10 @@ void wrap(harness::GameHarness& h, cGame::Handler timed) {
   if (gHandlers[State]) h.replaceHandler(State, timed);
 }
 
-// The timed handlers in place of the game's own until the harness stops.
+// The timed handlers in place of the game's own until the harness stops,
+// and the count of the active actors (until the next run's).
 void timeHandlers(harness::GameHarness& h) {
+  gamerecorder::setDispatchTap(&gActive);
   wrap<GS_PLAY>(h, &timedPlay);
   wrap<GS_BOOT>(h, &timedLoading<GS_BOOT>);
   wrap<GS_LOADING>(h, &timedLoading<GS_LOADING>);
@@ -361,6 +378,7 @@ Runs& runs() {
     // which the harness never starts; the boot's figure leaves that out.
     runPlayThrough(made);
     runBoot(made);
+    gamerecorder::setDispatchTap(nullptr);
     return made;
   }();
   return *r;
@@ -388,7 +406,8 @@ void playFigure(benchmark::State& state, const LevelKey& key, bool busiest) {
   const double median = benchgame::percentile(p.ms, 0.5), p99 = benchgame::percentile(p.ms, 0.99);
   reportTime(state, median);
   benchgame::reportFrameShares(state, p.ms);
-  state.counters["actors_peak"] = p.peakActors;
+  state.counters["active_actors_peak"] = p.peakActive;
+  state.counters["listed_actors_peak"] = p.peakListed;
   state.counters["frames"] = static_cast<double>(p.ms.size());
   const double cpuMedian = benchgame::percentile(p.cpuMs, 0.5), cpuP99 = benchgame::percentile(p.cpuMs, 0.99);
   state.counters["cpu_median_ms"] = cpuMedian;
@@ -396,8 +415,10 @@ void playFigure(benchmark::State& state, const LevelKey& key, bool busiest) {
   std::string from = p.from.front();
   for (size_t i = 1; i < p.from.size(); ++i) from += ", " + p.from[i];
   std::string label = busiest ? key.name() + " (the busiest): " : key.name() + ": ";
-  label += std::to_string(p.peakActors) + " actors at most" +
-           format(" (%.1f a frame)", p.actorSum / static_cast<double>(p.ms.size())) + ", " +
+  label += std::to_string(p.peakActive) + " active actors at most" +
+           format(" (%.1f a frame; %.0f listed at most)", p.activeSum / static_cast<double>(p.ms.size()),
+                  p.peakListed) +
+           ", " +
            std::to_string(p.ms.size()) + " play frames: " +
            format("median %.2f%% of 66 ms (goal < 1%%), p99 %.2f%% (goal < 3%%)", median / kFrameMs * 100,
                   p99 / kFrameMs * 100) +
@@ -447,12 +468,15 @@ void registerFigures() {
   benchmark::RegisterBenchmark("PlayThrough/screen_memcpy_ref", benchgame::screenMemcpyReference)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  // The busiest level: the most listed actors in one of its play frames.
+  // The busiest level: the most active actors in one of its play frames,
+  // then the most in a frame on average.
   const LevelKey* busiest = nullptr;
-  int32_t most = -1;
+  const PlayFrames* most = nullptr;
+  auto mean = [](const PlayFrames& p) { return p.activeSum / static_cast<double>(p.ms.size()); };
   for (const auto& [key, p] : gRecord.play)
-    if (!p.ms.empty() && p.peakActors > most) {
-      most = p.peakActors;
+    if (!p.ms.empty() && (!most || p.peakActive > most->peakActive ||
+                          (p.peakActive == most->peakActive && mean(p) > mean(*most)))) {
+      most = &p;
       busiest = &key;
     }
   if (busiest) {
