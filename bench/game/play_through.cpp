@@ -3,9 +3,9 @@
 // the game's frame handlers timed as they run:
 //
 // - the play frames (the update and the paint of a GS_PLAY frame: the state's
-//   handler) level by level, with the most active actors (those whose
-//   behaviour the actor update ran) in one of them; the busiest level is the
-//   one with the most ("PlayThrough/busiest_level", beside a memcpy of the
+//   handler) level by level, with the active actors (those whose behaviour
+//   the actor update ran) a frame; the busiest level is the one with the
+//   most on average ("PlayThrough/busiest_level", beside a memcpy of the
 //   800 x 480 16-bit screen, "PlayThrough/screen_memcpy_ref"). The frame's
 //   copy to the screen after the handler is FrameCopy's (frame_copy.cpp).
 //   Goal: a median under 1 % and a 99th percentile under 3 % of the 66 ms
@@ -406,6 +406,7 @@ void playFigure(benchmark::State& state, const LevelKey& key, bool busiest) {
   const double median = benchgame::percentile(p.ms, 0.5), p99 = benchgame::percentile(p.ms, 0.99);
   reportTime(state, median);
   benchgame::reportFrameShares(state, p.ms);
+  state.counters["active_actors_mean"] = p.activeSum / static_cast<double>(p.ms.size());
   state.counters["active_actors_peak"] = p.peakActive;
   state.counters["listed_actors_peak"] = p.peakListed;
   state.counters["frames"] = static_cast<double>(p.ms.size());
@@ -415,9 +416,8 @@ void playFigure(benchmark::State& state, const LevelKey& key, bool busiest) {
   std::string from = p.from.front();
   for (size_t i = 1; i < p.from.size(); ++i) from += ", " + p.from[i];
   std::string label = busiest ? key.name() + " (the busiest): " : key.name() + ": ";
-  label += std::to_string(p.peakActive) + " active actors at most" +
-           format(" (%.1f a frame; %.0f listed at most)", p.activeSum / static_cast<double>(p.ms.size()),
-                  p.peakListed) +
+  label += format("%.1f active actors a frame (%.0f at most; %.0f listed at most)",
+                  p.activeSum / static_cast<double>(p.ms.size()), p.peakActive, p.peakListed) +
            ", " +
            std::to_string(p.ms.size()) + " play frames: " +
            format("median %.2f%% of 66 ms (goal < 1%%), p99 %.2f%% (goal < 3%%)", median / kFrameMs * 100,
@@ -468,14 +468,14 @@ void registerFigures() {
   benchmark::RegisterBenchmark("PlayThrough/screen_memcpy_ref", benchgame::screenMemcpyReference)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  // The busiest level: the most active actors in one of its play frames,
-  // then the most in a frame on average.
+  // The busiest level: the most active actors a frame on average. (The
+  // most in one frame says less: a frame that plays out skipped cut-scenes
+  // runs the actors' behaviours many times over.)
   const LevelKey* busiest = nullptr;
   const PlayFrames* most = nullptr;
   auto mean = [](const PlayFrames& p) { return p.activeSum / static_cast<double>(p.ms.size()); };
   for (const auto& [key, p] : gRecord.play)
-    if (!p.ms.empty() && (!most || p.peakActive > most->peakActive ||
-                          (p.peakActive == most->peakActive && mean(p) > mean(*most)))) {
+    if (!p.ms.empty() && (!most || mean(p) > mean(*most))) {
       most = &p;
       busiest = &key;
     }
