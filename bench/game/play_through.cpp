@@ -311,7 +311,10 @@ void runPlayThrough(Runs* r) {
     std::string cut, error;
     if (parseLongestPart(text, path, &script, &cut, &error)) {
       if (!cut.empty()) r->lines.push_back("playthrough.km: " + cut);
-      runOne(r, cut.empty() ? "playthrough.km" : "playthrough.km (cut)", script);
+      if (script.commands.empty())
+        r->lines.push_back("playthrough.km: nothing before its first segment runs");
+      else
+        runOne(r, cut.empty() ? "playthrough.km" : "playthrough.km (cut)", script);
     } else {
       r->lines.push_back("playthrough.km: does not parse: " + error);
     }
