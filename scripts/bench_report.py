@@ -7,9 +7,16 @@ figure is compared only with a reference of the same arguments (the number
 and mode segments of the name: "/1000", "/real_time"), and among those with
 the one whose name shares the most leading words with it (words split at
 "/" and "_"): BM_Put/1000 goes with BM_Put_ref/1000, never with
-BM_Put_ref/16 or BM_PutRemove_ref/1000. The ratio is time / reference time
+BM_Put_ref/16 or BM_PutRemove_ref/1000. How a run repeats ("/iterations:3",
+"/repeats:5", "/min_time:...") is not an argument: BM_Put/iterations:3/
+real_time goes with BM_Put_ref/real_time. The ratio is time / reference time
 (lower is better). A figure without a reference of its own says so, and a
 tie between two references is an error.
+
+A run's label (a figure that says what it is beside its goal: "level_3 (the
+busiest): ... median 0.40% of 66 ms (goal < 1%) ...") is printed on its own
+line under it. A run with the counter no_time set (a heap's peak, say) has no
+time of its own: only its name and label are printed.
 """
 import json
 import os
@@ -27,10 +34,15 @@ def is_reference(name):
 ARGUMENT = re.compile(r"^(\d+|real_time|process_time|manual_time|(min_time|repeats|iterations|threads):.*)$")
 
 
+# How often or how long a run repeats is no argument of what it measures: a
+# figure run a fixed number of times still goes with its reference.
+RUN_SETTING = re.compile(r"^(min_time|repeats|iterations):")
+
+
 def split_name(name):
     """(words of the label, argument segments) of a benchmark name."""
     segments = name.split("/")
-    args = tuple(s for s in segments if ARGUMENT.match(s))
+    args = tuple(s for s in segments if ARGUMENT.match(s) and not RUN_SETTING.match(s))
     label = [s for s in segments if not ARGUMENT.match(s)]
     words = [w for s in label for w in s.split("_") if w]
     return words, args
@@ -68,10 +80,17 @@ def main(path):
     with open(path) as f:
         data = json.load(f)
     runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
-    refs = [b for b in runs if is_reference(b["name"])]
+    refs = [b for b in runs if is_reference(b["name"]) and not b.get("error_occurred")]
     failed = False
     for b in runs:
         name = b["name"]
+        label = b.get("label", "")
+        if b.get("no_time"):
+            print("%-60s %s" % (name, label))
+            continue
+        if b.get("error_occurred"):
+            print("%-60s skipped: %s" % (name, b.get("error_message", "")))
+            continue
         t = b["real_time"]
         unit = b.get("time_unit", "ns")
         extra = []
@@ -95,6 +114,8 @@ def main(path):
             else:
                 line += "   (no reference in this run)"
         print(line)
+        if label:
+            print("    %s" % label)
     return failed
 
 

@@ -24,6 +24,7 @@ struct DemoGame {
   harness::GameHarness h;
   std::string root, error;
   bool started = false;
+  double startSeconds = 0;  // the host time of the harness's start
 
   explicit DemoGame(const char* prefix) {
     namespace fs = std::filesystem;
@@ -41,7 +42,10 @@ struct DemoGame {
     harness::Options o;
     o.dataRoot = root + "/data";
     o.tempRoot = root + "/temp";
-    if (!h.start(o)) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool up = h.start(o);
+    startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!up) {
       error = h.error();
       return;
     }

@@ -7,6 +7,7 @@
 #include "runtime/core/ObjectManager.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
+#include "runtime/lang/StringBuffer.h"
 #include "runtime/util/UtilStatics.h"
 
 namespace {
@@ -88,6 +89,10 @@ void Application::popCallTrace() {
 }
 
 size_t Application::formatCallTrace(char* buffer, size_t size) {
+  return formatCallTrace(kmThreadState, buffer, size);
+}
+
+size_t Application::formatCallTrace(const ThreadState& t, char* buffer, size_t size) {
   if (!buffer || size == 0) return 0;
   size_t used = 0;
   auto append = [&](const char* s) {
@@ -97,7 +102,6 @@ size_t Application::formatCallTrace(char* buffer, size_t size) {
     used += n;
   };
   append("stacktrace:\n");
-  const ThreadState& t = kmThreadState;
   int depth = t.callTraceDepth < ThreadState::kCallTraceEntries ? t.callTraceDepth
                                                                 : ThreadState::kCallTraceEntries;
   for (int i = depth - 1; i >= 0; --i) {
@@ -108,14 +112,25 @@ size_t Application::formatCallTrace(char* buffer, size_t size) {
   return used;
 }
 
+StringBuffer* Application::getDecodeBuffer() {
+  Application* a = getInstance();
+  if (!a) return nullptr;
+  if (!a->m_decodeBuffer) a->m_decodeBuffer = newObject<StringBuffer>(256);
+  return static_cast<StringBuffer*>(a->m_decodeBuffer);
+}
+
 String* Application::callTraceString() {
   char text[kCallTraceBufferSize];
   formatCallTrace(text, sizeof text);
   return String::fromCString(text);
 }
 
-void Application::logCallTrace() {
+void Application::logCallTrace() { logCallTrace(kmThreadState); }
+
+void Application::logCallTrace(const ThreadState& context) {
   char text[kCallTraceBufferSize];
-  formatCallTrace(text, sizeof text);
+  formatCallTrace(context, text, sizeof text);
   Log::print("%s", text);
 }
+
+void Application::logStackTrace() { logCallTrace(kmThreadState); }

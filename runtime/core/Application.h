@@ -11,6 +11,7 @@ class Object;
 class ObjectManager;
 class StaticClass;
 class String;
+class StringBuffer;
 class java_lang_Throwable;
 struct ExceptionTableEntry;
 
@@ -72,6 +73,10 @@ class Application {
   void close();
   // The running context, or null.
   static Application* getInstance();
+  // The StringBuffer the text decoders may share, made with a capacity of
+  // 256 units on first use and kept (a root) for the rest of the run; null
+  // without a running application or when the heap is full.
+  static StringBuffer* getDecodeBuffer();
 
   // ---- call trace (the calling thread's) ------------------------------------
   static void pushCallTrace(const char* text);
@@ -79,10 +84,15 @@ class Application {
   // "stacktrace:\n", then one "%s\n" per entry from the newest down; cut to
   // fit `size` (always NUL-terminated). Answers the length written.
   static size_t formatCallTrace(char* buffer, size_t size);
+  // The same of a given context (a thread's state).
+  static size_t formatCallTrace(const ThreadState& context, char* buffer, size_t size);
   // A new String of the call-trace text.
   static String* callTraceString();
-  // Writes the call-trace text as one log line.
+  // Writes the call-trace text as one log line: of the calling thread, of a
+  // given context, and of the running context (logStackTrace).
   static void logCallTrace();
+  static void logCallTrace(const ThreadState& context);
+  static void logStackTrace();
 
   // ---- pending exception (the calling thread's) -------------------------------
   static Object* getPendingException() { return kmThreadState.pendingException; }
