@@ -1,5 +1,6 @@
 #include "engine/math/FixedMath.h"
 
+#include "engine/resources/ResourcePack.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Class.h"
@@ -63,6 +64,22 @@ void FixedMath::setMathTables(Object* cos, Object* second) {
   }
   statics()->setRef(kCosTableWord, cos);
   statics()->setRef(kMathTable2Word, second);
+}
+
+void FixedMath::loadCosineTable() {
+  loadMathTables(StaticClass::constant(kMathPackName), kCosTableEntry, -1);
+}
+
+void FixedMath::loadMathTables(String* pack, int32_t cosEntry, int32_t secondEntry) {
+  ResourcePack::openPack(pack);
+  Object* cos = nullptr;
+  Object* second = nullptr;
+  if (!Application::getPendingException() && cosEntry >= 0) cos = ResourcePack::readPackArray(cosEntry);
+  if (!Application::getPendingException() && secondEntry >= 0)
+    second = ResourcePack::readPackArray(secondEntry);
+  const bool failed = Application::getPendingException() != nullptr;
+  ResourcePack::closePack();
+  if (!failed) setMathTables(cos, second);
 }
 
 IntArray* FixedMath::atanTable() {

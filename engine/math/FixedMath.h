@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class IntArray;
+class String;
 class Object;
 class java_util_Random;
 
@@ -61,6 +62,14 @@ struct FixedMath {
   // must be an IntArray (anything else logs "check cast" and the call trace
   // and leaves no cosine table); `second` is kept as it is. Null clears.
   static void setMathTables(Object* cos, Object* second);
+  // The math pack's loaders: the cosine table from entry 0 of the pack that
+  // constant string 185 names (the second table cleared; the start-up loader
+  // does the same steps itself), and both tables from the entries given of
+  // a pack (a negative entry: that table null). Each opens the pack in
+  // source mode 1 and closes it; a read that leaves an exception pending
+  // installs nothing.
+  static void loadCosineTable();
+  static void loadMathTables(String* pack, int32_t cosEntry, int32_t secondEntry);
 
   // ---- trigonometry --------------------------------------------------------------------
   // Cosine of `a` (any int, taken modulo a turn, sign ignored) in fixed point.

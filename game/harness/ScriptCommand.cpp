@@ -22,19 +22,19 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kOptions[] = {"--script", "--frames", "--hashes", "--png", "--events",
-                                     "--points", "--dispatch"};
+                                     "--points", "--dispatch", "--record"};
 
 int usage(const std::string& message) {
   std::fprintf(stderr,
                "kestrelmoor: %s\n"
                "usage: kestrelmoor --script FILE [--frames N] [--hashes OUT] [--png DIR] "
-               "[--events OUT] [--points OUT] [--dispatch OUT]\n",
+               "[--events OUT] [--points OUT] [--dispatch OUT] [--record OUT]\n",
                message.c_str());
   return kExitUsage;
 }
 
 struct CommandLine {
-  std::string script, hashes, png, events, points, dispatch;
+  std::string script, hashes, png, events, points, dispatch, record;
   int32_t frames = 0;
 };
 
@@ -60,6 +60,8 @@ std::string parse(int argc, char** argv, CommandLine* c) {
       c->points = v;
     } else if (a == "--dispatch") {
       c->dispatch = v;
+    } else if (a == "--record") {
+      c->record = v;
     } else {
       return "unknown option " + a;
     }
@@ -127,12 +129,17 @@ int scriptCommand(int argc, char** argv) {
   TypeCounter counter;
   if (!c.dispatch.empty()) gamerecorder::setDispatchTap(&counter);
   const RunResult result = runScript(harness, script, options);
+  const std::string record = formatSaveData();  // as the run left it, before the end saves it
   harness.stop();
   if (!c.dispatch.empty()) gamerecorder::setDispatchTap(nullptr);
 
   int code = 0;
   if (!c.hashes.empty() && !writeText(c.hashes, formatHashes(result.hashes))) {
     std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.hashes.c_str());
+    code = kExitFailed;
+  }
+  if (!c.record.empty() && !writeText(c.record, record)) {
+    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.record.c_str());
     code = kExitFailed;
   }
   if (!c.dispatch.empty() && !writeText(c.dispatch, counter.text())) {

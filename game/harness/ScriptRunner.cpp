@@ -231,6 +231,22 @@ std::string formatHashes(const std::vector<uint64_t>& hashes) {
   return out;
 }
 
+std::string formatSaveData() {
+  ByteArray* data = cGame::saveData;
+  if (!data) return "";
+  std::string out;
+  char b[8];
+  for (int32_t i = 0; i < data->length; ++i) {
+    if (i % 16 == 0) {
+      std::snprintf(b, sizeof b, "%s%04x", i ? "\n" : "", i);
+      out += b;
+    }
+    std::snprintf(b, sizeof b, " %02x", static_cast<unsigned>(Array::getByte(data, i)) & 0xFF);
+    out += b;
+  }
+  return out + "\n";
+}
+
 std::string formatPoints(const std::vector<Point>& points) {
   std::string out;
   for (const Point& p : points) out += p.name + " " + hex64(p.hash) + "\n";

@@ -49,6 +49,9 @@ RunResult runScript(GameHarness& harness, const Script& script, const RunOptions
 std::string formatHashes(const std::vector<uint64_t>& hashes);
 // The points one a line: "NAME 0123456789abcdef".
 std::string formatPoints(const std::vector<Point>& points);
+// The game's save record in memory (cGame::saveData), 16 bytes a line as hex
+// after the line's offset ("0000 00 01 ..."); empty without a record.
+std::string formatSaveData();
 // The events one a line: "@N kind text"; frames that repeat the frame before
 // them exactly are joined into "@A-B kind text".
 std::string formatEvents(const std::vector<Event>& events);

@@ -88,6 +88,10 @@ void Application::popCallTrace() {
 }
 
 size_t Application::formatCallTrace(char* buffer, size_t size) {
+  return formatCallTrace(kmThreadState, buffer, size);
+}
+
+size_t Application::formatCallTrace(const ThreadState& t, char* buffer, size_t size) {
   if (!buffer || size == 0) return 0;
   size_t used = 0;
   auto append = [&](const char* s) {
@@ -97,7 +101,6 @@ size_t Application::formatCallTrace(char* buffer, size_t size) {
     used += n;
   };
   append("stacktrace:\n");
-  const ThreadState& t = kmThreadState;
   int depth = t.callTraceDepth < ThreadState::kCallTraceEntries ? t.callTraceDepth
                                                                 : ThreadState::kCallTraceEntries;
   for (int i = depth - 1; i >= 0; --i) {
@@ -114,8 +117,12 @@ String* Application::callTraceString() {
   return String::fromCString(text);
 }
 
-void Application::logCallTrace() {
+void Application::logCallTrace() { logCallTrace(kmThreadState); }
+
+void Application::logCallTrace(const ThreadState& context) {
   char text[kCallTraceBufferSize];
-  formatCallTrace(text, sizeof text);
+  formatCallTrace(context, text, sizeof text);
   Log::print("%s", text);
 }
+
+void Application::logStackTrace() { logCallTrace(kmThreadState); }

@@ -79,10 +79,15 @@ class Application {
   // "stacktrace:\n", then one "%s\n" per entry from the newest down; cut to
   // fit `size` (always NUL-terminated). Answers the length written.
   static size_t formatCallTrace(char* buffer, size_t size);
+  // The same of a given context (a thread's state).
+  static size_t formatCallTrace(const ThreadState& context, char* buffer, size_t size);
   // A new String of the call-trace text.
   static String* callTraceString();
-  // Writes the call-trace text as one log line.
+  // Writes the call-trace text as one log line: of the calling thread, of a
+  // given context, and of the running context (logStackTrace).
   static void logCallTrace();
+  static void logCallTrace(const ThreadState& context);
+  static void logStackTrace();
 
   // ---- pending exception (the calling thread's) -------------------------------
   static Object* getPendingException() { return kmThreadState.pendingException; }

@@ -64,6 +64,22 @@ TEST(CallTrace, LoggedAsOneLine) {
   EXPECT_EQ(log.text(), expected);
 }
 
+// Another thread's context is logged as it stands, the running one by
+// logStackTrace.
+TEST(CallTrace, AGivenContextAndTheRunningOneAreLoggedAsTheirOwn) {
+  ThreadState other{};
+  other.callTrace[0] = "Worker::run()";
+  other.callTraceDepth = 1;
+  CallTraceScope scope("cGame::run()");
+  LogCapture log;
+  Application::logCallTrace(other);
+  Application::logStackTrace();
+  const std::string text = log.text();
+  EXPECT_NE(text.find("stacktrace:\nWorker::run()\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("stacktrace:\ncGame::run()\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("Worker::run()"), text.find("cGame::run()"));
+}
+
 TEST(PendingException, CheckRecordsTheCallSite) {
   EXPECT_EQ(Application::checkPendingException(3), 0);
   alignas(8) static unsigned char storage[sizeof(Object)];

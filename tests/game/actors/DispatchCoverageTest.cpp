@@ -71,5 +71,19 @@ TEST_F(DispatchCoverage, EveryDispatchedTypeIsPlacedOrMadeByOneThatIs) {
   }
 }
 
+// The play-through checks that each of these types ran; its list is the
+// dispatch's (tests/game/scripts/playthrough.types).
+TEST_F(DispatchCoverage, ThePlayThroughsListIsTheDispatchedTypes) {
+  std::ifstream in(std::string(KM_GAME_SCRIPTS) + "/playthrough.types");
+  std::set<int32_t> listed;
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') listed.insert(std::stoi(line));
+  const std::set<int32_t> dispatched = dispatchedTypes();
+  std::string text;
+  for (int32_t t : dispatched) text += std::to_string(t) + "\n";
+  EXPECT_EQ(listed, dispatched) << "the dispatched types, one a line:\n" << text;
+}
+
 }  // namespace
 }  // namespace gametest

@@ -50,12 +50,15 @@ class PackTest : public rt::RuntimeTest {
 
   // Writes the archive of `files` (and the constants) and makes the runtime
   // read its index again.
-  void install(const std::vector<kit::PackFile>& files) {
+  // `named` adds constants of the test's own (a pack's name, ...).
+  void install(const std::vector<kit::PackFile>& files,
+               const std::vector<std::pair<int, std::string>>& named = {}) {
     std::vector<std::string> constants(226, "");
     constants[1] = kDefaultText;
     constants[54] = "UTF-8";
     constants[186] = "/text.pack";
     constants[225] = kSeparator;
+    for (const auto& [index, text] : named) constants.at(static_cast<size_t>(index)) = text;
     std::vector<kit::ArchiveFile> archive{{"constants.bin", kit::buildConstants(constants)}};
     for (const kit::PackFile& f : files) {
       std::string name = f.name;
