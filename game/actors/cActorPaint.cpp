@@ -338,8 +338,22 @@ void cActor::paintSprite(cActor* actor, int32_t camX, int32_t camY) {
   }
   int32_t a = actor->anim;
   if (t == PICKUP || t == RUNNER_BOX_HAZARD || t == RUNNER_MOVING_HAZARD ||
-      t == RUNNER_JUMP_OBSTACLE)
+      t == RUNNER_JUMP_OBSTACLE) {
     a = getScaledAnim(actor);
+    // A sprite without the pre-shrunk animations the scale asks for is drawn
+    // with its plain one (once logged), never past its animation table.
+    const int32_t anims = data->getAnimCount();
+    if (a != actor->anim && (a < 0 || a >= anims)) {
+      static bool logged = false;
+      if (!logged) {
+        logged = true;
+        Log::print("cActor::paintSprite: actor %d of type %d: its sprite has %d animations, "
+                   "not the scaled animation %d; animation %d drawn",
+                   actor->id, t, anims, a, int32_t{actor->anim});
+      }
+      a = actor->anim;
+    }
+  }
   data->paintAFrame(g, a, actor->frame, jsub(px, camX), jsub(py, camY), actor->flags, 0, 0);
   if (t == RUNNER_PURSUER && pursuerCatching) {
     if (cSprite* warning = elementAs<cSprite>(cGame::sprites, 21))

@@ -12,6 +12,8 @@
 // current key frame; a track is done when it reaches its length - 2) and
 // cGame::cutsceneStates (short[scenes]: -1 idle, -2 finished, 0 and up the
 // ticks played).
+#include <vector>
+
 #include "game/actors/cActor.h"
 #include "game/flow/CutsceneCode.h"
 #include "game/flow/GameRecorder.h"
@@ -55,8 +57,12 @@ bool isValidScene(int32_t index) {
 
 void cGameLevel::loadCutscenes(ByteArray* data) {
   if (!data) return;
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data->elements());
-  const cutscenecode::Walk walk = cutscenecode::walk(bytes, static_cast<size_t>(data->length));
+  // The entry's bytes, copied out first: the tables' allocations below may
+  // move the entry's elements, which a raw pointer into them would not follow.
+  const uint8_t* elements = reinterpret_cast<const uint8_t*>(data->elements());
+  const std::vector<uint8_t> entry(elements, elements + (data->length > 0 ? data->length : 0));
+  const uint8_t* bytes = entry.data();
+  const cutscenecode::Walk walk = cutscenecode::walk(bytes, entry.size());
   if (!walk.problem.empty())
     Log::print("cGame::loadCutscenes: %s; %zu scene(s) kept", walk.problem.c_str(), walk.scenes.size());
   const int32_t count = static_cast<int32_t>(walk.scenes.size());

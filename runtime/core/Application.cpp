@@ -7,6 +7,7 @@
 #include "runtime/core/ObjectManager.h"
 #include "runtime/core/StaticClass.h"
 #include "runtime/lang/String.h"
+#include "runtime/lang/StringBuffer.h"
 #include "runtime/util/UtilStatics.h"
 
 namespace {
@@ -109,6 +110,13 @@ size_t Application::formatCallTrace(const ThreadState& t, char* buffer, size_t s
   }
   buffer[used] = '\0';
   return used;
+}
+
+StringBuffer* Application::getDecodeBuffer() {
+  Application* a = getInstance();
+  if (!a) return nullptr;
+  if (!a->m_decodeBuffer) a->m_decodeBuffer = newObject<StringBuffer>(256);
+  return static_cast<StringBuffer*>(a->m_decodeBuffer);
 }
 
 String* Application::callTraceString() {

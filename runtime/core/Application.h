@@ -11,6 +11,7 @@ class Object;
 class ObjectManager;
 class StaticClass;
 class String;
+class StringBuffer;
 class java_lang_Throwable;
 struct ExceptionTableEntry;
 
@@ -72,6 +73,10 @@ class Application {
   void close();
   // The running context, or null.
   static Application* getInstance();
+  // The StringBuffer the text decoders may share, made with a capacity of
+  // 256 units on first use and kept (a root) for the rest of the run; null
+  // without a running application or when the heap is full.
+  static StringBuffer* getDecodeBuffer();
 
   // ---- call trace (the calling thread's) ------------------------------------
   static void pushCallTrace(const char* text);

@@ -39,8 +39,13 @@ bool registerFactories() {
 
 void java_lang_Throwable::init() { init(getConstantString(kDefaultMessage)); }
 
-void java_lang_Throwable::init(String* text) {
+void java_lang_Throwable::initFields() {
+  message = nullptr;
   stackTrace = nullptr;
+}
+
+void java_lang_Throwable::init(String* text) {
+  initFields();
   message = text;
 }
 

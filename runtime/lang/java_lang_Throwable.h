@@ -22,6 +22,10 @@ class java_lang_Throwable : public Object {
   // constant string 278 followed by the index in decimal.
   void init();
   void init(String* text);
+  // The field initialiser every class of the family shares: message and
+  // stack trace null (the class's reference fields are registered with the
+  // collector when its first object is made).
+  void initFields();
   void init(int32_t index);
 
   // The message itself (not the class name); null when it is null.

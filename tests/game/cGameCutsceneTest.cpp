@@ -7,6 +7,7 @@
 #include "game/flow/SoundPlayer.h"
 #include "tests/support/game/CutsceneTestSupport.h"
 #include "tests/support/runtime/RuntimeContext.h"
+#include "tests/support/wince/scoped_env.h"
 
 namespace gametest {
 namespace {
@@ -17,49 +18,60 @@ bool anyStarts(const std::vector<std::string>& v, const std::string& prefix) {
 
 // ---- the loader ---------------------------------------------------------------------------------
 
-TEST_F(CutsceneTest, KitScenesOfEveryKindLandInTheTables) {
-  const std::string source =
-      "scene 7\n"
-      "  track camera\n"
-      "    key 0: to-clamped 0 0; sound 30 1\n"
-      "    key 9: centre 900 300\n"
-      "  track actor 5\n"
-      "    key 3: anim 2; set-flags 0x40\n"
-      "  track puppet 1\n"
-      "    key 0: to 10 20\n"
-      "scene -2\n"
-      "  track kind 9\n"
-      "    key 1: op 125; mark\n"
-      "  track kind 3 40\n"
-      "scene 7\n";
-  const std::vector<uint8_t> bytes = sceneBytes(source);
-  loadBytes(bytes);
-  ASSERT_EQ(sceneCount(), 3);
-  EXPECT_EQ(cGame::findCutscene(7), 0);  // the first of two
-  EXPECT_EQ(cGame::findCutscene(-2), 1);
-  EXPECT_EQ(cGame::findCutscene(8), -1);
-  EXPECT_EQ(get("cGame::cutsceneFollowUp"), -1);
-  // Each track's bytes as the kit wrote them, then the first key frame's
-  // offset; the read offset starts there.
-  struct Case {
-    int scene, track;
-    size_t begin, length;
-    int first;
-  } cases[] = {
-      {0, 0, 6, 4 + 3 + 5 + 5 + 3 + 5, 4},  // two key frames: "to-clamped", "sound"; "centre"
-      {0, 1, 31, 6 + 3 + 3 + 5, 6},
-      {0, 2, 48, 6 + 3 + 5, 6},
-      {1, 0, 67, 4 + 3 + 1 + 1, 4},
-      {1, 1, 76, 6, 6},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> expected(bytes.begin() + static_cast<long>(c.begin),
-                                  bytes.begin() + static_cast<long>(c.begin + c.length));
-    expected.push_back(static_cast<uint8_t>(c.first));
-    expected.push_back(0);
-    EXPECT_EQ(bytesOf(track(c.scene, c.track)), expected) << c.scene << "/" << c.track;
-    EXPECT_EQ(readPos(c.scene, c.track), c.first) << c.scene << "/" << c.track;
+// Scenes of every track kind, and each track's bytes as the loader must copy
+// them: the kit's bytes of its key frames, then the first key frame's offset.
+const char* const kEveryKindSource =
+    "scene 7\n"
+    "  track camera\n"
+    "    key 0: to-clamped 0 0; sound 30 1\n"
+    "    key 9: centre 900 300\n"
+    "  track actor 5\n"
+    "    key 3: anim 2; set-flags 0x40\n"
+    "  track puppet 1\n"
+    "    key 0: to 10 20\n"
+    "scene -2\n"
+    "  track kind 9\n"
+    "    key 1: op 125; mark\n"
+    "  track kind 3 40\n"
+    "scene 7\n";
+
+class CutsceneLoad : public CutsceneTest {
+ protected:
+  // Loads kEveryKindSource and checks the tables against the kit's bytes.
+  void loadEveryKind() {
+    const std::vector<uint8_t> bytes = sceneBytes(kEveryKindSource);
+    loadBytes(bytes);
+    ASSERT_EQ(sceneCount(), 3);
+    EXPECT_EQ(cGame::findCutscene(7), 0);  // the first of two
+    EXPECT_EQ(cGame::findCutscene(-2), 1);
+    EXPECT_EQ(cGame::findCutscene(8), -1);
+    EXPECT_EQ(get("cGame::cutsceneFollowUp"), -1);
+    // Each track's bytes as the kit wrote them, then the first key frame's
+    // offset; the read offset starts there.
+    struct Case {
+      int scene, track;
+      size_t begin, length;
+      int first;
+    } cases[] = {
+        {0, 0, 6, 4 + 3 + 5 + 5 + 3 + 5, 4},  // two key frames: "to-clamped", "sound"; "centre"
+        {0, 1, 31, 6 + 3 + 3 + 5, 6},
+        {0, 2, 48, 6 + 3 + 5, 6},
+        {1, 0, 67, 4 + 3 + 1 + 1, 4},
+        {1, 1, 76, 6, 6},
+    };
+    for (const Case& c : cases) {
+      std::vector<uint8_t> expected(bytes.begin() + static_cast<long>(c.begin),
+                                    bytes.begin() + static_cast<long>(c.begin + c.length));
+      expected.push_back(static_cast<uint8_t>(c.first));
+      expected.push_back(0);
+      EXPECT_EQ(bytesOf(track(c.scene, c.track)), expected) << c.scene << "/" << c.track;
+      EXPECT_EQ(readPos(c.scene, c.track), c.first) << c.scene << "/" << c.track;
+    }
   }
+};
+
+TEST_F(CutsceneLoad, KitScenesOfEveryKindLandInTheTables) {
+  loadEveryKind();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(state(i), -1);
   // A track without key frames is done from the start; a scene without
   // tracks ends at its first tick.
@@ -69,6 +81,20 @@ TEST_F(CutsceneTest, KitScenesOfEveryKindLandInTheTables) {
   EXPECT_EQ(state(2), -2);
   EXPECT_EQ(state(0), 1);
 }
+
+// Every allocation moves the movable blocks and collects: the tables the
+// loader allocates scene by scene move the entry's own bytes, which it still
+// copies from.
+class CutsceneLoadMovingHeaps : public CutsceneLoad {
+ protected:
+  void SetUp() override {
+    env_.set("KM_HEAP_MOVE_EVERY_ALLOC", "1").set("KM_GC_EVERY_ALLOC", "1").reload();
+    CutsceneLoad::SetUp();
+  }
+  ScopedEnv env_;
+};
+
+TEST_F(CutsceneLoadMovingHeaps, TheTracksAreCopiedFromTheEntryWhereverItMoves) { loadEveryKind(); }
 
 TEST_F(CutsceneTest, MalformedEntriesKeepWhatHoldsTogether) {
   const std::vector<uint8_t> good = {1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 5, 0, 0};  // one scene, id 1

@@ -218,5 +218,29 @@ TEST_F(StringBufferTortureTest, AppendAndInsertReadTheirSourcesAfterGrowing) {
   EXPECT_EQ(units(copy), expected);
 }
 
+// The decoders' shared buffer: made with 256 units on first use, then the
+// same one, kept by the collector as a root.
+TEST_F(StringBufferTest, TheDecodeBufferIsMadeOnceAndKept) {
+  StringBuffer* b = Application::getDecodeBuffer();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->capacity, 256);
+  EXPECT_EQ(b->length(), 0);
+  b->append(str(u"kept"));
+  app.objectManager->gc(1);
+  StringBuffer* again = Application::getDecodeBuffer();
+  EXPECT_EQ(again, b);
+  EXPECT_EQ(units(again), u"kept");
+}
+
+// Every exception class shares one field initialiser: both fields null.
+TEST_F(StringBufferTest, TheExceptionsFieldInitialiserClearsBothFields) {
+  java_lang_Throwable* e = java_lang_Throwable::create(cid::java_lang_Exception, str(u"text"));
+  ASSERT_NE(e, nullptr);
+  e->stackTrace = str(u"trace");
+  e->initFields();
+  EXPECT_EQ(e->message, nullptr);
+  EXPECT_EQ(e->stackTrace, nullptr);
+}
+
 }  // namespace
 }  // namespace rt

@@ -263,6 +263,33 @@ TEST_F(ActorPaintTest, ThePerspectiveOfAutoScrollLevels) {
   cGame::narrowDepthWindow = false;
 }
 
+TEST_F(ActorPaintTest, ASpriteWithoutThePreShrunkAnimationsDrawsThePlainOne) {
+  // The runner's obstacles and the pickups pick animation + 4 (2) per scale
+  // step; a sprite of six animations has none of them: the plain animation
+  // is drawn, and nothing is read past the sprite's tables.
+  autoScroll(true);
+  cGame::scrollPos = 500 << 8;
+  struct Case {
+    int32_t type, anim, d, scale, px, py;
+  };
+  const Case cases[] = {
+      {54, 1, -100, 88, 444, 313},  // 1 + 4 * 2
+      {62, 1, -100, 88, 444, 313},
+      {20, 2, -100, 22, 444, 313},  // 2 + 2 * 2
+  };
+  for (const Case& c : cases) {
+    clear();
+    cActor* a = painted(c.type, 500, 0, c.anim);
+    a->sprite = markerHandle(-1, 6);
+    a->z = 500 + c.d;
+    const std::vector<std::string> lines = rt::logLinesOf([&] { cActor::paintSprite(a, 0, 0); });
+    EXPECT_EQ(a->scale, c.scale) << c.type;
+    EXPECT_GE(cActor::getScaledAnim(a), 6) << c.type << ": the scale asks for a missing animation";
+    EXPECT_EQ(paintedAt(c.px, c.py), shown(c.anim, 0)) << c.type;
+    for (const std::string& line : lines) EXPECT_EQ(line.find("OutOfBounds"), std::string::npos) << line;
+  }
+}
+
 TEST_F(ActorPaintTest, TheAutoScrollShadows) {
   autoScroll(true);
   cGame::scrollPos = 500 << 8;
