@@ -37,8 +37,14 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, B
   return TRUE;
 }
 
+// A program built with clang's source coverage writes its profile at a
+// normal exit, which _exit skips; such a build has this function, any other
+// build has none.
+extern "C" int __llvm_profile_write_file(void) __attribute__((weak));
+
 void ExitProcess(UINT exitCode) {
   wince::detail::withdrawAllWindows();
   std::fflush(nullptr);
+  if (__llvm_profile_write_file) __llvm_profile_write_file();
   _exit(static_cast<int>(exitCode));
 }

@@ -3,6 +3,10 @@
 // focus changes call on the MIDlet and its canvas.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <new>
+
+#include "platform/host/MainWindow.h"
 #include "tests/support/platform/HostTestSupport.h"
 #include "wince/waveout.h"
 
@@ -87,6 +91,15 @@ DWORD deviceVolume() {
   DWORD v = 0;
   EXPECT_EQ(waveOutGetVolume(nullptr, &v), MMSYSERR_NOERROR);
   return v;
+}
+
+// The native allocator's new handler: its line on standard output, then the
+// allocation fails.
+TEST(HostOutOfMemory, TheHandlerPrintsItsLineAndTheAllocationFails) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(MainWindow::onOutOfMemory(), std::bad_alloc);
+  std::fflush(stdout);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: Operator new failed: out of store.\n");
 }
 
 TEST(HostVolume, StepsBothChannelsAndSaturates) {

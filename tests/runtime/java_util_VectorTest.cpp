@@ -228,6 +228,18 @@ TEST_F(Vectors, ElementsSurviveACollection) {
   }
 }
 
+// add is the List spelling of addElement: it appends and grows the same way.
+TEST_F(Vectors, AddAppendsAndIsEmptyFollowsTheCount) {
+  auto* v = newObject<java_util_Vector>(2);
+  EXPECT_TRUE(v->isEmpty());
+  for (int32_t x : {1, 2, 3}) v->add(integer(x));
+  EXPECT_FALSE(v->isEmpty());
+  EXPECT_EQ(values(v), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(v->capacity(), 4);
+  v->removeAllElements();
+  EXPECT_TRUE(v->isEmpty());
+}
+
 TEST_F(Vectors, StackOperations) {
   auto* s = newObject<java_util_Stack>();
   EXPECT_TRUE(s->empty());
