@@ -41,12 +41,12 @@ bool isShaftAnim(int32_t a) { return inRange(a, 235, 238) || a == 263; }
 int32_t centreX(cActor* a) {
   IntArray* b = a->collisionBox;
   if (edge(b, 0) == edge(b, 2)) b = a->frameBox;
-  return (edge(b, 0) + edge(b, 2)) / 2;
+  return jadd(edge(b, 0), edge(b, 2)) / 2;  // Java's int sum: far boxes wrap
 }
 int32_t centreY(cActor* a) {
   IntArray* b = a->collisionBox;
   if (edge(b, 1) == edge(b, 3)) b = a->frameBox;
-  return (edge(b, 1) + edge(b, 3)) / 2;
+  return jadd(edge(b, 1), edge(b, 3)) / 2;
 }
 
 // The x offset of the actor's current animation frame (0 without one).

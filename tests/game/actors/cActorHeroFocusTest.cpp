@@ -165,6 +165,15 @@ TEST_F(HeroFocus, RequestByPose) {
   }
 }
 
+// A level record can put the hero's box anywhere: the box's middle wraps
+// as the game's ints do (the sanitizer builds stop on an overflow).
+TEST_F(HeroFocus, ABoxFarOutCentresAsJavasInts) {
+  pose(150, true);
+  hero->collisionBox = newBox(2147483000, kTop, 2147483600, kBottom);
+  const int32_t wrapped = static_cast<int32_t>(2147483000u + 2147483600u) / 2;
+  EXPECT_EQ(focusX(), wrapped - 600);
+}
+
 TEST_F(HeroFocus, OverridesAreUsedOnceAndTheBoundsOpen) {
   pose(56);
   cGame::cameraMinX = 300;
