@@ -35,6 +35,6 @@ endif()
 function(km_add_test name label)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock km_testmain)
-  gtest_discover_tests(${name} PROPERTIES LABELS "${label}"
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label}
     DISCOVERY_TIMEOUT 60)
 endfunction()
