@@ -134,26 +134,17 @@ int scriptCommand(int argc, char** argv) {
   if (!c.dispatch.empty()) gamerecorder::setDispatchTap(nullptr);
 
   int code = 0;
-  if (!c.hashes.empty() && !writeText(c.hashes, formatHashes(result.hashes))) {
-    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.hashes.c_str());
+  // Each output asked for; one that cannot be written fails the run.
+  auto output = [&](const std::string& path, auto text) {
+    if (path.empty() || writeText(path, text())) return;
+    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", path.c_str());
     code = kExitFailed;
-  }
-  if (!c.record.empty() && !writeText(c.record, record)) {
-    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.record.c_str());
-    code = kExitFailed;
-  }
-  if (!c.dispatch.empty() && !writeText(c.dispatch, counter.text())) {
-    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.dispatch.c_str());
-    code = kExitFailed;
-  }
-  if (!c.points.empty() && !writeText(c.points, formatPoints(result.points))) {
-    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.points.c_str());
-    code = kExitFailed;
-  }
-  if (!c.events.empty() && !writeText(c.events, formatEvents(harness.events()))) {
-    std::fprintf(stderr, "kestrelmoor: cannot write %s\n", c.events.c_str());
-    code = kExitFailed;
-  }
+  };
+  output(c.hashes, [&] { return formatHashes(result.hashes); });
+  output(c.record, [&] { return record; });
+  output(c.dispatch, [&] { return counter.text(); });
+  output(c.points, [&] { return formatPoints(result.points); });
+  output(c.events, [&] { return formatEvents(harness.events()); });
   for (const Failure& f : result.failures) std::fprintf(stderr, "%s\n", f.text.c_str());
   if (!result.failures.empty()) code = kExitFailed;
   if (result.gameEnded)
