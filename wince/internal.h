@@ -11,4 +11,8 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // again (unless a test chose it with clock::useVirtual).
 void settingsChanged();
 
+// Removes the private temp folder this process made (none: nothing), with
+// its contents; at a return from main and in ExitProcess, which skips that.
+void removeOwnTempFolder();
+
 }  // namespace wince::detail

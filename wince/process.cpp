@@ -45,6 +45,7 @@ extern "C" int __llvm_profile_write_file(void) __attribute__((weak));
 void ExitProcess(UINT exitCode) {
   wince::detail::withdrawAllWindows();
   std::fflush(nullptr);
+  wince::detail::removeOwnTempFolder();
   if (__llvm_profile_write_file) __llvm_profile_write_file();
   _exit(static_cast<int>(exitCode));
 }

@@ -35,25 +35,24 @@ std::string homeFolder() {
 }
 
 // A private folder in the host's temp folder, made once per process and
-// removed with its contents at exit. It is exported as KM_TEMP_ROOT so that a
-// reload and the programs we start (the media server) use the same folder.
+// removed with its contents when the process ends, by a return from main or
+// through ExitProcess. It is exported as KM_TEMP_ROOT so that a reload and the
+// programs we start (the media server) use the same folder.
+char ownTempFolder[4096];  // plain storage: still there at exit; empty: none made
+
 std::string privateTempFolder() {
-  static char folder[4096];  // plain storage: still there at exit
   static const bool made = [] {
     const std::string path = makeTempFolder("kestrelmoor-");
-    if (path.empty() || path.size() >= sizeof folder) {
+    if (path.empty() || path.size() >= sizeof ownTempFolder) {
       detail::log("settings: cannot create a private temp folder in %s: %s",
                   hostTempFolder().c_str(), std::strerror(errno));
       return false;
     }
-    std::memcpy(folder, path.c_str(), path.size() + 1);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
+    std::memcpy(ownTempFolder, path.c_str(), path.size() + 1);
+    std::atexit(detail::removeOwnTempFolder);
     return true;
   }();
-  return made ? std::string(folder) : hostTempFolder() + "/kestrelmoor-temp";
+  return made ? std::string(ownTempFolder) : hostTempFolder() + "/kestrelmoor-temp";
 }
 
 Settings load() {
@@ -164,6 +163,17 @@ std::string makeTempFolder(std::string_view prefix) {
   std::string pattern = hostTempFolder() + "/" + std::string(prefix) + "XXXXXX";
   return mkdtemp(pattern.data()) ? pattern : std::string();
 }
+
+namespace detail {
+
+void removeOwnTempFolder() {
+  if (!ownTempFolder[0]) return;
+  std::error_code ec;
+  std::filesystem::remove_all(ownTempFolder, ec);
+  ownTempFolder[0] = '\0';
+}
+
+}  // namespace detail
 
 void reloadSettings() {
   store() = load();

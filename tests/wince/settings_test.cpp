@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/wince/scoped_env.h"
 #include "wince/host.h"
+#include "wince/window.h"
 
 namespace {
 
@@ -103,6 +107,40 @@ TEST(Settings, WithoutRuntimeDirTheTempRootIsAPrivateFolderKeptForChildren) {
   ASSERT_NE(std::getenv("KM_TEMP_ROOT"), nullptr);
   EXPECT_EQ(first, std::getenv("KM_TEMP_ROOT"));
   EXPECT_EQ(env.reload().tempRoot, first);
+}
+
+// The programs end through ExitProcess, which skips what a return from main
+// runs: the private temp folder goes there too, with what the program left in
+// it, instead of one more folder in /tmp after every run.
+TEST(Settings, ThePrivateTempFolderGoesWithTheProcessThroughExitProcess) {
+  TempFolder base;
+  ASSERT_FALSE(base.path().empty());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    setenv("TMPDIR", base.path().c_str(), 1);
+    unsetenv("KM_TEMP_ROOT");
+    unsetenv("XDG_RUNTIME_DIR");
+    wince::reloadSettings();
+    const std::string folder = wince::settings().tempRoot;
+    std::ofstream(folder + "/left-behind.wav") << "RIFF";
+    const std::string line = folder + "\n";
+    if (write(fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(2);
+    ExitProcess(0);
+  }
+  close(fds[1]);
+  std::string folder;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') folder += c;
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_FALSE(folder.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
 // Where the code makes temporary folders of its own: TMPDIR when it is an
