@@ -32,9 +32,20 @@ if(KM_FUZZ)
 endif()
 
 # A test executable with one ctest label. Each gtest case becomes a ctest test.
+# km_add_test(NAME LABEL [COST N] SOURCES...): COST puts the cases of a long
+# running program first in a parallel run (ctest starts the costliest first),
+# so that they do not end alone after the short ones.
 function(km_add_test name label)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 2 KM "" "COST" "")
+  set(cost 0)
+  if(DEFINED KM_COST)
+    set(cost ${KM_COST})
+  endif()
+  add_executable(${name} ${KM_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock km_testmain)
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label}
+  # Every test file includes gtest, whose parse was a fifth of each one's
+  # compile: it is read once a program.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} COST ${cost}
     DISCOVERY_TIMEOUT 60)
 endfunction()

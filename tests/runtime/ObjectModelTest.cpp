@@ -262,11 +262,13 @@ TEST_F(ObjectModel, NullCheckLogsNullAndFreedReferences) {
     EXPECT_EQ(log.text(), "");
     EXPECT_TRUE(ok);
   }
-  alignas(8) unsigned char freed[sizeof(Object)] = {};
-  uint32_t word = 0x01010000u | kFreedClassId;
-  std::memcpy(freed + offsetof(Object, header), &word, 4);
-  for (const Object* ref :
-       {static_cast<const Object*>(nullptr), reinterpret_cast<const Object*>(freed)}) {
+  // A freed object is what the collector's sweep leaves: a whole object
+  // whose header carries the freed class identifier.
+  Object* freed = newObject<Object>();
+  ASSERT_NE(freed, nullptr);
+  const uint16_t classId = freed->header.classId();
+  freed->header.setClassId(kFreedClassId);
+  for (const Object* ref : {static_cast<const Object*>(nullptr), static_cast<const Object*>(freed)}) {
     LogCapture log;
     bool ok = nullCheck(ref);
     std::string text = log.text();
@@ -274,6 +276,7 @@ TEST_F(ObjectModel, NullCheckLogsNullAndFreedReferences) {
     EXPECT_NE(text.find("> NullPointer\n"), std::string::npos) << text;
     EXPECT_NE(text.find("> stacktrace:\n"), std::string::npos) << text;
   }
+  freed->header.setClassId(classId);
 }
 
 TEST(ObjectModelNoContext, CreationWithoutAContextGivesNull) {
