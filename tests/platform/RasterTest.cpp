@@ -477,6 +477,36 @@ TEST(RasterPrimitives, PaletteTargetIsRefused) {
   EXPECT_EQ(logOf([] { uint16_t p; FillRect16(&p, 1, 0, 2, 0); }), Lines{"FillRect16 h > 0"});
 }
 
+// Every pixel of the rectangle and none beside it, whatever the alignment of
+// its first pixel, its width (below, at and above a few eight-byte runs), the
+// gap between rows, rows that go up in memory and rows that overlap.
+TEST(RasterPrimitives, FillRect16WritesExactlyTheRectangle) {
+  struct Case {
+    int32_t first, width, height, gap;  // first pixel and gap in pixels
+    bool up;
+  };
+  const Case cases[] = {{0, 1, 1, 0, false},   {1, 3, 2, 1, false},  {2, 4, 3, 0, false},
+                        {3, 5, 2, 3, false},   {1, 13, 4, 2, false}, {0, 800, 3, 0, false},
+                        {3, 799, 2, 5, false}, {2, 9, 3, 1, true},   {1, 6, 3, -4, false}};
+  constexpr uint16_t kGuard = 0x5A5A, kPixel = 0xF81F;
+  for (const Case& c : cases) {
+    const int32_t pitch = c.width + c.gap;  // pixels from one row's start to the next
+    const int32_t span = (c.height - 1) * pitch + c.width;
+    std::vector<uint16_t> pixels(static_cast<size_t>(span + 16), kGuard);
+    uint16_t* top = pixels.data() + 4 + c.first % 4;
+    uint16_t* start = c.up ? top + (c.height - 1) * pitch : top;
+    const ptrdiff_t stride = (c.up ? -pitch : pitch) * ptrdiff_t{2};
+    FillRect16(start, c.width, c.height, stride, kPixel);
+    std::vector<bool> inside(pixels.size(), false);
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x) inside[(top - pixels.data()) + y * pitch + x] = true;
+    for (size_t i = 0; i < pixels.size(); ++i)
+      ASSERT_EQ(pixels[i], inside[i] ? kPixel : kGuard)
+          << "pixel " << i << " of first " << c.first << " width " << c.width << " height "
+          << c.height << " gap " << c.gap << (c.up ? " up" : "");
+  }
+}
+
 // ---- drawRegion -----------------------------------------------------------------------------------
 
 // Where source pixel (sx, sy) of a w x h region lands in the destination box.

@@ -1,7 +1,9 @@
 // The geometric primitives of Graphics on 16-bit pixels: rectangles, lines, round
 // rectangles, arcs and triangles.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/lcdui/raster/Internal.h"
@@ -226,16 +228,33 @@ struct Corners {
 
 // ---- rectangles ---------------------------------------------------------------------------
 
+// The first row is written eight bytes at a time and the others are copies of
+// it: a store a pixel, as the compiler left std::fill_n, took more than half
+// of a play frame (the tiles and backgrounds of flat colour are filled
+// rectangles).
 void FillRect16(uint16_t* address, int32_t width, int32_t height, ptrdiff_t stride,
                 uint16_t pixel) {
   if (height <= 0) {
     log("FillRect16 h > 0");
     return;
   }
+  if (width <= 0) return;
+  uint16_t* at = address;
+  int32_t left = width;
+  for (; left > 0 && (reinterpret_cast<uintptr_t>(at) & 7) != 0; --left) *at++ = pixel;
+  const uint64_t four = pixel * 0x0001000100010001ull;
+  for (; left >= 4; left -= 4, at += 4) std::memcpy(at, &four, sizeof four);
+  for (; left > 0; --left) *at++ = pixel;
+
   auto* base = reinterpret_cast<uint8_t*>(address);
-  for (int32_t y = 0; y < height; ++y) {
-    std::fill_n(reinterpret_cast<uint16_t*>(base + y * stride), width, pixel);
+  const size_t bytes = static_cast<size_t>(width) * 2;
+  if (static_cast<size_t>(stride < 0 ? -stride : stride) < bytes) {
+    // Rows that overlap: each row after the first is written over the last.
+    for (int32_t y = 1; y < height; ++y)
+      std::fill_n(reinterpret_cast<uint16_t*>(base + y * stride), width, pixel);
+    return;
   }
+  for (int32_t y = 1; y < height; ++y) std::memcpy(base + y * stride, address, bytes);
 }
 
 void fillRectBlend(uint16_t* address, int32_t width, int32_t height, ptrdiff_t stride,
